@@ -1,0 +1,91 @@
+// The one identifier maker: every entry gets a valid C identifier that no
+// other entry shares, and a name that already compiles is never changed.
+#include "barforge.h"
+
+#include <cstring>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+const char suffix[] = "_pull";
+const std::size_t suffix_length = sizeof suffix - 1;
+
+bool is_identifier_byte(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool ends_with_suffix(const std::string& name)
+{
+    return name.size() >= suffix_length && name.compare(name.size() - suffix_length, suffix_length, suffix) == 0;
+}
+
+// The entries in outline order: the root, then each title followed by its
+// frame and the frame's items.
+void collect_in_order(pull_node* entry, std::vector<pull_node*>& order)
+{
+    for (; entry; entry = entry->next) {
+        order.push_back(entry);
+        collect_in_order(entry->children, order);
+    }
+}
+
+// base with the number put before its "_pull".
+std::string numbered(const std::string& base, unsigned number)
+{
+    std::string stem = base.substr(0, base.size() - suffix_length);
+    return stem + std::to_string(number) + suffix;
+}
+
+}  // namespace
+
+bool is_valid_pull_name(const char* name)
+{
+    std::size_t len = std::strlen(name);
+    if (len <= suffix_length || !(name[0] >= 'a' && name[0] <= 'z'))
+        return false;
+    for (std::size_t i = 0; i < len; ++i)
+        if (!is_identifier_byte(name[i]))
+            return false;
+    return std::strcmp(name + len - suffix_length, suffix) == 0;
+}
+
+std::string sanitize_pull_name(const char* name)
+{
+    std::string out;
+    for (const char* p = name; *p; ++p)
+        out += is_identifier_byte(*p) ? *p : '_';
+    if (out.empty() || !(out[0] >= 'a' && out[0] <= 'z'))
+        out.insert(0, 1, 'x');
+    if (!ends_with_suffix(out))
+        out += suffix;
+    return out;
+}
+
+void repair_names(pull_node* root)
+{
+    std::vector<pull_node*> order;
+    collect_in_order(root, order);
+
+    // First settle every name that stays: a valid one, kept by the first
+    // entry in outline order that has it.
+    std::unordered_set<std::string> taken;
+    std::vector<pull_node*> to_repair;
+    for (pull_node* entry : order) {
+        if (is_valid_pull_name(entry->name) && taken.insert(entry->name).second)
+            continue;
+        to_repair.push_back(entry);
+    }
+
+    // Then give the others the nearest name free anywhere in the file.
+    for (pull_node* entry : to_repair) {
+        std::string base = sanitize_pull_name(entry->name);
+        std::string candidate = base;
+        for (unsigned number = 2; taken.count(candidate); ++number)
+            candidate = numbered(base, number);
+        taken.insert(candidate);
+        entry->name = save_outside_pool(candidate);
+    }
+}

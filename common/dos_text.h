@@ -1,0 +1,94 @@
+// Reading and writing text in the DOS convention, for both tools.
+//
+// Reading: every carriage return is dropped and a Ctrl-Z byte ends the
+// input.  Writing: every line feed goes out as carriage return, line feed.
+// Both sides work on large blocks so that a long file costs little more
+// than a plain copy, and both keep a sticky error flag that the caller
+// checks once at the end.
+#ifndef DOS_TEXT_H
+#define DOS_TEXT_H
+
+#include <cstddef>
+#include <cstdio>
+
+namespace dos_text {
+
+constexpr char ctrl_z = 0x1A;
+
+class reader {
+public:
+    explicit reader(std::FILE* in) : in_(in) {}
+    reader(const reader&) = delete;
+    reader& operator=(const reader&) = delete;
+
+    // The next byte, or -1 at the end of the input or after a read error.
+    int get()
+    {
+        if (pos_ == end_ && !refill(1))
+            return -1;
+        return static_cast<unsigned char>(buf_[pos_++]);
+    }
+
+    // Make at least n bytes (n <= block) available unless the input ends
+    // first; returns how many are available.
+    std::size_t ensure(std::size_t n)
+    {
+        if (end_ - pos_ < n)
+            refill(n);
+        return end_ - pos_;
+    }
+
+    // The bytes read but not yet taken.
+    const char* data() const { return buf_ + pos_; }
+    std::size_t available() const { return end_ - pos_; }
+    void consume(std::size_t n) { pos_ += n; }
+
+    // True once the underlying stream reported an error.
+    bool failed() const { return failed_; }
+
+    static constexpr std::size_t block = 1 << 17;
+
+private:
+    bool refill(std::size_t wanted);
+
+    std::FILE* in_;
+    char buf_[block];
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    bool at_end_ = false;
+    bool failed_ = false;
+};
+
+class writer {
+public:
+    explicit writer(std::FILE* out) : out_(out) {}
+    writer(const writer&) = delete;
+    writer& operator=(const writer&) = delete;
+
+    // Writes n bytes, each line feed among them as CR LF.
+    void write(const char* s, std::size_t n);
+    // Writes a zero-terminated string the same way.
+    void put(const char* s);
+    // Writes n bytes that hold no line feed, then a line end.
+    void put_line(const char* s, std::size_t n);
+
+    // Hands everything buffered to the stream and flushes it; false when
+    // this or any earlier write failed.
+    bool flush();
+    bool failed() const { return failed_; }
+
+    static constexpr std::size_t block = 1 << 17;
+
+private:
+    void append(const char* s, std::size_t n);
+    void drain();
+
+    std::FILE* out_;
+    char buf_[block];
+    std::size_t used_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace dos_text
+
+#endif
