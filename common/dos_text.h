@@ -71,6 +71,8 @@ public:
     void put(const char* s);
     // Writes n bytes that hold no line feed, then a line end.
     void put_line(const char* s, std::size_t n);
+    // Writes n bytes that hold no line feed.
+    void put_raw(const char* s, std::size_t n) { append(s, n); }
 
     // Hands everything buffered to the stream and flushes it; false when
     // this or any earlier write failed.

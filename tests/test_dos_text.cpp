@@ -1,0 +1,139 @@
+#include "dos_text.h"
+#include "memory_file.h"
+
+#include "case_names.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+std::string read_all(const std::string& input)
+{
+    input_bytes in(input);
+    dos_text::reader reader(in.get());
+    std::string out;
+    for (int c; (c = reader.get()) >= 0;)
+        out += static_cast<char>(c);
+    EXPECT_FALSE(reader.failed());
+    return out;
+}
+
+std::string write_all(const std::string& text)
+{
+    output_bytes out;
+    dos_text::writer writer(out.get());
+    writer.write(text.data(), text.size());
+    EXPECT_TRUE(writer.flush());
+    return out.text();
+}
+
+// Bytes spread over several blocks, with carriage returns and line feeds
+// falling on and around the block edges.
+std::string across_blocks(const char* line_end)
+{
+    std::string s;
+    while (s.size() < 3 * dos_text::reader::block + 17)
+        s += std::string(1 + s.size() % 97, 'a' + static_cast<char>(s.size() % 26)) + line_end;
+    return s;
+}
+
+std::string without_cr(std::string s)
+{
+    s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
+    return s;
+}
+
+struct text_case {
+    const char* name;
+    std::string raw;
+    std::string cooked;
+};
+
+class ReadingDos : public ::testing::TestWithParam<text_case> {};
+
+TEST_P(ReadingDos, DropsCarriageReturnsAndStopsAtCtrlZ)
+{
+    EXPECT_EQ(read_all(GetParam().raw), GetParam().cooked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadingDos, ::testing::Values(
+    text_case{"empty", "", ""},
+    text_case{"crlf_lines", "File\r\n  Open\r\n", "File\n  Open\n"},
+    text_case{"bare_lf_unchanged", "a\nb\n", "a\nb\n"},
+    text_case{"lone_and_doubled_cr", "a\rb\r\r\nc\r", "ab\nc"},
+    text_case{"ctrl_z_ends_input", "ab\ncd\x1a" "ef\n", "ab\ncd"},
+    text_case{"ctrl_z_first", "\x1a" "abc", ""},
+    text_case{"nul_kept", std::string("a\0b\n", 4), std::string("a\0b\n", 4)},
+    text_case{"high_bytes_kept", "\xe9\xff\x80\n", "\xe9\xff\x80\n"},
+    text_case{"many_blocks_crlf", across_blocks("\r\n"), without_cr(across_blocks("\r\n"))},
+    text_case{"ctrl_z_after_a_block", std::string(dos_text::reader::block + 5, 'x') + "\x1a" "tail",
+              std::string(dos_text::reader::block + 5, 'x')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadingDos, LooksAheadAcrossABlockEdge)
+{
+    std::string input = std::string(dos_text::reader::block - 3, 'x') + "#include\n";
+    input_bytes in(input);
+    dos_text::reader reader(in.get());
+    ASSERT_EQ(reader.ensure(1), dos_text::reader::block);
+    reader.consume(dos_text::reader::block - 3);
+    ASSERT_GE(reader.ensure(8), 8u);
+    EXPECT_EQ(std::string(reader.data(), 9), "#include\n");
+}
+
+TEST(ReadingDos, ReportsAReadError)
+{
+    std::FILE* dir = std::fopen(".", "rb");
+    ASSERT_NE(dir, nullptr);
+    dos_text::reader reader(dir);
+    EXPECT_EQ(reader.get(), -1);
+    EXPECT_TRUE(reader.failed());
+    std::fclose(dir);
+}
+
+class WritingDos : public ::testing::TestWithParam<text_case> {};
+
+TEST_P(WritingDos, StoresEveryLineFeedAsCrLf)
+{
+    EXPECT_EQ(write_all(GetParam().cooked), GetParam().raw);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WritingDos, ::testing::Values(
+    text_case{"empty", "", ""},
+    text_case{"one_line", "a\r\n", "a\n"},
+    text_case{"empty_lines", "\r\n\r\n", "\n\n"},
+    text_case{"no_final_line_end", "a\r\nb", "a\nb"},
+    text_case{"nul_kept", std::string("a\0\r\n", 4), std::string("a\0\n", 3)},
+    text_case{"many_blocks", across_blocks("\r\n"), without_cr(across_blocks("\r\n"))},
+    text_case{"one_huge_line", std::string(3 * dos_text::writer::block, 'q') + "\r\n",
+              std::string(3 * dos_text::writer::block, 'q') + "\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WritingDos, MixedPiecesKeepTheirOrder)
+{
+    output_bytes out;
+    dos_text::writer writer(out.get());
+    writer.put("a\n");
+    writer.put_raw("bc", 2);
+    writer.put_line("d", 1);
+    std::string big(dos_text::writer::block + 1, 'z');
+    writer.put_raw(big.data(), big.size());
+    writer.put("\n");
+    ASSERT_TRUE(writer.flush());
+    EXPECT_EQ(out.text(), "a\r\nbcd\r\n" + big + "\r\n");
+}
+
+TEST(WritingDos, AFullDeviceIsAFailure)
+{
+    std::FILE* full = std::fopen("/dev/full", "wb");
+    ASSERT_NE(full, nullptr);
+    dos_text::writer writer(full);
+    writer.put("a line\n");
+    EXPECT_FALSE(writer.flush());
+    EXPECT_TRUE(writer.failed());
+    std::fclose(full);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include "outline_run.h"
+
+#include "case_names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct validity_case {
+    const char* name;
+    bool valid;
+};
+
+class PullNames : public ::testing::TestWithParam<validity_case> {};
+
+TEST_P(PullNames, AreValidOnlyInTheGeneratedForm)
+{
+    EXPECT_EQ(is_valid_pull_name(GetParam().name), GetParam().valid) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PullNames, ::testing::Values(
+    validity_case{"fil_pull", true},
+    validity_case{"hel__pull", true},
+    validity_case{"a_pull", true},
+    validity_case{"x9_pull", true},
+    validity_case{"_pull", false},
+    validity_case{"pull", false},
+    validity_case{"_fi_pull", false},
+    validity_case{"3-d_pull", false},
+    validity_case{"9ab_pull", false},
+    validity_case{"fil_ab_pul", false},
+    validity_case{"fil pull", false},
+    validity_case{"Fil_pull", false},
+    validity_case{"\xe9t\xe9_pull", false},
+    validity_case{"&fi_pull", false}));
+
+struct sanitize_case {
+    const char* name;
+    const char* repaired;
+};
+
+class SanitizedNames : public ::testing::TestWithParam<sanitize_case> {};
+
+TEST_P(SanitizedNames, KeepTheirShape)
+{
+    EXPECT_EQ(sanitize_pull_name(GetParam().name), GetParam().repaired);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SanitizedNames, ::testing::Values(
+    sanitize_case{"fil_pull", "fil_pull"},
+    sanitize_case{"&fi_pull", "x_fi_pull"},
+    sanitize_case{"_pull", "x_pull"},
+    sanitize_case{"3-d_pull", "x3_d_pull"},
+    sanitize_case{"fil_#1 _pull", "fil__1__pull"},
+    sanitize_case{"\xe9t\xe9_pull", "x_t__pull"},
+    sanitize_case{"r&fi_pull", "r_fi_pull"}));
+
+std::vector<std::string> names_in_order(const pull_node* entry)
+{
+    std::vector<std::string> names;
+    for (; entry; entry = entry->next) {
+        names.push_back(entry->name);
+        for (const std::string& below : names_in_order(entry->children))
+            names.push_back(below);
+    }
+    return names;
+}
+
+struct repair_case {
+    const char* name;
+    std::string outline;
+    std::vector<std::string> names;
+};
+
+class RepairedNames : public ::testing::TestWithParam<repair_case> {};
+
+TEST_P(RepairedNames, AreValidUniqueAndChangeOnlyWhatWouldNotCompile)
+{
+    generate(GetParam().outline);
+    EXPECT_EQ(names_in_order(menu_root), GetParam().names);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RepairedNames, ::testing::Values(
+    repair_case{"valid_names_untouched", "File\n Open\nHelp\n",
+                {"root_pull", "fil_pull", "rfil_pull", "fil_ope_pull", "hel_pull", "rhel_pull"}},
+    repair_case{"ampersand_titles", "&File\n&Edit\n",
+                {"root_pull", "x_fi_pull", "r_fi_pull", "x_ed_pull", "r_ed_pull"}},
+    repair_case{"first_of_a_shared_name_keeps_it", "File\n Save\n Save as\n Savings\n",
+                {"root_pull", "fil_pull", "rfil_pull", "fil_sav_pull", "fil_sav2_pull", "fil_sav3_pull"}},
+    repair_case{"titles_and_their_frames", "File\nFILM\n",
+                {"root_pull", "fil_pull", "rfil_pull", "fil2_pull", "rfil2_pull"}},
+    repair_case{"frame_against_item", "ab\nRab\n",
+                {"root_pull", "ab_pull", "rab_pull", "rab2_pull", "rrab_pull"}},
+    repair_case{"frame_against_root", "Oot\n", {"root_pull", "oot_pull", "root2_pull"}},
+    repair_case{"repair_avoids_a_name_kept_later", "X-1\nx_1\n",
+                {"root_pull", "x_12_pull", "rx_12_pull", "x_1_pull", "rx_1_pull"}},
+    repair_case{"number_skips_taken_names", "Fi\nfi\nFi2\n",
+                {"root_pull", "fi_pull", "rfi_pull", "fi3_pull", "rfi3_pull", "fi2_pull", "rfi2_pull"}},
+    repair_case{"empty_and_digit_titles", "\n3-D\n",
+                {"root_pull", "x_pull", "r_pull", "x3_d_pull", "r3_d_pull"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RepairedNamesPool, RepairLeavesThePoolAccountingAlone)
+{
+    std::string outline;
+    for (int i = 0; i < 800; ++i)
+        outline += "&F\n";
+    ::testing::internal::CaptureStdout();
+    generate(outline);
+    // 744 items of 11 bytes each, then the 745th text (3 bytes) fits but
+    // its name does not; nor does the first frame's name.
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Out of memory\nOut of memory\n");
+    EXPECT_EQ(pool_next - string_pool, 744 * 11 + 3);
+    EXPECT_EQ(chain_count(menu_root->children), 744);
+    std::vector<std::string> names = names_in_order(menu_root);
+    EXPECT_EQ(names[1], "x_f_pull");
+    EXPECT_EQ(names[2], "x_f2_pull");
+    EXPECT_EQ(names.back(), "x_f744_pull");
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include "outline_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct box {
+    int x, y, w, h;
+};
+
+void expect_box(const pull_node* e, box want)
+{
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->x, want.x) << e->name;
+    EXPECT_EQ(e->y, want.y) << e->name;
+    EXPECT_EQ(e->w, want.w) << e->name;
+    EXPECT_EQ(e->h, want.h) << e->name;
+}
+
+pull_node* laid_out(const std::string& outline)
+{
+    read_from(outline);
+    add_frames();
+    EXPECT_EQ(lay_out_bar(), 1);
+    return menu_root;
+}
+
+TEST(Layout, FramesBarAndRoot)
+{
+    pull_node* root = laid_out("File\n Open\n Save as\nEdit\nOptions\n");
+    expect_box(root, {0, 0, 320, 8});
+    EXPECT_STREQ(root->name, "root_pull");
+    EXPECT_EQ(root->text, nullptr);
+
+    auto titles = chain_of(root->children);
+    ASSERT_EQ(titles.size(), 3u);
+    expect_box(titles[0], {6, -1, 42, 8});
+    expect_box(titles[1], {48, -1, 42, 8});
+    expect_box(titles[2], {90, -1, 60, 8});
+
+    const pull_node* file_frame = titles[0]->children;
+    EXPECT_STREQ(file_frame->name, "rfil_pull");
+    EXPECT_EQ(file_frame->next, nullptr);
+    expect_box(file_frame, {-1, 8, 47, 19});
+    auto items = chain_of(file_frame->children);
+    ASSERT_EQ(items.size(), 2u);
+    expect_box(items[0], {1, 1, 45, 9});
+    expect_box(items[1], {1, 9, 45, 9});
+
+    for (int i : {1, 2}) {
+        const pull_node* frame = titles[i]->children;
+        expect_box(frame, {-1, 8, 5, 3});
+        EXPECT_EQ(frame->children, nullptr);
+    }
+    EXPECT_STREQ(titles[1]->children->name, "redi_pull");
+    EXPECT_STREQ(titles[2]->children->name, "ropt_pull");
+}
+
+TEST(Layout, NothingKeepsTheBarWithinItsWidth)
+{
+    pull_node* root = laid_out("Aaaa\nBbbb\nCccc\nDddd\nEeee\nFfff\nGggg\nHhhh\n");
+    auto titles = chain_of(root->children);
+    ASSERT_EQ(titles.size(), 8u);
+    expect_box(titles[7], {300, -1, 42, 8});
+}
+
+TEST(Layout, PositionsWrapIn16Bits)
+{
+    std::string outline;
+    for (char c = 'a'; c < 'a' + 23; ++c)
+        outline += std::string(254, c) + "\n";
+    // 23 lines of 254 bytes and their names just fit in the pool.
+    ASSERT_LT(23 * (255 + 9) + 23 * 10, 8191);
+    pull_node* root = laid_out(outline);
+    auto titles = chain_of(root->children);
+    ASSERT_EQ(titles.size(), 23u);
+    EXPECT_EQ(titles[0]->w, 1542);
+    EXPECT_EQ(titles[22]->x, -31606);
+}
+
+TEST(Layout, EmptyOutlineIsTheRootAlone)
+{
+    pull_node* root = laid_out("# nothing\n");
+    expect_box(root, {0, 0, 320, 8});
+    EXPECT_EQ(root->children, nullptr);
+}
+
+TEST(Layout, ChainCountAndLongest)
+{
+    read_from("File\n ab\n abcd\n abc\n");
+    EXPECT_EQ(chain_count(menu_root->children), 3);
+    EXPECT_EQ(chain_longest(menu_root->children), 4);
+    EXPECT_EQ(chain_count(nullptr), 0);
+    EXPECT_EQ(chain_longest(nullptr), 0);
+}
+
+TEST(Layout, FrameNameThatDoesNotFitStopsTheFrames)
+{
+    // The first title leaves room for its own frame name but not for the
+    // second title's.
+    std::string first(8140, 'f');
+    read_from(first + "\nHelp\n Go\n");
+    ASSERT_EQ(chain_count(menu_root), 2);
+    ::testing::internal::CaptureStdout();
+    add_frames();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Out of memory\n");
+    pull_node* help = menu_root->next;
+    EXPECT_STREQ(menu_root->children->name, "rfff_pull");
+    // Help keeps its item as a direct child, unplaced.
+    ASSERT_NE(help->children, nullptr);
+    EXPECT_STREQ(help->children->name, "hel_go_pull");
+    expect_box(help->children, {0, 0, 0, 0});
+    EXPECT_EQ(lay_out_bar(), 1);
+    EXPECT_STREQ(menu_root->name, "root_pull");
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include "outline_run.h"
+
+#include "case_names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// One line per top-level item: name=text, then its sub-items in brackets.
+std::string dump(const pull_node* top)
+{
+    std::string out;
+    for (const pull_node* item : chain_of(top)) {
+        out += std::string(item->name) + "=" + item->text;
+        if (item->children) {
+            out += " [";
+            for (const pull_node* sub : chain_of(item->children))
+                out += std::string(sub == item->children ? "" : ", ") + sub->name + "=" + sub->text;
+            out += "]";
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+struct reader_case {
+    const char* name;
+    std::string outline;
+    std::string tree;
+    std::string console;
+};
+
+class ReadingOutline : public ::testing::TestWithParam<reader_case> {};
+
+TEST_P(ReadingOutline, BuildsTheTree)
+{
+    ::testing::internal::CaptureStdout();
+    pull_node* top = read_from(GetParam().outline);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), GetParam().console);
+    EXPECT_EQ(dump(top), GetParam().tree);
+}
+
+const std::string ten_lines =
+    "# demo menu\nFile\n    New\n    Open file\n\tQuit\nEdit\n  Undo\nHelp\n Go\n\n";
+const std::string ten_lines_tree =
+    "fil_pull=File [fil_new_pull=New, fil_ope_pull=Open file, fil_qui_pull=Quit]\n"
+    "edi_pull=Edit [edi_und_pull=Undo]\n"
+    "hel_pull=Help [hel_go_pull=Go, hel__pull=]\n";
+
+std::string crlf(std::string s)
+{
+    for (std::size_t at = 0; (at = s.find('\n', at)) != std::string::npos; at += 2)
+        s.insert(at, 1, '\r');
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadingOutline, ::testing::Values(
+    reader_case{"ten_line_example", ten_lines, ten_lines_tree, ""},
+    reader_case{"crlf_reads_like_lf", crlf(ten_lines), ten_lines_tree, ""},
+    reader_case{"empty", "", "", ""},
+    reader_case{"comments_only", "# one\n#two\n#", "", ""},
+    reader_case{"indented_hash_is_text", "File\n  #1 recent\n", "fil_pull=File [fil_#1 _pull=#1 recent]\n", ""},
+    reader_case{"hash_inside_top_is_text", "C#\n", "c#_pull=C#\n", ""},
+    reader_case{"blank_lines_are_empty_items", "File\n\n \t \n", "fil_pull=File [fil__pull=, fil__pull=]\n", ""},
+    reader_case{"any_indentation_one_level", "File\n Open\n\tSave\n\t\tQuit\n",
+                "fil_pull=File [fil_ope_pull=Open, fil_sav_pull=Save, fil_qui_pull=Quit]\n", ""},
+    reader_case{"trailing_white_cut_inner_kept", "File \t\v\f\n  Save  As \t\n", "fil_pull=File [fil_sav_pull=Save  As]\n", ""},
+    reader_case{"same_prefix_same_name", "File\nFILM\n", "fil_pull=File\nfil_pull=FILM\n", ""},
+    reader_case{"digits_and_punctuation_in_name", "3-D View\n", "3-d_pull=3-D View\n", ""},
+    reader_case{"high_byte_starts_top_level", "\xe9t\xe9\n", "\xe9t\xe9_pull=\xe9t\xe9\n", ""},
+    reader_case{"short_prefixes", "Help\n Go\n", "hel_pull=Help [hel_go_pull=Go]\n", ""},
+    reader_case{"last_line_without_line_feed", "File\n Quit", "fil_pull=File [fil_qui_pull=Quit]\n", ""},
+    reader_case{"ctrl_z_ends_outline", "File\n Open\x1a\n Quit\nHelp\n", "fil_pull=File [fil_ope_pull=Open]\n", ""},
+    reader_case{"nul_ends_text", std::string("File\n Op\0en\n Quit\n", 18),
+                "fil_pull=File [fil_op_pull=Op, fil_qui_pull=Quit]\n", ""},
+    reader_case{"nul_first_is_top_level", std::string("\0File\n", 6), "_pull=\n", ""},
+    reader_case{"indented_first_item_heads_the_bar", "  Open\n  Save\nFile\n Quit\n",
+                "ope_pull=Open [ope_sav_pull=Save]\nfil_pull=File [fil_qui_pull=Quit]\n", ""},
+    reader_case{"blank_first_line_heads_the_bar", "# c\n\nFile\n", "_pull=\nfil_pull=File\n", ""},
+    reader_case{"a_long_line_is_one_item", "File\n " + std::string(300, 'o') + " x\n",
+                "fil_pull=File [fil_ooo_pull=" + std::string(300, 'o') + " x]\n", ""},
+    reader_case{"line_of_255_is_one_item", std::string(255, 'L') + "\n", "lll_pull=" + std::string(255, 'L') + "\n", ""},
+    reader_case{"text_too_long_for_pool", "File\n" + std::string(8200, 't') + "\nHelp\n", "fil_pull=File\n",
+                "Too many strings\n"},
+    reader_case{"trailing_white_cut_before_fit", std::string(8000, 'w') + std::string(1 << 20, ' ') + "\nAfter\n",
+                "www_pull=" + std::string(8000, 'w') + "\naft_pull=After\n", ""},
+    reader_case{"white_then_text_past_pool", std::string(8000, 'w') + std::string(1 << 20, ' ') + "b\n", "",
+                "Too many strings\n"},
+    reader_case{"name_does_not_fit", "File\n " + std::string(8175, 'n') + "\nHelp\n", "fil_pull=File\n",
+                "Out of memory\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadingOutlineFailure, AReadErrorEndsTheInputWithItsMessage)
+{
+    reset_run();
+    std::FILE* dir = std::fopen(".", "rb");
+    ASSERT_NE(dir, nullptr);
+    ::testing::internal::CaptureStdout();
+    read_outline(dir, "menus/");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Couldn't read menus/, sorry.\n");
+    EXPECT_EQ(menu_root, nullptr);
+    EXPECT_TRUE(run_failed());
+    std::fclose(dir);
+}
+
+TEST(ReadingOutlineFailure, PoolHoldsTextThenNameInOutlineOrder)
+{
+    read_from(ten_lines);
+    const char expected[] =
+        "File\0fil_pull\0New\0fil_new_pull\0Open file\0fil_ope_pull\0Quit\0fil_qui_pull\0"
+        "Edit\0edi_pull\0Undo\0edi_und_pull\0Help\0hel_pull\0Go\0hel_go_pull\0\0hel__pull";
+    ASSERT_EQ(pool_next - string_pool, 144);
+    EXPECT_EQ(std::string(string_pool, 144), std::string(expected, sizeof expected));
+    EXPECT_FALSE(run_failed());
+}
+
+}  // namespace

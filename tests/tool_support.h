@@ -1,0 +1,43 @@
+// Running the programs in a scratch folder and reading what they leave.
+#ifndef TOOL_SUPPORT_H
+#define TOOL_SUPPORT_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct run_result {
+    int status = -1;     // exit status, or -1 when killed by a signal
+    std::string output;  // everything written to standard output
+    std::string errors;  // everything written to standard error
+};
+
+// Runs argv[0] with the arguments in folder cwd.  in_child runs in the
+// child just before the program starts (to set limits, say).
+run_result run_tool(const std::vector<std::string>& argv, const std::string& cwd,
+                    const std::function<void()>& in_child = {});
+
+// Starts the program without waiting; returns its process id.
+int start_tool(const std::vector<std::string>& argv, const std::string& cwd);
+// Waits for a started program; returns its exit status or -1.
+int wait_tool(int pid);
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+bool file_exists(const std::string& path);
+
+// A fresh empty folder, removed when the object goes.
+class scratch_dir {
+public:
+    scratch_dir();
+    ~scratch_dir();
+    scratch_dir(const scratch_dir&) = delete;
+    scratch_dir& operator=(const scratch_dir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+#endif
