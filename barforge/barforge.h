@@ -45,6 +45,10 @@ char* pool_save(const char* s);
 // How many bytes, terminator included, may still be stored.
 std::size_t pool_free();
 
+// One character cell of the host's screen, in pixels.
+constexpr int cell_width = 6;
+constexpr int cell_height = 8;
+
 // A new zero-filled entry, or null when memory is exhausted.  Entries are
 // never freed before the run is reset.
 pull_node* new_pull_node();

@@ -4,49 +4,69 @@
 
 #include "../common/dos_text.h"
 
+#include <charconv>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
 
-void put_indent(dos_text::writer& out, int n)
+// Each line is put together here and handed to the writer whole.
+void start_line(std::string& line, int depth)
 {
-    static const char tabs[] = "\t\t\t\t\t\t\t\t";
-    while (n > 0) {
-        int chunk = n < 8 ? n : 8;
-        out.write(tabs, static_cast<std::size_t>(chunk));
-        n -= chunk;
-    }
+    line.assign(depth > 0 ? static_cast<std::size_t>(depth) : 0, '\t');
+}
+
+void append_number(std::string& line, int v)
+{
+    char digits[16];
+    char* end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    line.append(digits, end);
 }
 
 // One coordinate as remainder plus whole cells, in 16-bit arithmetic
 // truncated toward zero: v == r + q * cell.
+void append_cells(std::string& line, std::int16_t v, int cell, const char* macro)
+{
+    append_number(line, v % cell);
+    line += '+';
+    append_number(line, v / cell);
+    line += '*';
+    line += macro;
+    line += ", ";
+}
+
+void finish_line(dos_text::writer& out, const std::string& line)
+{
+    out.put_line(line.data(), line.size());
+}
+
+void put_member(dos_text::writer& out, std::string& line, int depth, const char* text)
+{
+    start_line(line, depth + 1);
+    line += text;
+    finish_line(out, line);
+}
+
+// "&name," for an entry, or the placeholder when there is none.
+void put_reference(dos_text::writer& out, std::string& line, int depth, const pull_node* target, const char* none)
+{
+    start_line(line, depth + 1);
+    if (target) {
+        line += '&';
+        line += target->name;
+        line += ',';
+    } else {
+        line += none;
+    }
+    finish_line(out, line);
+}
+
 void put_cells(dos_text::writer& out, std::int16_t v, int cell, const char* macro)
 {
-    int q = v / cell;
-    int r = v % cell;
-    char piece[64];
-    int n = std::snprintf(piece, sizeof piece, "%d+%d*%s, ", r, q, macro);
-    out.write(piece, static_cast<std::size_t>(n));
-}
-
-void put_member(dos_text::writer& out, int depth, const char* text)
-{
-    put_indent(out, depth + 1);
-    out.put(text);
-}
-
-// "&name,\n" for an entry, or the placeholder when there is none.
-void put_reference(dos_text::writer& out, int depth, const pull_node* target, const char* none)
-{
-    put_indent(out, depth + 1);
-    if (target) {
-        out.write("&", 1);
-        out.put(target->name);
-        out.put(",\n");
-    } else {
-        out.put(none);
-    }
+    std::string piece;
+    append_cells(piece, v, cell, macro);
+    out.put_raw(piece.data(), piece.size());
 }
 
 bool is_octal(char c)
@@ -105,39 +125,44 @@ std::string escape_c_string(const char* text)
 
 void put_xw(dos_text::writer& out, std::int16_t v)
 {
-    put_cells(out, v, 6, "CH_WIDTH");
+    put_cells(out, v, cell_width, "CH_WIDTH");
 }
 
 void put_yh(dos_text::writer& out, std::int16_t v)
 {
-    put_cells(out, v, 8, "CH_HEIGHT");
+    put_cells(out, v, cell_height, "CH_HEIGHT");
 }
 
 void emit_pull(dos_text::writer& out, const pull_node* entry, std::int16_t depth)
 {
-    put_indent(out, depth);
-    out.put("struct pull ");
-    out.put(entry->name);
-    out.put(" = {\n");
-    put_reference(out, depth, entry->next, "NONEXT,\n");
-    put_indent(out, depth + 1);
-    put_xw(out, entry->x);
-    put_yh(out, entry->y);
-    put_xw(out, entry->w);
-    put_yh(out, entry->h);
-    out.put("\n");
-    put_reference(out, depth, entry->children, "NOCHILD,\n");
+    std::string line;
+    line.reserve(96);
+    start_line(line, depth);
+    line += "struct pull ";
+    line += entry->name;
+    line += " = {";
+    finish_line(out, line);
+    put_reference(out, line, depth, entry->next, "NONEXT,");
+    start_line(line, depth + 1);
+    append_cells(line, entry->x, cell_width, "CH_WIDTH");
+    append_cells(line, entry->y, cell_height, "CH_HEIGHT");
+    append_cells(line, entry->w, cell_width, "CH_WIDTH");
+    append_cells(line, entry->h, cell_height, "CH_HEIGHT");
+    finish_line(out, line);
+    put_reference(out, line, depth, entry->children, "NOCHILD,");
     if (entry->text) {
-        put_indent(out, depth + 1);
-        std::string literal = "\"" + escape_c_string(entry->text) + "\",\n";
-        out.write(literal.data(), literal.size());
-        put_member(out, depth, "pull_text,\n");
+        start_line(line, depth + 1);
+        line += '"';
+        line += escape_c_string(entry->text);
+        line += "\",";
+        finish_line(out, line);
+        put_member(out, line, depth, "pull_text,");
     } else {
-        put_member(out, depth, "NODATA,\n");
-        put_member(out, depth, "pull_oblock,\n");
+        put_member(out, line, depth, "NODATA,");
+        put_member(out, line, depth, "pull_oblock,");
     }
-    put_member(out, depth, "0,\n");
-    put_member(out, depth, "};\n");
+    put_member(out, line, depth, "0,");
+    put_member(out, line, depth, "};");
 }
 
 // Siblings come out last one first, each after its own subtree, so every

@@ -13,9 +13,6 @@ std::int16_t wrap16(long v)
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<unsigned long>(v) & 0xFFFFu));
 }
 
-const std::int16_t cell_width = 6;
-const std::int16_t cell_height = 8;
-
 }  // namespace
 
 std::int16_t chain_count(const pull_node* first)

@@ -1,32 +1,56 @@
 #include "dos_text.h"
 
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace dos_text {
 
 namespace {
 
+// The first carriage return or Ctrl-Z in [p, end), or end: one pass finds
+// both, since nearly every block holds neither.
+const char* find_cr_or_ctrl_z(const char* p, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i z = _mm_set1_epi8(ctrl_z);
+    for (; end - p >= 64; p += 64) {
+        __m128i hits = _mm_setzero_si128();
+        for (int i = 0; i < 4; ++i) {
+            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+            hits = _mm_or_si128(hits, _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, z)));
+        }
+        if (_mm_movemask_epi8(hits))
+            break;
+    }
+#endif
+    while (p < end && *p != '\r' && *p != ctrl_z)
+        ++p;
+    return p;
+}
+
 // Cuts the block at its first Ctrl-Z and squeezes out carriage returns;
 // returns the new length and tells whether a Ctrl-Z was met.
 std::size_t clean_block(char* p, std::size_t n, bool& met_ctrl_z)
 {
-    if (const void* z = std::memchr(p, ctrl_z, n)) {
-        n = static_cast<std::size_t>(static_cast<const char*>(z) - p);
-        met_ctrl_z = true;
-    }
-    char* cr = static_cast<char*>(std::memchr(p, '\r', n));
-    if (!cr)
-        return n;
-    char* out = cr;
-    const char* in = cr + 1;
     const char* end = p + n;
+    const char* in = find_cr_or_ctrl_z(p, end);
+    char* out = const_cast<char*>(in);
     while (in < end) {
-        const char* next = static_cast<const char*>(std::memchr(in, '\r', static_cast<std::size_t>(end - in)));
-        const char* stop = next ? next : end;
-        std::size_t len = static_cast<std::size_t>(stop - in);
-        std::memmove(out, in, len);
+        if (*in == ctrl_z) {
+            met_ctrl_z = true;
+            break;
+        }
+        // A carriage return: move on to the next one, or a Ctrl-Z.
+        const char* next = find_cr_or_ctrl_z(in + 1, end);
+        std::size_t len = static_cast<std::size_t>(next - (in + 1));
+        std::memmove(out, in + 1, len);
         out += len;
-        in = stop + 1;
+        in = next;
     }
     return static_cast<std::size_t>(out - p);
 }
@@ -57,29 +81,83 @@ bool reader::refill(std::size_t wanted)
     return end_ > pos_;
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// Copies n bytes (n <= 64) sixteen at a time; up to 15 bytes past n are
+// written and read as well, which the callers leave room for.
+inline void copy_piece(char* out, const char* s, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; i += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+}
+
+}  // namespace
+#endif
+
 void writer::write(const char* s, std::size_t n)
 {
+    // A vector copy may run up to 64 bytes past what is kept.
+    const std::size_t overrun = 64;
     const char* end = s + n;
-    while (s < end) {
-        const char* lf = static_cast<const char*>(std::memchr(s, '\n', static_cast<std::size_t>(end - s)));
-        if (!lf) {
-            append(s, static_cast<std::size_t>(end - s));
-            return;
+    while (s < end && !failed_) {
+        // Every byte may be a line feed, which doubles it.
+        std::size_t room = block - used_;
+        if (room < 4 * overrun) {
+            drain();
+            continue;
         }
-        put_line(s, static_cast<std::size_t>(lf - s));
-        s = lf + 1;
+        std::size_t take = (room - overrun) / 2;
+        const char* stop = static_cast<std::size_t>(end - s) < take ? end : s + take;
+        char* out = buf_ + used_;
+#if defined(__SSE2__)
+        // 64 bytes at a time: copy the pieces between line feeds, each
+        // line feed as CR LF.  Reads stay within the input: a piece ends
+        // within the 64 bytes and is read at most 15 bytes beyond.
+        const __m128i line_feed = _mm_set1_epi8('\n');
+        while (stop - s >= 64 && end - s >= 128) {
+            __m128i bytes[4];
+            std::uint64_t feeds = 0;
+            for (int i = 0; i < 4; ++i) {
+                bytes[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * i));
+                auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes[i], line_feed)));
+                feeds |= static_cast<std::uint64_t>(bits) << (16 * i);
+            }
+            if (!feeds) {
+                for (int i = 0; i < 4; ++i)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * i), bytes[i]);
+                s += 64;
+                out += 64;
+                continue;
+            }
+            const char* piece = s;
+            for (; feeds; feeds &= feeds - 1) {
+                const char* line_feed_at = s + __builtin_ctzll(feeds);
+                std::size_t len = static_cast<std::size_t>(line_feed_at - piece);
+                copy_piece(out, piece, len);
+                out += len;
+                *out++ = '\r';
+                *out++ = '\n';
+                piece = line_feed_at + 1;
+            }
+            std::size_t len = static_cast<std::size_t>(s + 64 - piece);
+            copy_piece(out, piece, len);
+            out += len;
+            s += 64;
+        }
+#endif
+        for (; s < stop; ++s) {
+            if (*s == '\n')
+                *out++ = '\r';
+            *out++ = *s;
+        }
+        used_ = static_cast<std::size_t>(out - buf_);
     }
 }
 
 void writer::put(const char* s)
 {
     write(s, std::strlen(s));
-}
-
-void writer::put_line(const char* s, std::size_t n)
-{
-    append(s, n);
-    append("\r\n", 2);
 }
 
 void writer::append(const char* s, std::size_t n)

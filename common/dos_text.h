@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 namespace dos_text {
 
@@ -46,7 +47,7 @@ public:
     // True once the underlying stream reported an error.
     bool failed() const { return failed_; }
 
-    static constexpr std::size_t block = 1 << 17;
+    static constexpr std::size_t block = 1 << 18;
 
 private:
     bool refill(std::size_t wanted);
@@ -70,16 +71,27 @@ public:
     // Writes a zero-terminated string the same way.
     void put(const char* s);
     // Writes n bytes that hold no line feed, then a line end.
-    void put_line(const char* s, std::size_t n);
+    void put_line(const char* s, std::size_t n)
+    {
+        // Short lines are the common case: copy them in one go.
+        if (n + 2 <= block - used_ && !failed_) {
+            std::memcpy(buf_ + used_, s, n);
+            buf_[used_ + n] = '\r';
+            buf_[used_ + n + 1] = '\n';
+            used_ += n + 2;
+            return;
+        }
+        append(s, n);
+        append("\r\n", 2);
+    }
     // Writes n bytes that hold no line feed.
     void put_raw(const char* s, std::size_t n) { append(s, n); }
-
     // Hands everything buffered to the stream and flushes it; false when
     // this or any earlier write failed.
     bool flush();
     bool failed() const { return failed_; }
 
-    static constexpr std::size_t block = 1 << 17;
+    static constexpr std::size_t block = 1 << 18;
 
 private:
     void append(const char* s, std::size_t n);

@@ -24,20 +24,38 @@ bool starts_with(const char* line, std::size_t n, const char* word)
     return n >= len && std::memcmp(line, word, len) == 0;
 }
 
-// Copies one line, its line feed included, however long it is.
-void copy_line(dos_text::reader& in, dos_text::writer& out)
+// The next line start after p, up to end, whose line might stop the copy,
+// or null.  Only a "#" can start a C stop line, so long runs of other lines
+// go by in one search; in assembler nearly any line might, so every line
+// start is a candidate.
+const char* next_candidate(const char* p, const char* end, bool asm_source)
+{
+    const char wanted = asm_source ? '\n' : '#';
+    for (const char* q = p + 1; q < end; ++q) {
+        q = static_cast<const char*>(std::memchr(q, wanted, static_cast<std::size_t>(end - q)));
+        if (!q)
+            return nullptr;
+        if (asm_source)
+            return q + 1 < end ? q + 1 : nullptr;
+        if (q[-1] == '\n')
+            return q;
+    }
+    return nullptr;
+}
+
+// Copies the line at hand and the lines behind it up to the next line that
+// needs the stop test (or the end), streaming lines of any length.
+void copy_lines(dos_text::reader& in, dos_text::writer& out, bool asm_source)
 {
     while (in.ensure(1)) {
         const char* p = in.data();
-        std::size_t n = in.available();
-        if (const void* lf = std::memchr(p, '\n', n)) {
-            std::size_t len = static_cast<std::size_t>(static_cast<const char*>(lf) - p);
-            out.put_line(p, len);
-            in.consume(len + 1);
+        const char* end = p + in.available();
+        const char* candidate = next_candidate(p, end, asm_source);
+        const char* stop = candidate ? candidate : end;
+        out.write(p, static_cast<std::size_t>(stop - p));
+        in.consume(static_cast<std::size_t>(stop - p));
+        if (candidate || stop[-1] == '\n')
             return;
-        }
-        out.put_raw(p, n);
-        in.consume(n);
     }
 }
 
@@ -93,7 +111,7 @@ void copy_header(dos_text::reader& in, dos_text::writer& out, bool asm_source)
         std::size_t n = in.ensure(look_ahead);
         if (n == 0 || stops_copy(in.data(), n, asm_source))
             return;
-        copy_line(in, out);
+        copy_lines(in, out, asm_source);
     }
 }
 
