@@ -80,7 +80,10 @@ std::int16_t chain_longest(const pull_node* first);
 // changing only the names that would not compile.
 void repair_names(pull_node* root);
 
-// The C table emitter.
+// The C table emitter.  The generated file is the preamble, then the
+// tables that layout_and_emit writes: frames, bar and names settled first.
+void write_preamble(dos_text::writer& out);
+void layout_and_emit(dos_text::writer& out);
 void emit_tree(dos_text::writer& out, const pull_node* entry, std::int16_t depth);
 void emit_pull(dos_text::writer& out, const pull_node* entry, std::int16_t depth);
 void put_xw(dos_text::writer& out, std::int16_t v);

@@ -13,22 +13,6 @@ const char* table_name = nullptr;
 std::FILE* outline_file = nullptr;
 std::FILE* table_file = nullptr;
 
-void write_preamble(dos_text::writer& out)
-{
-    out.put("/* generated with barforge */\n");
-    out.put("#include \"wexlo.h\"\n");
-    out.put("#include \"vandrel.h\"\n");
-    out.put("\n\n");
-}
-
-void layout_and_emit(dos_text::writer& out)
-{
-    add_frames();
-    lay_out_bar();
-    repair_names(menu_root);
-    emit_tree(out, menu_root, 0);
-}
-
 // Closes both files; a table that could not be written in full is a failed
 // run, so every write, the flush and the close are checked.
 [[noreturn]] void finish_run(dos_text::writer& out)

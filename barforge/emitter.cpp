@@ -178,3 +178,19 @@ void emit_tree(dos_text::writer& out, const pull_node* entry, std::int16_t depth
         emit_pull(out, *it, depth);
     }
 }
+
+void write_preamble(dos_text::writer& out)
+{
+    out.put("/* generated with barforge */\n");
+    out.put("#include \"wexlo.h\"\n");
+    out.put("#include \"vandrel.h\"\n");
+    out.put("\n\n");
+}
+
+void layout_and_emit(dos_text::writer& out)
+{
+    add_frames();
+    lay_out_bar();
+    repair_names(menu_root);
+    emit_tree(out, menu_root, 0);
+}

@@ -30,13 +30,16 @@ bool starts_with(const char* line, std::size_t n, const char* word)
 // start is a candidate.
 const char* next_candidate(const char* p, const char* end, bool asm_source)
 {
-    const char wanted = asm_source ? '\n' : '#';
+    if (asm_source) {
+        const char* line_feed = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        return line_feed && line_feed + 1 < end ? line_feed + 1 : nullptr;
+    }
+    // The line at p has been tested already, so a "#" at p itself is not
+    // a line start to look at.
     for (const char* q = p + 1; q < end; ++q) {
-        q = static_cast<const char*>(std::memchr(q, wanted, static_cast<std::size_t>(end - q)));
+        q = static_cast<const char*>(std::memchr(q, '#', static_cast<std::size_t>(end - q)));
         if (!q)
             return nullptr;
-        if (asm_source)
-            return q + 1 < end ? q + 1 : nullptr;
         if (q[-1] == '\n')
             return q;
     }

@@ -22,12 +22,9 @@ inline pull_node* read_from(const std::string& outline)
 inline std::string generate(const std::string& outline)
 {
     read_from(outline);
-    add_frames();
-    lay_out_bar();
-    repair_names(menu_root);
     output_bytes out;
     dos_text::writer writer(out.get());
-    emit_tree(writer, menu_root, 0);
+    layout_and_emit(writer);
     writer.flush();
     return out.text();
 }

@@ -84,6 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeaderBlocks, ::testing::Values(
     copy_case{"indented_include_is_copied", "ind.c", "/* a */\n  #include <a.h>\n# include <b.h>\n#include <c.h>\nx\n",
               "/* a */\r\n  #include <a.h>\r\n# include <b.h>\r\n"},
     copy_case{"label_first", "l.asm", "start:\n; late\n", ""},
+    copy_case{"empty_line_before_label", "e.asm", "; a\n\nstart:\n; b\n", "; a\r\n\r\n"},
+    copy_case{"empty_line_before_include", "e2.c", "/* a */\n\n#include <a.h>\n", "/* a */\r\n\r\n"},
     copy_case{"public_after_blanks_copied", "p.asm", "; x\n    public a\n\t\tpublic b\n\tpublic c\n; y\n",
               "; x\r\n    public a\r\n\t\tpublic b\r\n"},
     copy_case{"long_comment_line_whole", "long.asm", long_comment + "\n" + long_comment + "\ncode\n",
