@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Stages an install, then builds both example host projects against it: by
+# make with its pattern rule, and by CMake with the installed packages.
+# Each must rebuild its tables after the outline changes, and only then.
+#   install_check.sh <source folder> <build folder> <C compiler>
+set -euo pipefail
+src=$1 build=$2 cc=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "FAILED: $*" >&2; exit 1; }
+stamp() { stat -c %y "$1"; }
+
+cmake --install "$build" --prefix "$work/stage" >/dev/null
+for program in barforge headskim; do
+  [ -x "$work/stage/bin/$program" ] || fail "$program not installed"
+  [ -f "$work/stage/share/man/man1/$program.1" ] || fail "$program.1 not installed"
+done
+export PATH="$work/stage/bin:$PATH"
+cp -r "$src/examples" "$work/examples"
+touch -d '1 hour ago' "$work/examples/menu.txt"
+
+echo "make example"
+cd "$work/examples/make-host"
+make -s CC="$cc" HOST="$src/tests/host"
+./menudemo | grep -q '^File at x 6$' || fail "make example: wrong menu"
+before=$(stamp menu.c)
+make -q menudemo || fail "make example: not up to date after a build"
+make -s CC="$cc" HOST="$src/tests/host"
+[ "$(stamp menu.c)" = "$before" ] || fail "make example: tables rebuilt with nothing changed"
+touch ../menu.txt
+make -s CC="$cc" HOST="$src/tests/host"
+[ "$(stamp menu.c)" != "$before" ] || fail "make example: tables not rebuilt after the outline changed"
+
+echo "CMake example"
+cd "$work/examples/cmake-host"
+cmake -S . -B "$work/cmake-build" -DCMAKE_C_COMPILER="$cc" -DCMAKE_PREFIX_PATH="$work/stage" \
+  -DHOST_INCLUDE="$src/tests/host" >/dev/null
+cmake --build "$work/cmake-build" >/dev/null
+"$work/cmake-build/menudemo" | grep -q '^File at x 6$' || fail "CMake example: wrong menu"
+tables="$work/cmake-build/menu.c"
+headers="$work/cmake-build/headers.txt"
+before=$(stamp "$tables")
+cmake --build "$work/cmake-build" >/dev/null
+[ "$(stamp "$tables")" = "$before" ] || fail "CMake example: tables rebuilt with nothing changed"
+touch ../menu.txt
+cmake --build "$work/cmake-build" >/dev/null
+[ "$(stamp "$tables")" != "$before" ] || fail "CMake example: tables not rebuilt after the outline changed"
+
+# The collection holds one entry per source however often it is rebuilt.
+touch ../menudemo.c
+cmake --build "$work/cmake-build" >/dev/null
+[ "$(grep -c '^---------\*' "$headers")" = 2 ] || fail "CMake example: collection holds $(grep -c '^---------\*' "$headers") entries, not 2"
+echo "install and examples: all checks passed"
