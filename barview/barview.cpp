@@ -1,0 +1,52 @@
+// barview outline.txt preview.svg: draws the menu that barforge would
+// generate, to see it before the host application is built.
+#include "barforge.h"
+#include "preview.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    // Check the arguments.
+    if (argc != 3) {
+        std::printf("Usage: barview infile.txt outfile.svg\n");
+        std::printf("   draws the menu suggested by\n");
+        std::printf("   what's in infile.txt\n");
+        return EXIT_FAILURE;
+    }
+    const char* outline_name = argv[1];
+    const char* picture_name = argv[2];
+
+    // Open the outline, then the picture, which is truncated.
+    std::FILE* outline_file = std::fopen(outline_name, "rb");
+    if (!outline_file) {
+        std::printf("Couldn't open %s to read, sorry.", outline_name);
+        return EXIT_FAILURE;
+    }
+    std::FILE* picture_file = std::fopen(picture_name, "wb");
+    if (!picture_file) {
+        std::printf("Couldn't open %s to write, sorry.", picture_name);
+        return EXIT_FAILURE;
+    }
+
+    // Read the outline and lay it out as barforge does.
+    read_outline(outline_file, outline_name);
+    add_frames();
+    lay_out_bar();
+
+    // Draw it, and say where it runs off the screen.
+    write_preview(picture_file, menu_root);
+    for (const std::string& line : overflow_lines(menu_root))
+        std::printf("%s\n", line.c_str());
+
+    // Close both files.
+    std::fclose(outline_file);
+    bool written = std::fflush(picture_file) == 0 && !std::ferror(picture_file);
+    if (std::fclose(picture_file) != 0)
+        written = false;
+    if (!written)
+        report_failure((std::string("Couldn't write ") + picture_name + ", sorry.").c_str());
+    return run_failed() ? EXIT_FAILURE : EXIT_SUCCESS;
+}

@@ -1,0 +1,23 @@
+// barview's drawing: the laid-out menu tree as an SVG picture of the
+// host's 320 x 200 screen, one panel per title with its drop-down open.
+#ifndef BARVIEW_PREVIEW_H
+#define BARVIEW_PREVIEW_H
+
+#include "barforge.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// A text as XML character data: markup characters escaped, and every byte
+// from 1 to 31, 127 and 128 to 255 as the code page 437 glyph it stands for.
+std::string xml_text(const char* text);
+
+// One line per place where the menu runs off the screen, in the order of
+// the titles: "File: drop-down ends at y 250, past the screen's 200".
+std::vector<std::string> overflow_lines(const pull_node* root);
+
+// Writes the picture of the tree that root heads to out.
+void write_preview(std::FILE* out, const pull_node* root);
+
+#endif
