@@ -12,7 +12,7 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 stamp() { stat -c %y "$1"; }
 
 cmake --install "$build" --prefix "$work/stage" >/dev/null
-for program in barforge headskim; do
+for program in barforge headskim barview; do
   [ -x "$work/stage/bin/$program" ] || fail "$program not installed"
   [ -f "$work/stage/share/man/man1/$program.1" ] || fail "$program.1 not installed"
 done
