@@ -62,6 +62,14 @@ void report_failure(const char* message);
 // True once any phase has reported a failure.
 bool run_failed();
 
+// The run's files.  The opens write the tools' messages when they fail
+// (with no line end, as users' scripts expect); the close checks the
+// flush and the close, and with written false or either failing, reports
+// "Couldn't write NAME, sorry." as a failure of the run.
+std::FILE* open_input_file(const char* name);
+std::FILE* open_output_file(const char* name);
+void close_output_file(std::FILE* file, bool written, const char* name);
+
 // Starts a run afresh: empty pool, empty tree, no failure.
 void reset_run();
 

@@ -18,11 +18,7 @@ std::FILE* table_file = nullptr;
 [[noreturn]] void finish_run(dos_text::writer& out)
 {
     std::fclose(outline_file);
-    bool written = out.flush();
-    if (std::fclose(table_file) != 0)
-        written = false;
-    if (!written)
-        report_failure((std::string("Couldn't write ") + table_name + ", sorry.").c_str());
+    close_output_file(table_file, out.flush(), table_name);
     std::exit(run_failed() ? EXIT_FAILURE : EXIT_SUCCESS);
 }
 
@@ -41,16 +37,12 @@ int main(int argc, char** argv)
     table_name = argv[2];
 
     // Open the outline, then the table file, which is truncated.
-    outline_file = std::fopen(outline_name, "rb");
-    if (!outline_file) {
-        std::printf("Couldn't open %s to read, sorry.", outline_name);
+    outline_file = open_input_file(outline_name);
+    if (!outline_file)
         return EXIT_FAILURE;
-    }
-    table_file = std::fopen(table_name, "wb");
-    if (!table_file) {
-        std::printf("Couldn't open %s to write, sorry.", table_name);
+    table_file = open_output_file(table_name);
+    if (!table_file)
         return EXIT_FAILURE;
-    }
     dos_text::writer table(table_file);
     write_preamble(table);
 

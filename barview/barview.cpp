@@ -20,16 +20,12 @@ int main(int argc, char** argv)
     const char* picture_name = argv[2];
 
     // Open the outline, then the picture, which is truncated.
-    std::FILE* outline_file = std::fopen(outline_name, "rb");
-    if (!outline_file) {
-        std::printf("Couldn't open %s to read, sorry.", outline_name);
+    std::FILE* outline_file = open_input_file(outline_name);
+    if (!outline_file)
         return EXIT_FAILURE;
-    }
-    std::FILE* picture_file = std::fopen(picture_name, "wb");
-    if (!picture_file) {
-        std::printf("Couldn't open %s to write, sorry.", picture_name);
+    std::FILE* picture_file = open_output_file(picture_name);
+    if (!picture_file)
         return EXIT_FAILURE;
-    }
 
     // Read the outline and lay it out as barforge does.
     read_outline(outline_file, outline_name);
@@ -43,10 +39,6 @@ int main(int argc, char** argv)
 
     // Close both files.
     std::fclose(outline_file);
-    bool written = std::fflush(picture_file) == 0 && !std::ferror(picture_file);
-    if (std::fclose(picture_file) != 0)
-        written = false;
-    if (!written)
-        report_failure((std::string("Couldn't write ") + picture_name + ", sorry.").c_str());
+    close_output_file(picture_file, true, picture_name);
     return run_failed() ? EXIT_FAILURE : EXIT_SUCCESS;
 }
