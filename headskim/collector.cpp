@@ -47,10 +47,11 @@ const char* next_candidate(const char* p, const char* end, bool asm_source)
 }
 
 // Copies the line at hand and the lines behind it up to the next line that
-// needs the stop test (or the end), streaming lines of any length.
+// needs the stop test (or the end), streaming lines of any length.  A
+// failed write ends it: the rest of the source need not be read.
 void copy_lines(dos_text::reader& in, dos_text::writer& out, bool asm_source)
 {
-    while (in.ensure(1)) {
+    while (!out.failed() && in.ensure(1)) {
         const char* p = in.data();
         const char* end = p + in.available();
         const char* candidate = next_candidate(p, end, asm_source);
