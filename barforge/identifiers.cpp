@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -80,11 +81,17 @@ void repair_names(pull_node* root)
     }
 
     // Then give the others the nearest name free anywhere in the file.
+    // Names are only ever added, so a number tried and found taken for a
+    // base stays taken: each base goes on from where it stopped.
+    std::unordered_map<std::string, unsigned> next_number;
     for (pull_node* entry : to_repair) {
         std::string base = sanitize_pull_name(entry->name);
         std::string candidate = base;
-        for (unsigned number = 2; taken.count(candidate); ++number)
-            candidate = numbered(base, number);
+        if (taken.count(candidate)) {
+            unsigned& number = next_number.emplace(base, 2).first->second;
+            while (taken.count(candidate = numbered(base, number)))
+                ++number;
+        }
         taken.insert(candidate);
         entry->name = save_outside_pool(candidate);
     }

@@ -99,6 +99,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, RepairedNames, ::testing::Values(
                 {"root_pull", "x_12_pull", "rx_12_pull", "x_1_pull", "rx_1_pull"}},
     repair_case{"number_skips_taken_names", "Fi\nfi\nFi2\n",
                 {"root_pull", "fi_pull", "rfi_pull", "fi3_pull", "rfi3_pull", "fi2_pull", "rfi2_pull"}},
+    repair_case{"numbers_go_on_past_kept_names", "Fi\nfi\nFi3\nfi\nfi\n",
+                {"root_pull", "fi_pull", "rfi_pull", "fi2_pull", "rfi2_pull", "fi3_pull", "rfi3_pull", "fi4_pull",
+                 "rfi4_pull", "fi5_pull", "rfi5_pull"}},
     repair_case{"empty_and_digit_titles", "\n3-D\n",
                 {"root_pull", "x_pull", "r_pull", "x3_d_pull", "r3_d_pull"}}),
     [](const auto& info) { return std::string(info.param.name); });
