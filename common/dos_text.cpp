@@ -11,46 +11,26 @@ namespace dos_text {
 
 namespace {
 
-// The first carriage return or Ctrl-Z in [p, end), or end: one pass finds
-// both, since nearly every block holds neither.
-const char* find_cr_or_ctrl_z(const char* p, const char* end)
-{
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i z = _mm_set1_epi8(ctrl_z);
-    for (; end - p >= 64; p += 64) {
-        __m128i hits = _mm_setzero_si128();
-        for (int i = 0; i < 4; ++i) {
-            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-            hits = _mm_or_si128(hits, _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, z)));
-        }
-        if (_mm_movemask_epi8(hits))
-            break;
-    }
-#endif
-    while (p < end && *p != '\r' && *p != ctrl_z)
-        ++p;
-    return p;
-}
-
 // Cuts the block at its first Ctrl-Z and squeezes out carriage returns;
-// returns the new length and tells whether a Ctrl-Z was met.
+// returns the new length and tells whether a Ctrl-Z was met.  Nearly every
+// block holds neither, which two memchr passes find fastest.
 std::size_t clean_block(char* p, std::size_t n, bool& met_ctrl_z)
 {
+    if (const void* z = std::memchr(p, ctrl_z, n)) {
+        n = static_cast<std::size_t>(static_cast<const char*>(z) - p);
+        met_ctrl_z = true;
+    }
     const char* end = p + n;
-    const char* in = find_cr_or_ctrl_z(p, end);
-    char* out = const_cast<char*>(in);
-    while (in < end) {
-        if (*in == ctrl_z) {
-            met_ctrl_z = true;
-            break;
-        }
-        // A carriage return: move on to the next one, or a Ctrl-Z.
-        const char* next = find_cr_or_ctrl_z(in + 1, end);
-        std::size_t len = static_cast<std::size_t>(next - (in + 1));
-        std::memmove(out, in + 1, len);
+    char* out = static_cast<char*>(std::memchr(p, '\r', n));
+    if (!out)
+        return n;
+    for (const char* in = out + 1; in < end;) {
+        const char* next = static_cast<const char*>(std::memchr(in, '\r', static_cast<std::size_t>(end - in)));
+        const char* stop = next ? next : end;
+        std::size_t len = static_cast<std::size_t>(stop - in);
+        std::memmove(out, in, len);
         out += len;
-        in = next;
+        in = stop + 1;
     }
     return static_cast<std::size_t>(out - p);
 }
