@@ -9,6 +9,7 @@ const int screen_width = 320;
 const int screen_height = 200;
 const int scale = 3;
 const int margin = 4;  // around each panel, for what pokes out of the screen
+const int no_limit = 1 << 30;
 
 const char screen_colour[] = "#0000aa";
 const char bar_colour[] = "#aaaaaa";
@@ -70,10 +71,16 @@ const pull_node* frame_of(const pull_node* title)
     return child && !child->text ? child : nullptr;
 }
 
+// The root entry heads the tree, unless there was no memory for it: then
+// the tree starts at the first title.
+bool is_root_entry(const pull_node* entry)
+{
+    return entry && !entry->text;
+}
+
 std::vector<const pull_node*> titles_of(const pull_node* root)
 {
-    // Without a root entry the tree starts at the first title.
-    const pull_node* first = root && !root->text ? root->children : root;
+    const pull_node* first = is_root_entry(root) ? root->children : root;
     std::vector<const pull_node*> titles;
     for (; first; first = first->next)
         titles.push_back(first);
@@ -82,7 +89,7 @@ std::vector<const pull_node*> titles_of(const pull_node* root)
 
 placed root_place(const pull_node* root)
 {
-    return {root && !root->text ? root : nullptr, 0, 0};
+    return {is_root_entry(root) ? root : nullptr, 0, 0};
 }
 
 placed title_place(const pull_node* root, const pull_node* title)
@@ -157,11 +164,11 @@ void draw_panel(svg_writer& svg, const pull_node* root, const pull_node* open_ti
     svg.rect(0, 0, screen_width, screen_height, screen_colour);
     placed bar = root_place(root);
     if (bar.entry)
-        svg.clipped_rect(0, 0, bar.entry->w, bar.entry->h, bar_colour, screen_width, 1 << 30);
+        svg.clipped_rect(0, 0, bar.entry->w, bar.entry->h, bar_colour, screen_width, no_limit);
     for (const pull_node* title : titles_of(root)) {
         placed t = title_place(root, title);
         const char* fill = title == open_title ? open_title_colour : bar_colour;
-        svg.clipped_rect(t.x, t.y, title->w, title->h, fill, screen_width, 1 << 30);
+        svg.clipped_rect(t.x, t.y, title->w, title->h, fill, screen_width, no_limit);
         svg.text(t.x + 9, t.y, title->text);
     }
     const pull_node* frame = open_title ? frame_of(open_title) : nullptr;
