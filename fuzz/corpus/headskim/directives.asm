@@ -1,0 +1,7 @@
+; title
+
+		public a
+    public b
+	Title c
+	TITLE d
+label:
