@@ -62,11 +62,16 @@ void put_reference(dos_text::writer& out, std::string& line, int depth, const pu
     finish_line(out, line);
 }
 
-void put_cells(dos_text::writer& out, std::int16_t v, int cell, const char* macro)
+// The two kinds of coordinate: horizontal against the cell width and
+// CH_WIDTH, vertical against the cell height and CH_HEIGHT.
+void append_xw(std::string& line, std::int16_t v)
 {
-    std::string piece;
-    append_cells(piece, v, cell, macro);
-    out.put_raw(piece.data(), piece.size());
+    append_cells(line, v, cell_width, "CH_WIDTH");
+}
+
+void append_yh(std::string& line, std::int16_t v)
+{
+    append_cells(line, v, cell_height, "CH_HEIGHT");
 }
 
 bool is_octal(char c)
@@ -125,12 +130,16 @@ std::string escape_c_string(const char* text)
 
 void put_xw(dos_text::writer& out, std::int16_t v)
 {
-    put_cells(out, v, cell_width, "CH_WIDTH");
+    std::string piece;
+    append_xw(piece, v);
+    out.put_raw(piece.data(), piece.size());
 }
 
 void put_yh(dos_text::writer& out, std::int16_t v)
 {
-    put_cells(out, v, cell_height, "CH_HEIGHT");
+    std::string piece;
+    append_yh(piece, v);
+    out.put_raw(piece.data(), piece.size());
 }
 
 void emit_pull(dos_text::writer& out, const pull_node* entry, std::int16_t depth)
@@ -144,10 +153,10 @@ void emit_pull(dos_text::writer& out, const pull_node* entry, std::int16_t depth
     finish_line(out, line);
     put_reference(out, line, depth, entry->next, "NONEXT,");
     start_line(line, depth + 1);
-    append_cells(line, entry->x, cell_width, "CH_WIDTH");
-    append_cells(line, entry->y, cell_height, "CH_HEIGHT");
-    append_cells(line, entry->w, cell_width, "CH_WIDTH");
-    append_cells(line, entry->h, cell_height, "CH_HEIGHT");
+    append_xw(line, entry->x);
+    append_yh(line, entry->y);
+    append_xw(line, entry->w);
+    append_yh(line, entry->h);
     finish_line(out, line);
     put_reference(out, line, depth, entry->children, "NOCHILD,");
     if (entry->text) {

@@ -113,10 +113,7 @@ int main(int argc, char** argv)
     // Close both.
     std::fclose(source_file);
     source_file = nullptr;
-    if (std::fclose(collect_file) != 0) {
-        collect_file = nullptr;
-        return fail("unable to write \"%s\"\n", collect_name);
-    }
+    int closed = std::fclose(collect_file);
     collect_file = nullptr;
-    return 0;
+    return closed == 0 ? 0 : fail("unable to write \"%s\"\n", collect_name);
 }
