@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <string>
 
+#include "screen.h"
+
 namespace dos_text {
 class writer;
 }
@@ -44,10 +46,6 @@ extern char* pool_next;
 char* pool_save(const char* s);
 // How many bytes, terminator included, may still be stored.
 std::size_t pool_free();
-
-// One character cell of the host's screen, in pixels.
-constexpr int cell_width = 6;
-constexpr int cell_height = 8;
 
 // A new zero-filled entry, or null when memory is exhausted.  Entries are
 // never freed before the run is reset.
@@ -96,11 +94,6 @@ void emit_tree(dos_text::writer& out, const pull_node* entry, std::int16_t depth
 void emit_pull(dos_text::writer& out, const pull_node* entry, std::int16_t depth);
 void put_xw(dos_text::writer& out, std::int16_t v);
 void put_yh(dos_text::writer& out, std::int16_t v);
-
-// The one home of C string-literal escaping: the text as it must stand
-// between the double quotes so that the literal holds exactly what the
-// author meant and ends where it should.
-std::string escape_c_string(const char* text);
 
 // True when name is a usable generated identifier: [a-z][a-z0-9_]*_pull.
 bool is_valid_pull_name(const char* name);

@@ -2,6 +2,7 @@
 // after the entries that it names, the root last.
 #include "barforge.h"
 
+#include "c_string.h"
 #include "../common/dos_text.h"
 
 #include <charconv>
@@ -74,59 +75,7 @@ void append_yh(std::string& line, std::int16_t v)
     append_cells(line, v, cell_height, "CH_HEIGHT");
 }
 
-bool is_octal(char c)
-{
-    return c >= '0' && c <= '7';
-}
-
-bool is_hex(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-// Length of the escape sequence an author wrote at s (which holds a
-// backslash), or 0 when the backslash starts none.
-std::size_t author_escape_length(const char* s)
-{
-    char c = s[1];
-    if (c != '\0' && std::strchr("ntvbrfa\\?'\"", c))
-        return 2;
-    if (is_octal(c))
-        return 2;
-    if (c == 'x' && is_hex(s[2]))
-        return 2;
-    return 0;
-}
-
 }  // namespace
-
-std::string escape_c_string(const char* text)
-{
-    std::string out;
-    out.reserve(std::strlen(text) + 8);
-    char previous = '\0';
-    for (const char* s = text; *s; ++s) {
-        char c = *s;
-        if (c == '\\') {
-            if (std::size_t n = author_escape_length(s)) {
-                out.append(s, n);
-                s += n - 1;
-                previous = *s;
-                continue;
-            }
-            out += "\\\\";
-        } else if (c == '"') {
-            out += "\\\"";
-        } else if (c == '?' && previous == '?') {
-            // Never leave "??" in the source, where it could start a trigraph.
-            out += "\\?";
-        } else {
-            out += c;
-        }
-        previous = c;
-    }
-    return out;
-}
 
 void put_xw(dos_text::writer& out, std::int16_t v)
 {

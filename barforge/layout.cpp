@@ -88,7 +88,7 @@ int lay_out_bar()
         return 0;
     }
     root->name = "root_pull";
-    root->w = 320;
+    root->w = screen_width;
     root->h = cell_height;
     root->children = menu_root;
     menu_root = root;

@@ -5,8 +5,6 @@
 
 namespace {
 
-const int screen_width = 320;
-const int screen_height = 200;
 const int scale = 3;
 const int margin = 4;  // around each panel, for what pokes out of the screen
 const int no_limit = 1 << 30;

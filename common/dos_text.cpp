@@ -42,11 +42,11 @@ bool reader::refill(std::size_t wanted)
     // Keep what is left at the front so that a caller can look ahead.
     std::size_t left = end_ - pos_;
     if (left && pos_)
-        std::memmove(buf_, buf_ + pos_, left);
+        std::memmove(buf_.get(), buf_.get() + pos_, left);
     pos_ = 0;
     end_ = left;
     while (end_ < wanted && !at_end_) {
-        std::size_t got = std::fread(buf_ + end_, 1, block - end_, in_);
+        std::size_t got = std::fread(buf_.get() + end_, 1, block - end_, in_);
         if (got == 0) {
             at_end_ = true;
             if (std::ferror(in_))
@@ -54,7 +54,7 @@ bool reader::refill(std::size_t wanted)
             break;
         }
         bool met_ctrl_z = false;
-        end_ += clean_block(buf_ + end_, got, met_ctrl_z);
+        end_ += clean_block(buf_.get() + end_, got, met_ctrl_z);
         if (met_ctrl_z)
             at_end_ = true;
     }
@@ -89,7 +89,7 @@ void writer::write(const char* s, std::size_t n)
         }
         std::size_t take = (room - overrun) / 2;
         const char* stop = static_cast<std::size_t>(end - s) < take ? end : s + take;
-        char* out = buf_ + used_;
+        char* out = buf_.get() + used_;
 #if defined(__SSE2__)
         // 64 bytes at a time: copy the pieces between line feeds, each
         // line feed as CR LF.  Reads stay within the input: a piece ends
@@ -131,7 +131,7 @@ void writer::write(const char* s, std::size_t n)
                 *out++ = '\r';
             *out++ = *s;
         }
-        used_ = static_cast<std::size_t>(out - buf_);
+        used_ = static_cast<std::size_t>(out - buf_.get());
     }
 }
 
@@ -153,13 +153,13 @@ void writer::append(const char* s, std::size_t n)
             return;
         }
     }
-    std::memcpy(buf_ + used_, s, n);
+    std::memcpy(buf_.get() + used_, s, n);
     used_ += n;
 }
 
 void writer::drain()
 {
-    if (used_ && !failed_ && std::fwrite(buf_, 1, used_, out_) != used_)
+    if (used_ && !failed_ && std::fwrite(buf_.get(), 1, used_, out_) != used_)
         failed_ = true;
     used_ = 0;
 }

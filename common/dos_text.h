@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace dos_text {
 
@@ -18,7 +19,8 @@ constexpr char ctrl_z = 0x1A;
 
 class reader {
 public:
-    explicit reader(std::FILE* in) : in_(in) {}
+    // The block lives on the heap: the tools must run with a small stack.
+    explicit reader(std::FILE* in) : in_(in), buf_(new char[block]) {}
     reader(const reader&) = delete;
     reader& operator=(const reader&) = delete;
 
@@ -40,7 +42,7 @@ public:
     }
 
     // The bytes read but not yet taken.
-    const char* data() const { return buf_ + pos_; }
+    const char* data() const { return buf_.get() + pos_; }
     std::size_t available() const { return end_ - pos_; }
     void consume(std::size_t n) { pos_ += n; }
 
@@ -53,7 +55,7 @@ private:
     bool refill(std::size_t wanted);
 
     std::FILE* in_;
-    char buf_[block];
+    std::unique_ptr<char[]> buf_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool at_end_ = false;
@@ -62,7 +64,7 @@ private:
 
 class writer {
 public:
-    explicit writer(std::FILE* out) : out_(out) {}
+    explicit writer(std::FILE* out) : out_(out), buf_(new char[block]) {}
     writer(const writer&) = delete;
     writer& operator=(const writer&) = delete;
 
@@ -75,7 +77,7 @@ public:
     {
         // Short lines are the common case: copy them in one go.
         if (n + 2 <= block - used_ && !failed_) {
-            std::memcpy(buf_ + used_, s, n);
+            std::memcpy(buf_.get() + used_, s, n);
             buf_[used_ + n] = '\r';
             buf_[used_ + n + 1] = '\n';
             used_ += n + 2;
@@ -98,7 +100,7 @@ private:
     void drain();
 
     std::FILE* out_;
-    char buf_[block];
+    std::unique_ptr<char[]> buf_;
     std::size_t used_ = 0;
     bool failed_ = false;
 };

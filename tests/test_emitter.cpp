@@ -1,3 +1,4 @@
+#include "c_string.h"
 #include "outline_run.h"
 
 #include "case_names.h"

@@ -1,0 +1,57 @@
+// What a phase found, for the driver to print: library code never prints.
+#ifndef DIAGNOSTICS_H
+#define DIAGNOSTICS_H
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct diagnostic {
+    enum kind {
+        message,  // one of the tool's own console lines, printed as it stands
+        warning,  // FILE:LINE: warning: TEXT
+        error,    // FILE:LINE: error: TEXT
+    };
+    kind level = message;
+    std::string text;  // a message carries its own line end, if any
+    std::string file;  // where known
+    long line = 0;     // 1-based; 0 when not known
+};
+
+class diagnostics {
+public:
+    void add(diagnostic::kind level, std::string text, std::string file = {}, long line = 0)
+    {
+        list_.push_back({level, std::move(text), std::move(file), line});
+    }
+    const std::vector<diagnostic>& all() const { return list_; }
+    bool any(diagnostic::kind level) const
+    {
+        for (const diagnostic& d : list_)
+            if (d.level == level)
+                return true;
+        return false;
+    }
+
+private:
+    std::vector<diagnostic> list_;
+};
+
+// Prints each diagnostic: messages to messages_out as they stand, warnings
+// and errors to errors_out in the form compilers and editors know.
+inline void print_diagnostics(const diagnostics& found, std::FILE* messages_out, std::FILE* errors_out)
+{
+    for (const diagnostic& d : found.all()) {
+        if (d.level == diagnostic::message) {
+            std::fputs(d.text.c_str(), messages_out);
+            continue;
+        }
+        std::string where = d.file;
+        if (d.line > 0)
+            where += ":" + std::to_string(d.line);
+        std::fprintf(errors_out, "%s: %s: %s\n", where.c_str(), d.level == diagnostic::warning ? "warning" : "error",
+                     d.text.c_str());
+    }
+}
+
+#endif
