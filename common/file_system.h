@@ -1,0 +1,32 @@
+// The few file-system questions and moves that standard C++ streams cannot
+// answer portably.  One implementation per platform sits beside this
+// header; the phases never see which.
+#ifndef FILE_SYSTEM_H
+#define FILE_SYSTEM_H
+
+#include <cstdio>
+#include <string>
+
+namespace file_system {
+
+// True when both names lead to one existing file, through any link.
+bool same_file(const char* a, const char* b);
+
+// True when name is a regular file or does not exist yet: the outputs that
+// can be replaced whole.
+bool replaceable(const char* name);
+
+// A new, empty temporary file in the folder of target, open for binary
+// writing, its name in temp_name; null when none can be made there.
+std::FILE* create_temp_beside(const std::string& target, std::string& temp_name);
+
+// Moves from over to, replacing it in one step; false when it cannot.
+bool replace_file(const std::string& from, const std::string& to);
+
+// Puts a standard stream into binary mode where the platform has a text
+// mode; the tools write their own line ends.
+void set_binary(std::FILE* stream);
+
+}  // namespace file_system
+
+#endif

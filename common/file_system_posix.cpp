@@ -1,0 +1,65 @@
+#include "file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace file_system {
+
+bool same_file(const char* a, const char* b)
+{
+    struct stat sa, sb;
+    return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool replaceable(const char* name)
+{
+    struct stat st;
+    if (stat(name, &st) != 0)
+        return errno == ENOENT;
+    // An existing file we may not write stays ours to refuse, as a plain
+    // open for writing would.
+    return S_ISREG(st.st_mode) && access(name, W_OK) == 0;
+}
+
+std::FILE* create_temp_beside(const std::string& target, std::string& temp_name)
+{
+    std::string::size_type slash = target.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string pattern = folder + "." + base + ".XXXXXX";
+    int fd = mkstemp(&pattern[0]);
+    if (fd < 0)
+        return nullptr;
+    // mkstemp makes the file private; give it the mode a plain create
+    // would, or the mode of the file it replaces.
+    struct stat st;
+    mode_t mode;
+    if (stat(target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    std::FILE* file = fchmod(fd, mode) == 0 ? fdopen(fd, "wb") : nullptr;
+    if (!file) {
+        close(fd);
+        unlink(pattern.c_str());
+        return nullptr;
+    }
+    temp_name = pattern;
+    return file;
+}
+
+bool replace_file(const std::string& from, const std::string& to)
+{
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+void set_binary(std::FILE*) {}
+
+}  // namespace file_system

@@ -1,0 +1,40 @@
+// A run's output, written so that a failed run never leaves a partial file:
+// a regular file (or a new one) is written beside its name and moved over
+// it only after a clean run; anything else ("-" for standard output, a
+// device, a FIFO) is written straight to.
+#ifndef OUTPUT_FILE_H
+#define OUTPUT_FILE_H
+
+#include <cstdio>
+#include <string>
+
+class output_file {
+public:
+    output_file() = default;
+    output_file(const output_file&) = delete;
+    output_file& operator=(const output_file&) = delete;
+    ~output_file() { discard(); }
+
+    // Opens name for writing; false when it cannot be written.
+    bool open(const std::string& name);
+    std::FILE* stream() const { return file_; }
+    bool to_standard_output() const { return name_ == "-"; }
+
+    // Flushes and closes, then puts the file in place; false when any
+    // write, the flush or the close failed, and then nothing is replaced.
+    bool commit();
+    // Takes back whatever was written: the former file stays as it was.
+    void discard();
+
+private:
+    std::string name_;
+    std::string temp_name_;  // empty when writing straight to the target
+    std::FILE* file_ = nullptr;
+};
+
+// Opens name for reading in binary mode, "-" being standard input.
+std::FILE* open_input(const std::string& name);
+// Closes a stream that open_input gave, unless it is standard input.
+void close_input(std::FILE* file);
+
+#endif
