@@ -1,57 +1,41 @@
 // barforge outline.txt menu.c: the run driver.
 #include "barforge.h"
-
-#include "../common/dos_text.h"
+#include "build.h"
+#include "command_line.h"
+#include "dos_text.h"
+#include "emitter.h"
+#include "run_files.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-const char* outline_name = nullptr;
-const char* table_name = nullptr;
-std::FILE* outline_file = nullptr;
-std::FILE* table_file = nullptr;
-
-// Closes both files; a table that could not be written in full is a failed
-// run, so every write, the flush and the close are checked.
-[[noreturn]] void finish_run(dos_text::writer& out)
-{
-    std::fclose(outline_file);
-    close_output_file(table_file, out.flush(), table_name);
-    std::exit(run_failed() ? EXIT_FAILURE : EXIT_SUCCESS);
-}
-
-}  // namespace
+const tool_usage usage = {"barforge", "Usage: barforge infile.txt outfile.c\n"
+                          "   creates a c file with menu data structures suggested by\n"
+                          "   what's in infile.txt\n"};
 
 int main(int argc, char** argv)
 {
     // Check the arguments.
-    if (argc != 3) {
-        std::printf("Usage: barforge infile.txt outfile.c\n");
-        std::printf("   creates a c file with menu data structures suggested by\n");
-        std::printf("   what's in infile.txt\n");
-        return EXIT_FAILURE;
+    command_line args;
+    bool usable = parse_command_line(argc, argv, args);
+    if (!usable || args.help || args.version)
+        return answer_without_run(usable, args, usage);
+    menu_run run(args.outline);
+    run.prefix = args.prefix;
+
+    // Open, build the menu, emit, close: each step only when all before it
+    // went well, and under -Werror only without warnings.  The table is
+    // put in place only by a clean run.
+    run_files files;
+    bool ok = files.open(args.outline, args.output, run.found);
+    ok = ok && build_menu(run, files.outline());
+    ok = ok && !(args.warnings_fail && run.found.any(diagnostic::warning));
+    if (ok) {
+        dos_text::writer table(files.output());
+        emit_tables(run, table);
+        ok = files.commit(table.flush(), run.found);
     }
-    outline_name = argv[1];
-    table_name = argv[2];
 
-    // Open the outline, then the table file, which is truncated.
-    outline_file = open_input_file(outline_name);
-    if (!outline_file)
-        return EXIT_FAILURE;
-    table_file = open_output_file(table_name);
-    if (!table_file)
-        return EXIT_FAILURE;
-    dos_text::writer table(table_file);
-    write_preamble(table);
-
-    // Read the outline into the tree.
-    read_outline(outline_file, outline_name);
-
-    // Lay the tree out and write it.
-    layout_and_emit(table);
-
-    // Close both files.
-    finish_run(table);
+    print_diagnostics(run.found, files.console(), stderr);
+    return ok ? EXIT_SUCCESS : EXIT_FAILURE;
 }

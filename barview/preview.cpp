@@ -1,5 +1,7 @@
 #include "preview.h"
 
+#include "screen.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -207,26 +209,6 @@ std::string xml_text(const char* text)
         }
     }
     return out;
-}
-
-std::vector<std::string> overflow_lines(const pull_node* root)
-{
-    std::vector<std::string> lines;
-    for (const pull_node* title : titles_of(root)) {
-        placed t = title_place(root, title);
-        std::string name = title->text;
-        int end = t.x + title->w;
-        if (end > screen_width)
-            lines.push_back(name + ": title ends at x " + std::to_string(end) + ", past the bar's 320");
-        if (!frame_of(title))
-            continue;
-        extent reach = drop_down_extent(t);
-        if (reach.bottom > screen_height)
-            lines.push_back(name + ": drop-down ends at y " + std::to_string(reach.bottom) + ", past the screen's 200");
-        if (reach.right > screen_width)
-            lines.push_back(name + ": drop-down ends at x " + std::to_string(reach.right) + ", past the screen's 320");
-    }
-    return lines;
 }
 
 void write_preview(std::FILE* out, const pull_node* root)

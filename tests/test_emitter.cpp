@@ -24,12 +24,10 @@ class Coordinates : public ::testing::TestWithParam<coordinate_case> {};
 
 TEST_P(Coordinates, AreRemainderPlusWholeCells)
 {
-    output_bytes out;
-    dos_text::writer writer(out.get());
-    put_xw(writer, static_cast<std::int16_t>(GetParam().value));
-    put_yh(writer, static_cast<std::int16_t>(GetParam().value));
-    writer.flush();
-    EXPECT_EQ(out.text(), std::string(GetParam().horizontal) + GetParam().vertical);
+    std::string line;
+    append_xw(line, static_cast<std::int16_t>(GetParam().value));
+    append_yh(line, static_cast<std::int16_t>(GetParam().value));
+    EXPECT_EQ(line, std::string(GetParam().horizontal) + GetParam().vertical);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Coordinates, ::testing::Values(
@@ -78,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StringLiterals, ::testing::Values(
     escape_case{"question_before_author_escape", "?\\?", "?\\?"},
     escape_case{"single_questions_kept", "Why? Who?", "Why? Who?"},
     escape_case{"high_and_control_bytes_pass", "\xe9t\xe9\x01\x7f", "\xe9t\xe9\x01\x7f"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_name());
 
 // The member lines of one entry, its struct line included.
 std::string entry_text(const std::string& name, const std::string& body)
@@ -91,7 +89,8 @@ std::string entry_text(const std::string& name, const std::string& body)
 
 TEST(Emitter, EmptyOutlineIsTheRootAlone)
 {
-    EXPECT_EQ(generate(""),
+    menu_run run;
+    EXPECT_EQ(generate(run, ""),
               "struct pull root_pull = {\r\n"
               "\tNONEXT,\r\n"
               "\t0+0*CH_WIDTH, 0+0*CH_HEIGHT, 2+53*CH_WIDTH, 0+1*CH_HEIGHT, \r\n"
@@ -104,7 +103,8 @@ TEST(Emitter, EmptyOutlineIsTheRootAlone)
 
 TEST(Emitter, ChainComesOutLastFirstEachNamingTheNext)
 {
-    std::string body = generate("M\n A\n B\n C\n");
+    menu_run run;
+    std::string body = generate(run, "M\n A\n B\n C\n");
     std::size_t a = body.find("m_a_pull = {"), b = body.find("m_b_pull = {"), c = body.find("m_c_pull = {");
     EXPECT_LT(c, b);
     EXPECT_LT(b, a);
@@ -115,7 +115,8 @@ TEST(Emitter, ChainComesOutLastFirstEachNamingTheNext)
 
 TEST(Emitter, TextEntriesAndPlainEntries)
 {
-    std::string body = generate("File\n \n");
+    menu_run run;
+    std::string body = generate(run, "File\n \n");
     std::string item = entry_text("fil__pull", body);
     EXPECT_NE(item.find("\t\t\t\t\"\",\r\n\t\t\t\tpull_text,\r\n"), std::string::npos);
     std::string frame = entry_text("rfil_pull", body);
@@ -127,13 +128,13 @@ TEST(Emitter, LongChainIsWrittenInFull)
     std::string outline = "T\n";
     for (int i = 0; i < 700; ++i)
         outline += " \n";
-    std::string body = generate(outline);
+    menu_run run;
+    std::string body = generate(run, outline);
     std::size_t entries = 0;
     for (std::size_t at = 0; (at = body.find("struct pull ", at)) != std::string::npos; ++at)
         ++entries;
     // All 700 empty items fit in the pool, beside the root, T and its frame.
-    EXPECT_EQ(entries, 3u + chain_count(menu_root->children->children->children));
-    EXPECT_GT(entries, 600u);
+    EXPECT_EQ(entries, 703u);
 }
 
 }  // namespace
