@@ -1,41 +1,26 @@
-// barforge outline.txt menu.c: the run driver.
+// barforge outline.txt menu.c: writes the menu as C tables.
 #include "barforge.h"
-#include "build.h"
-#include "command_line.h"
 #include "dos_text.h"
 #include "emitter.h"
-#include "run_files.h"
+#include "menu_tool.h"
 
-#include <cstdio>
-#include <cstdlib>
+namespace {
 
-const tool_usage usage = {"barforge", "Usage: barforge infile.txt outfile.c\n"
+const tool_usage usage = {"barforge",
+                          "Usage: barforge infile.txt outfile.c\n"
                           "   creates a c file with menu data structures suggested by\n"
                           "   what's in infile.txt\n"};
 
+bool write_tables(const menu_run& run, std::FILE* out)
+{
+    dos_text::writer table(out);
+    emit_tables(run, table);
+    return table.flush();
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
-    // Check the arguments.
-    command_line args;
-    bool usable = parse_command_line(argc, argv, args);
-    if (!usable || args.help || args.version)
-        return answer_without_run(usable, args, usage);
-    menu_run run(args.outline);
-    run.prefix = args.prefix;
-
-    // Open, build the menu, emit, close: each step only when all before it
-    // went well, and under -Werror only without warnings.  The table is
-    // put in place only by a clean run.
-    run_files files;
-    bool ok = files.open(args.outline, args.output, run.found);
-    ok = ok && build_menu(run, files.outline());
-    ok = ok && !(args.warnings_fail && run.found.any(diagnostic::warning));
-    if (ok) {
-        dos_text::writer table(files.output());
-        emit_tables(run, table);
-        ok = files.commit(table.flush(), run.found);
-    }
-
-    print_diagnostics(run.found, files.console(), stderr);
-    return ok ? EXIT_SUCCESS : EXIT_FAILURE;
+    return run_menu_tool(argc, argv, usage, write_tables);
 }
