@@ -19,7 +19,7 @@ const std::string fixtures = FIXTURES_DIR;
 const std::string host = HOST_DIR;
 
 const char* const compile_fixtures[] = {"worked_example", "ten_lines", "nasty", "indented_first", "empty",
-                                        "every_byte", "escapes", "long_texts", "full_pool"};
+                                        "every_byte", "escapes", "long_texts", "wrapped_bar", "full_pool"};
 
 // In CI every tool the tests name is installed, so a missing one is a fault
 // there and a plain skip elsewhere.
