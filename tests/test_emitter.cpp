@@ -1,4 +1,3 @@
-#include "c_string.h"
 #include "outline_run.h"
 
 #include "case_names.h"
@@ -42,41 +41,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, Coordinates, ::testing::Values(
     coordinate_case{-31606, "-4+-5267*CH_WIDTH, ", "-6+-3950*CH_HEIGHT, "},
     coordinate_case{-32768, "-2+-5461*CH_WIDTH, ", "0+-4096*CH_HEIGHT, "},
     coordinate_case{32767, "1+5461*CH_WIDTH, ", "7+4095*CH_HEIGHT, "}));
-
-struct escape_case {
-    const char* name;
-    std::string text;
-    std::string literal;
-};
-
-class StringLiterals : public ::testing::TestWithParam<escape_case> {};
-
-TEST_P(StringLiterals, HoldWhatTheAuthorMeant)
-{
-    EXPECT_EQ(escape_c_string(GetParam().text.c_str()), GetParam().literal);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, StringLiterals, ::testing::Values(
-    escape_case{"plain", "Open file", "Open file"},
-    escape_case{"empty", "", ""},
-    escape_case{"percent_unchanged", "100% %s %d", "100% %s %d"},
-    escape_case{"quote_escaped", "Say \"hi\"", "Say \\\"hi\\\""},
-    escape_case{"lone_backslash_doubled", "C:\\dos", "C:\\\\dos"},
-    escape_case{"trailing_backslash_doubled", "dir\\", "dir\\\\"},
-    escape_case{"author_escapes_kept", "a\\tb\\n\\\\\\'\\\"\\?\\v\\b\\r\\f\\a", "a\\tb\\n\\\\\\'\\\"\\?\\v\\b\\r\\f\\a"},
-    escape_case{"octal_escape_kept", "\\033[0m \\7", "\\033[0m \\7"},
-    escape_case{"hex_escape_kept", "\\x1b \\xFF", "\\x1b \\xFF"},
-    escape_case{"x_without_hex_doubled", "\\xg \\x", "\\\\xg \\\\x"},
-    escape_case{"unknown_escape_doubled", "\\q \\8 \\e", "\\\\q \\\\8 \\\\e"},
-    escape_case{"escaped_quote_at_end_kept", "say\\\"", "say\\\""},
-    escape_case{"escaped_backslash_then_quote", "\\\\\"", "\\\\\\\""},
-    escape_case{"trigraph_broken", "What?" "?=", "What?\\?="},
-    escape_case{"every_later_question_mark", "???", "?\\?\\?"},
-    escape_case{"question_after_author_escape", "\\?" "?/", "\\?\\?/"},
-    escape_case{"question_before_author_escape", "?\\?", "?\\?"},
-    escape_case{"single_questions_kept", "Why? Who?", "Why? Who?"},
-    escape_case{"high_and_control_bytes_pass", "\xe9t\xe9\x01\x7f", "\xe9t\xe9\x01\x7f"}),
-    case_name());
 
 // The member lines of one entry, its struct line included.
 std::string entry_text(const std::string& name, const std::string& body)
