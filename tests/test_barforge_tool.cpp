@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <string>
 #include <vector>
 
@@ -59,6 +61,23 @@ TEST(BarforgeTool, AnExistingTableIsRewrittenFromItsFirstByte)
     run_result run = barforge(dir, {"empty.txt", "menu.c"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(read_file(dir.file("menu.c")), read_file(fixtures + "/empty.c"));
+}
+
+// Every buffer lives on the heap: both tools run in a 256 KiB stack.
+TEST(BarforgeTool, BothToolsRunInASmallStack)
+{
+    scratch_dir dir;
+    auto small_stack = [] {
+        rlimit limit{256 * 1024, 256 * 1024};
+        setrlimit(RLIMIT_STACK, &limit);
+    };
+    std::string outline = fixtures + "/worked_example.txt";
+    run_result tables = run_tool({BARFORGE_PATH, outline, "menu.c"}, dir.path(), small_stack);
+    EXPECT_EQ(tables.status, 0);
+    EXPECT_EQ(read_file(dir.file("menu.c")), read_file(fixtures + "/worked_example.c"));
+    run_result picture = run_tool({BARVIEW_PATH, outline, "menu.svg"}, dir.path(), small_stack);
+    EXPECT_EQ(picture.status, 0);
+    EXPECT_EQ(read_file(dir.file("menu.svg")), read_file(fixtures + "/worked_example.svg"));
 }
 
 }  // namespace

@@ -139,6 +139,30 @@ TEST(DosBuild, WalksEveryFixtureAsTheHostDoes)
     }
 }
 
+// Two menus made with --prefix link into one program, each whole.
+TEST(PrefixedTables, TwoMenusLinkIntoOneProgram)
+{
+    scratch_dir dir;
+    for (const char* menu : {"worked_example", "ten_lines"}) {
+        std::string prefix = std::string(menu).substr(0, 2);
+        run_result made = run_tool(
+            {BARFORGE_PATH, "--prefix", prefix, fixtures + "/" + menu + ".txt", prefix + ".c"}, dir.path());
+        ASSERT_EQ(made.status, 0) << made.output;
+    }
+    const host_compiler& cc = host_compilers[0];
+    std::vector<std::string> command{cc.program};
+    command.insert(command.end(), cc.flags.begin(), cc.flags.end());
+    command.insert(command.end(), {"-I", host, "-DROOTS=wo_root_pull, te_root_pull",
+                                   "-DROOT_ADDRESSES=&wo_root_pull, &te_root_pull", "-o", "walk", "wo.c", "te.c",
+                                   host + "/walker.c"});
+    run_result compiled = run_tool(command, dir.path());
+    ASSERT_EQ(compiled.status, 0) << compiled.output << compiled.errors;
+    run_result walked = run_tool({dir.file("walk")}, dir.path());
+    ASSERT_EQ(walked.status, 0);
+    EXPECT_EQ(walked.output,
+              read_file(fixtures + "/worked_example.walk") + read_file(fixtures + "/ten_lines.walk"));
+}
+
 // The full-pool fixture stays full: one byte more in its last text, and
 // that text's name no longer fits.
 TEST(FullPoolFixture, HasNoByteToSpare)
