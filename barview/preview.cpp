@@ -254,6 +254,8 @@ void draw_drop_down(svg_writer& svg, const placed& title)
         svg.clipped_rect(i.x, i.y, item->w, item->h, frame_colour, screen_width, screen_height);
         svg.close_entry();
     }
+    if (!frame->children)
+        return;
     svg.line("<g pointer-events=\"none\">");
     for (const pull_node* item = frame->children; item; item = item->next) {
         placed i = below(f, item);
