@@ -77,14 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     std::string outline(reinterpret_cast<const char*>(data), size);
     menu_run run("fuzz.txt");
-    std::FILE* in = open_input(outline);
-    build_menu(run, in);
-    std::fclose(in);
-    std::string tables = capture([&](std::FILE* out) {
-        dos_text::writer writer(out);
-        emit_tables(run, writer);
-        require(writer.flush(), "memory writes succeed");
-    });
+    build_menu(run, input_bytes(outline).get());
+    output_bytes out;
+    dos_text::writer writer(out.get());
+    emit_tables(run, writer);
+    require(writer.flush(), "memory writes succeed");
+    std::string tables = out.text();
     check_tables(tables);
     return 0;
 }

@@ -64,16 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string source = cooked(raw);
     for (bool asm_source : {false, true}) {
         const char* source_name = asm_source ? "fuzz.asm" : "fuzz.c";
-        std::FILE* in = open_input(raw);
-        std::string entry = capture([&](std::FILE* out) {
-            dos_text::reader reader(in);
-            dos_text::writer writer(out);
-            write_banner(writer, source_name);
-            copy_header(reader, writer, asm_source);
-            require(writer.flush(), "memory writes succeed");
-            require(!reader.failed(), "memory reads succeed");
-        });
-        std::fclose(in);
+        input_bytes in(raw);
+        output_bytes out;
+        dos_text::reader reader(in.get());
+        dos_text::writer writer(out.get());
+        write_banner(writer, source_name);
+        copy_header(reader, writer, asm_source);
+        require(writer.flush(), "memory writes succeed");
+        require(!reader.failed(), "memory reads succeed");
+        std::string entry = out.text();
         check_entry(source, entry, asm_source, source_name);
     }
     return 0;
