@@ -212,11 +212,31 @@ private:
     std::FILE* out_;
 };
 
+// An entry whose position or size wrapped in 16 bits is wrong on the host
+// wherever it lands: it is drawn all red, and at least a cell in size, so
+// that a size that wrapped below zero still shows.
+const char* fill_of(const pull_node* entry, const char* fill)
+{
+    return entry->wrapped ? overflow_colour : fill;
+}
+
+int drawn_size(const pull_node* entry, int size, int cell)
+{
+    return entry->wrapped && size <= 0 ? cell : size;
+}
+
+void draw_box(svg_writer& svg, const placed& p, const char* fill, int limit_y, const char* stroke = nullptr)
+{
+    const pull_node* e = p.entry;
+    svg.clipped_rect(p.x, p.y, drawn_size(e, e->w, cell_width), drawn_size(e, e->h, cell_height), fill_of(e, fill),
+                     screen_width, limit_y, stroke);
+}
+
 // A title's cell on the bar, with its text centred in it.
 void draw_title(svg_writer& svg, const placed& t, const char* fill)
 {
     svg.open_entry(entry_hover(t));
-    svg.clipped_rect(t.x, t.y, t.entry->w, t.entry->h, fill, screen_width, no_limit);
+    draw_box(svg, t, fill, no_limit);
     svg.text(t.x + title_text_inset, t.y, t.entry->text);
     svg.close_entry();
 }
@@ -245,14 +265,14 @@ void draw_drop_down(svg_writer& svg, const placed& title)
         return;
     placed f = below(title, frame);
     svg.open_entry(hover_text(f, "its drop-down"));
-    svg.clipped_rect(f.x, f.y, frame->w, frame->h, frame_colour, screen_width, screen_height, text_colour);
+    draw_box(svg, f, frame_colour, screen_height, text_colour);
     svg.close_entry();
     // Items overlap by a pixel: all boxes first, so no box hides a text.
     // A hover over a text falls through to the box under it.
     for (const pull_node* item = frame->children; item; item = item->next) {
         placed i = below(f, item);
         svg.open_entry(entry_hover(i));
-        svg.clipped_rect(i.x, i.y, item->w, item->h, frame_colour, screen_width, screen_height);
+        draw_box(svg, i, frame_colour, screen_height);
         svg.close_entry();
     }
     if (!frame->children)

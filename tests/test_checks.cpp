@@ -66,6 +66,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MenuChecks, ::testing::Values(
                                "\" does not fit in 16 bits and wraps");
                    return w;
                }()},
+    // 6 * 6003 = 36018 pixels: the title's width wraps.
+    check_case{"six_thousand_byte_title_wraps", std::string(6000, 'w') + "\n",
+               {"1: warning: text of 6000 bytes is longer than the 509 that every C89 compiler must accept",
+                "1: warning: a position or size of \"" + std::string(6000, 'w') + "\" does not fit in 16 bits and wraps"}},
     check_case{"text_of_509_is_fine", "T\n " + std::string(509, 'i') + "\n",
                {"1: warning: drop-down of \"T\" ends at x 3064, past the screen's 320"}},
     check_case{"text_of_510_is_too_long", std::string(510, 't') + "\n",

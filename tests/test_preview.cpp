@@ -137,6 +137,18 @@ TEST(PreviewHover, NamesEveryEntry)
     }
 }
 
+// A title of 6000 bytes is 36018 pixels wide, which wraps to -29518 in
+// the host's 16 bits: its cell is drawn red, where a plain picture would
+// show nothing at all.
+TEST(PreviewWrap, AWrappedTitleIsDrawnRed)
+{
+    std::string picture = picture_of(std::string(6000, 'w') + "\n");
+    const std::string red_cell = "<rect x=\"6\" y=\"-1\" width=\"" + std::to_string(cell_width) + "\" height=\"" +
+                                 std::to_string(cell_height) + "\" fill=\"#ff0000\"/>";
+    EXPECT_NE(picture.find(red_cell), std::string::npos) << red_cell;
+    EXPECT_NE(picture.find("w -29518"), std::string::npos);
+}
+
 struct size_case {
     const char* name;
     std::string outline;
