@@ -32,6 +32,13 @@ touch ../menu.txt
 make -s CC="$cc" HOST="$src/tests/host"
 [ "$(stamp menu.c)" != "$before" ] || fail "make example: tables not rebuilt after the outline changed"
 
+# The collection loop stops at a failed headskim run and leaves nothing.
+rm -f headers.txt
+if make -s headers.txt HEADER_SOURCES="../menudemo.c ../absent.c" >/dev/null 2>&1; then
+  fail "make example: the collection loop went on past a failed headskim run"
+fi
+[ ! -e headers.txt ] && [ ! -e headskim.out ] || fail "make example: a failed collection left a file behind"
+
 echo "CMake example"
 cd "$work/examples/cmake-host"
 cmake -S . -B "$work/cmake-build" -DCMAKE_C_COMPILER="$cc" -DCMAKE_PREFIX_PATH="$work/stage" \
