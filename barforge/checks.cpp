@@ -2,6 +2,7 @@
 
 #include "barforge.h"
 #include "c_string.h"
+#include "places.h"
 #include "screen.h"
 
 #include <algorithm>
@@ -27,14 +28,11 @@ public:
 
     std::vector<finding> check()
     {
-        const pull_node* root = run_.menu_root;
-        // Without a root, for want of memory, the titles head the tree.
-        bool has_root = root && !root->text;
-        int base_x = 0, base_y = 0;
-        const pull_node* title = has_root ? root->children : root;
         bool first = true;
-        for (; title; title = title->next, first = false)
-            check_title(title, base_x, base_y, first);
+        for (const pull_node* title : titles_of(run_.menu_root)) {
+            check_title(title_place(run_.menu_root, title), first);
+            first = false;
+        }
         std::stable_sort(found_.begin(), found_.end(),
                          [](const finding& a, const finding& b) { return a.line < b.line; });
         return found_;
@@ -60,32 +58,31 @@ private:
             add(entry->line, "a position or size of " + quoted(entry->text) + " does not fit in 16 bits and wraps");
     }
 
-    void check_title(const pull_node* title, int base_x, int base_y, bool first)
+    void check_title(const placed& at, bool first)
     {
+        const pull_node* title = at.entry;
         check_text(title, first ? first_title : kind::title);
-        int x = base_x + title->x;
-        int y = base_y + title->y;
-        if (!title->wrapped && x + title->w > screen_width)
-            add(title->line, "title " + quoted(title->text) + " ends at x " + std::to_string(x + title->w) +
+        int end = at.x + title->w;
+        if (!title->wrapped && end > screen_width)
+            add(title->line, "title " + quoted(title->text) + " ends at x " + std::to_string(end) +
                                  ", past the bar's " + std::to_string(screen_width));
-        const pull_node* frame = title->children && !title->children->text ? title->children : nullptr;
-        const pull_node* items = frame ? frame->children : title->children;
+        const pull_node* frame = frame_of(title);
         if (frame) {
-            int right = x + frame->x + frame->w;
-            int bottom = y + frame->y + frame->h;
+            extent reach = drop_down_extent(at);
             std::string of = "drop-down of " + quoted(title->text);
             if (frame->wrapped)
                 add(title->line, of + " does not fit in 16 bits and wraps");
-            if (bottom > screen_height)
-                add(title->line, of + " ends at y " + std::to_string(bottom) + ", past the screen's " +
+            if (reach.bottom > screen_height)
+                add(title->line, of + " ends at y " + std::to_string(reach.bottom) + ", past the screen's " +
                                      std::to_string(screen_height));
             // An empty frame, five pixels wide, sticks out only under a
             // title that does itself, which is said already.
-            if (right > screen_width && frame->children)
-                add(title->line, of + " ends at x " + std::to_string(right) + ", past the screen's " +
+            if (reach.right > screen_width && frame->children)
+                add(title->line, of + " ends at x " + std::to_string(reach.right) + ", past the screen's " +
                                      std::to_string(screen_width));
         }
-        for (const pull_node* item = items; item; item = item->next)
+        // Without a frame, for want of pool, the items hang from the title.
+        for (const pull_node* item = frame ? frame->children : title->children; item; item = item->next)
             check_text(item, kind::item);
     }
 

@@ -1,7 +1,8 @@
 #include "preview.h"
 
-#include "screen.h"
 #include "c_string.h"
+#include "places.h"
+#include "screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,66 +70,6 @@ void append_utf8(std::string& out, char16_t c)
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
-}
-
-// An entry at its place on the screen: positions in the tree are relative
-// to the parent entry, so they add up along the way down.
-struct placed {
-    const pull_node* entry;
-    int x, y;
-};
-
-placed below(const placed& parent, const pull_node* child)
-{
-    return {child, parent.x + child->x, parent.y + child->y};
-}
-
-// The frame under a title, or null when the layout could not add one.
-const pull_node* frame_of(const pull_node* title)
-{
-    const pull_node* child = title->children;
-    return child && !child->text ? child : nullptr;
-}
-
-// The root entry heads the tree, unless there was no memory for it: then
-// the tree starts at the first title.
-bool is_root_entry(const pull_node* entry)
-{
-    return entry && !entry->text;
-}
-
-std::vector<const pull_node*> titles_of(const pull_node* root)
-{
-    const pull_node* first = is_root_entry(root) ? root->children : root;
-    std::vector<const pull_node*> titles;
-    for (; first; first = first->next)
-        titles.push_back(first);
-    return titles;
-}
-
-placed root_place(const pull_node* root)
-{
-    return {is_root_entry(root) ? root : nullptr, 0, 0};
-}
-
-placed title_place(const pull_node* root, const pull_node* title)
-{
-    placed base = root_place(root);
-    return base.entry ? below(base, title) : placed{title, title->x, title->y};
-}
-
-// How far down and right a title's drop-down reaches.
-struct extent {
-    int right, bottom;
-};
-
-extent drop_down_extent(const placed& title)
-{
-    const pull_node* frame = frame_of(title.entry);
-    if (!frame)
-        return {title.x + title.entry->w, title.y + title.entry->h};
-    placed f = below(title, frame);
-    return {f.x + frame->w, f.y + frame->h};
 }
 
 // The C name of an entry, as the table writes it.
