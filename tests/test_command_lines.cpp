@@ -60,10 +60,11 @@ TEST_P(CommandLines, LeaveExactlyWhatTheySay)
     scratch_dir dir;
     for (const auto& [name, bytes] : row.before)
         write_file(dir.file(name), bytes);
-    if (row.links == "hard")
+    if (row.links == "hard") {
         ASSERT_EQ(link(dir.file("in.txt").c_str(), dir.file("menu.c").c_str()), 0);
-    if (row.links == "soft")
+    } else if (row.links == "soft") {
         ASSERT_EQ(symlink("in.txt", dir.file("menu.c").c_str()), 0);
+    }
     std::vector<std::string> argv = {row.tool};
     argv.insert(argv.end(), row.args.begin(), row.args.end());
     std::string input = row.stdin_file;
