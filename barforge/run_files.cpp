@@ -1,11 +1,13 @@
 // Opening and closing a run's two files, with the messages users see.
 #include "barforge.h"
 
+#include "file_system.h"
+
 #include <string>
 
 std::FILE* open_input_file(const char* name)
 {
-    std::FILE* file = std::fopen(name, "rb");
+    std::FILE* file = file_system::open_for_reading(name);
     if (!file)
         std::printf("Couldn't open %s to read, sorry.", name);
     return file;

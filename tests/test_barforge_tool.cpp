@@ -69,6 +69,8 @@ class BarforgeFailures : public ::testing::TestWithParam<failure_case> {};
 
 TEST_P(BarforgeFailures, SayWhatWentWrongAndExitWithOne)
 {
+    if (!missing_device(GetParam().args).empty())
+        GTEST_SKIP() << "no " << missing_device(GetParam().args) << " here; FullDisk.* stands in";
     scratch_dir dir;
     if (!GetParam().outline.empty())
         write_file(dir.file("in.txt"), GetParam().outline);

@@ -94,7 +94,14 @@ TEST(BarviewTool, FailuresFollowBarforge)
     run = barview(dir, {fixtures + "/worked_example.txt", "no/such/menu.svg"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, "Couldn't open no/such/menu.svg to write, sorry.");
-    run = barview(dir, {fixtures + "/worked_example.txt", "/dev/full"});
+}
+
+TEST(BarviewTool, FullDeviceIsAWriteError)
+{
+    if (!missing_device({"/dev/full"}).empty())
+        GTEST_SKIP() << "no /dev/full here; FullDisk.* stands in";
+    scratch_dir dir;
+    run_result run = barview(dir, {fixtures + "/worked_example.txt", "/dev/full"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, "Couldn't write /dev/full, sorry.\n");
 }

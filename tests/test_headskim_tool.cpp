@@ -5,13 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -92,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeaderBlocks, ::testing::Values(
               long_comment + "\r\n" + long_comment + "\r\n"},
     copy_case{"long_c_line_whole", "long.c", "/*" + std::string(70000, '*') + "*/\n#include <a.h>\n",
               "/*" + std::string(70000, '*') + "*/\r\n"},
-    copy_case{"nul_kept_whole", "nul.c", std::string("/* a\0b */\n#include\n", 19), std::string("/* a\0b */\r\n", 11)},
+    copy_case{"nul_kept_whole", "zero.c", std::string("/* a\0b */\n#include\n", 19), std::string("/* a\0b */\r\n", 11)},
     copy_case{"ctrl_z_ends_source", "z.c", "/* a */\n/* b\x1a */\n", "/* a */\r\n/* b"},
     copy_case{"crlf_source", "crlf.asm", "; a\r\n;\r\n\r\n\t.MODEL LARGE\r\n\tpublic _m\r\n",
               "; a\r\n;\r\n\r\n\t.MODEL LARGE\r\n"}),
@@ -138,7 +140,7 @@ TEST(HeadskimFailures, CollectionThatCannotBeOpened)
 {
     scratch_dir dir;
     write_file(dir.file("x.c"), "/* x */\n");
-    ASSERT_EQ(mkdir(dir.file("headskim.out").c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(dir.file("headskim.out")));
     run_result run = headskim(dir, {"x.c"});
     EXPECT_EQ(run.output, "unable to open \"headskim.out\" for output\n");
     EXPECT_EQ(run.status, 255);
@@ -148,13 +150,14 @@ TEST(HeadskimFailures, ReadErrorLeavesTheCollectionAsItWas)
 {
     scratch_dir dir;
     write_file(dir.file("headskim.out"), "earlier\r\n");
-    ASSERT_EQ(mkdir(dir.file("dir.c").c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(dir.file("dir.c")));
     run_result run = headskim(dir, {"dir.c"});
     EXPECT_EQ(run.output, "unable to read \"dir.c\"\n");
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(collection(dir), "earlier\r\n");
 }
 
+#ifndef _WIN32
 TEST(HeadskimFailures, FullDeviceIsAWriteError)
 {
     scratch_dir dir;
@@ -192,6 +195,18 @@ TEST(HeadskimFailures, FileSizeLimitTakesTheWholeEntryBack)
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(collection(dir), "");
 }
+#else
+TEST(HeadskimFailures, FullDeviceIsAWriteError)
+{
+    GTEST_SKIP() << "Windows has no /dev/full; FullDisk.HeadskimTakesItsEntryBack stands in";
+}
+
+TEST(HeadskimFailures, FileSizeLimitTakesTheWholeEntryBack)
+{
+    GTEST_SKIP() << "Windows has no file-size limit (a job object limits memory, not files); "
+                    "FullDisk.HeadskimTakesItsEntryBack stands in";
+}
+#endif
 
 TEST(HeadskimParallel, SixtyFourRunsAtOnceNeverInterleave)
 {

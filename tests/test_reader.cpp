@@ -1,3 +1,4 @@
+#include "file_system.h"
 #include "outline_run.h"
 
 #include "case_names.h"
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadingOutline, ::testing::Values(
 TEST(ReadingOutlineFailure, AReadErrorEndsTheInputWithItsMessage)
 {
     reset_run();
-    std::FILE* dir = std::fopen(".", "rb");
+    std::FILE* dir = file_system::open_for_reading(".");
     ASSERT_NE(dir, nullptr);
     ::testing::internal::CaptureStdout();
     read_outline(dir, "menus/");

@@ -22,6 +22,10 @@ int start_tool(const std::vector<std::string>& argv, const std::string& cwd);
 // Waits for a started program; returns its exit status or -1.
 int wait_tool(int pid);
 
+// The first of args that names a POSIX device file (/dev/full, say) where
+// this system has none, or "": a test that names one skips itself.
+std::string missing_device(const std::vector<std::string>& args);
+
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 bool file_exists(const std::string& path);
