@@ -1,57 +1,26 @@
-// barforge outline.txt menu.c: the run driver.
+// barforge outline.txt menu.c: writes the menu as C tables.
 #include "barforge.h"
-
-#include "../common/dos_text.h"
-
-#include <cstdio>
-#include <cstdlib>
+#include "dos_text.h"
+#include "emitter.h"
+#include "menu_tool.h"
 
 namespace {
 
-const char* outline_name = nullptr;
-const char* table_name = nullptr;
-std::FILE* outline_file = nullptr;
-std::FILE* table_file = nullptr;
+const tool_usage usage = {"barforge",
+                          "Usage: barforge infile.txt outfile.c\n"
+                          "   creates a c file with menu data structures suggested by\n"
+                          "   what's in infile.txt\n"};
 
-// Closes both files; a table that could not be written in full is a failed
-// run, so every write, the flush and the close are checked.
-[[noreturn]] void finish_run(dos_text::writer& out)
+bool write_tables(const menu_run& run, std::FILE* out)
 {
-    std::fclose(outline_file);
-    close_output_file(table_file, out.flush(), table_name);
-    std::exit(run_failed() ? EXIT_FAILURE : EXIT_SUCCESS);
+    dos_text::writer table(out);
+    emit_tables(run, table);
+    return table.flush();
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    // Check the arguments.
-    if (argc != 3) {
-        std::printf("Usage: barforge infile.txt outfile.c\n");
-        std::printf("   creates a c file with menu data structures suggested by\n");
-        std::printf("   what's in infile.txt\n");
-        return EXIT_FAILURE;
-    }
-    outline_name = argv[1];
-    table_name = argv[2];
-
-    // Open the outline, then the table file, which is truncated.
-    outline_file = open_input_file(outline_name);
-    if (!outline_file)
-        return EXIT_FAILURE;
-    table_file = open_output_file(table_name);
-    if (!table_file)
-        return EXIT_FAILURE;
-    dos_text::writer table(table_file);
-    write_preamble(table);
-
-    // Read the outline into the tree.
-    read_outline(outline_file, outline_name);
-
-    // Lay the tree out and write it.
-    layout_and_emit(table);
-
-    // Close both files.
-    finish_run(table);
+    return run_menu_tool(argc, argv, usage, write_tables);
 }

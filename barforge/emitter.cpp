@@ -1,9 +1,10 @@
-// The C table emitter: every entry as one struct pull definition, each
-// after the entries that it names, the root last.
-#include "barforge.h"
+// The C table emitter.
+#include "emitter.h"
 
+#include "barforge.h"
 #include "c_string.h"
-#include "../common/dos_text.h"
+#include "dos_text.h"
+#include "screen.h"
 
 #include <charconv>
 #include <cstring>
@@ -63,6 +64,8 @@ void put_reference(dos_text::writer& out, std::string& line, int depth, const pu
     finish_line(out, line);
 }
 
+}  // namespace
+
 // The two kinds of coordinate: horizontal against the cell width and
 // CH_WIDTH, vertical against the cell height and CH_HEIGHT.
 void append_xw(std::string& line, std::int16_t v)
@@ -75,21 +78,7 @@ void append_yh(std::string& line, std::int16_t v)
     append_cells(line, v, cell_height, "CH_HEIGHT");
 }
 
-}  // namespace
-
-void put_xw(dos_text::writer& out, std::int16_t v)
-{
-    std::string piece;
-    append_xw(piece, v);
-    out.put_raw(piece.data(), piece.size());
-}
-
-void put_yh(dos_text::writer& out, std::int16_t v)
-{
-    std::string piece;
-    append_yh(piece, v);
-    out.put_raw(piece.data(), piece.size());
-}
+namespace {
 
 void emit_pull(dos_text::writer& out, const pull_node* entry, std::int16_t depth)
 {
@@ -145,10 +134,10 @@ void write_preamble(dos_text::writer& out)
     out.put("\n\n");
 }
 
-void layout_and_emit(dos_text::writer& out)
+}  // namespace
+
+void emit_tables(const menu_run& run, dos_text::writer& out)
 {
-    add_frames();
-    lay_out_bar();
-    repair_names(menu_root);
-    emit_tree(out, menu_root, 0);
+    write_preamble(out);
+    emit_tree(out, run.menu_root, 0);
 }

@@ -1,25 +1,10 @@
-// The menu tree's storage: the string pool, the entries and the run's
-// failure flag.
+// The run's storage: the string pool, the entries and its failures.
 #include "barforge.h"
 
 #include <cstring>
-#include <deque>
 #include <new>
-#include <string>
 
-pull_node* menu_root = nullptr;
-char string_pool[pool_size];
-char* pool_next = string_pool;
-
-namespace {
-bool failure_reported = false;
-// Entries and repaired names live until the run is reset; deques keep
-// their addresses stable as they grow.
-std::deque<pull_node> entries;
-std::deque<std::string> names_outside_pool;
-}
-
-char* pool_save(const char* s)
+char* menu_run::pool_save(const char* s)
 {
     std::size_t len = std::strlen(s);
     if (len + 1 > pool_free())
@@ -30,42 +15,34 @@ char* pool_save(const char* s)
     return copy;
 }
 
-std::size_t pool_free()
+std::size_t menu_run::pool_free() const
 {
-    return pool_size - 1 - static_cast<std::size_t>(pool_next - string_pool);
+    return pool_size - 1 - pool_used();
 }
 
-pull_node* new_pull_node()
+pull_node* menu_run::new_pull_node()
 {
     try {
-        return &entries.emplace_back();
+        return &entries_.emplace_back();
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
 }
 
-const char* save_outside_pool(const std::string& s)
+const char* menu_run::save_outside_pool(const std::string& s)
 {
-    return names_outside_pool.emplace_back(s).c_str();
+    return names_outside_pool_.emplace_back(s).c_str();
 }
 
-void report_failure(const char* message)
+void menu_run::report_failure(const char* message)
 {
-    std::printf("%s\n", message);
-    failure_reported = true;
+    found.add(diagnostic::message, std::string(message) + "\n");
+    failed = true;
 }
 
-bool run_failed()
+void menu_run::report_pool_full(const char* message, long line)
 {
-    return failure_reported;
-}
-
-void reset_run()
-{
-    menu_root = nullptr;
-    pool_next = string_pool;
-    std::memset(string_pool, 0, sizeof string_pool);
-    failure_reported = false;
-    entries.clear();
-    names_outside_pool.clear();
+    report_failure(message);
+    found.add(diagnostic::error, "the string pool's " + std::to_string(pool_size) + " bytes are full", outline_name,
+              line);
 }

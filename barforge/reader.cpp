@@ -1,55 +1,73 @@
-// The outline reader: one entry per item line, linked into a two-level
-// tree under menu_root, with texts and identifiers in the string pool.
-#include "barforge.h"
+// The outline reader.
+#include "reader.h"
 
-#include "../common/dos_text.h"
+#include "barforge.h"
+#include "dos_text.h"
+#include "names.h"
 
 #include <cstring>
 #include <string>
 
 namespace {
 
-dos_text::reader* outline = nullptr;
-pull_node* cur_top = nullptr;
-pull_node* cur_sub = nullptr;
-
-// The line just read: its trimmed text, kept only as far as the pool could
-// still take it, and whether its first byte was white space.
-std::string outline_buf;
-bool line_too_long = false;
-bool line_indented = false;
-
 bool is_white(int c)
 {
     return (c >= 9 && c <= 13) || c == ' ';
 }
 
+// The reader's cursor over one outline.
+class outline_reader {
+public:
+    outline_reader(menu_run& run, std::FILE* file) : run_(run), in_(file) {}
+
+    bool read();
+
+private:
+    void skip_line();
+    void take_line(int first);
+    bool next_line();
+    pull_node* read_item();
+    void link_item(pull_node* item);
+
+    menu_run& run_;
+    dos_text::reader in_;
+    pull_node* cur_top_ = nullptr;
+    pull_node* cur_sub_ = nullptr;
+    long line_number_ = 0;  // of the line in outline_buf_
+    long lines_begun_ = 0;
+    // The line just read: its trimmed text, kept only as far as the pool
+    // could still take it, and whether its first byte was white space.
+    std::string outline_buf_;
+    bool line_too_long_ = false;
+    bool line_indented_ = false;
+};
+
 // Passes over the rest of the current line, its line feed included.
-void skip_line()
+void outline_reader::skip_line()
 {
-    while (outline->ensure(1)) {
-        const char* p = outline->data();
-        std::size_t n = outline->available();
+    while (in_.ensure(1)) {
+        const char* p = in_.data();
+        std::size_t n = in_.available();
         if (const void* lf = std::memchr(p, '\n', n)) {
-            outline->consume(static_cast<std::size_t>(static_cast<const char*>(lf) - p) + 1);
+            in_.consume(static_cast<std::size_t>(static_cast<const char*>(lf) - p) + 1);
             return;
         }
-        outline->consume(n);
+        in_.consume(n);
     }
 }
 
-// Reads the rest of a line whose first byte was first into outline_buf:
+// Reads the rest of a line whose first byte was first into outline_buf_:
 // leading white space skipped, trailing white space cut, the text ended
 // by a NUL.  Memory stays bounded: bytes past what the pool can hold are
 // not kept, only whether any of them would have stayed after trimming.
-void take_line(int first)
+void outline_reader::take_line(int first)
 {
-    const std::size_t limit = pool_free();
-    outline_buf.clear();
-    line_too_long = false;
-    line_indented = is_white(first);
-    std::size_t kept = 0;  // length of outline_buf without trailing white space
-    for (int c = first; c != '\n'; c = outline->get()) {
+    const std::size_t limit = run_.pool_free();
+    outline_buf_.clear();
+    line_too_long_ = false;
+    line_indented_ = is_white(first);
+    std::size_t kept = 0;  // length of outline_buf_ without trailing white space
+    for (int c = first; c != '\n'; c = in_.get()) {
         if (c < 0)
             break;
         if (c == 0) {
@@ -57,127 +75,98 @@ void take_line(int first)
             break;
         }
         if (is_white(c)) {
-            if (kept != 0 && outline_buf.size() < limit)
-                outline_buf.push_back(static_cast<char>(c));
+            if (kept != 0 && outline_buf_.size() < limit)
+                outline_buf_.push_back(static_cast<char>(c));
             continue;
         }
-        if (outline_buf.size() >= limit) {
-            line_too_long = true;
+        if (outline_buf_.size() >= limit) {
+            line_too_long_ = true;
             skip_line();
             break;
         }
-        outline_buf.push_back(static_cast<char>(c));
-        kept = outline_buf.size();
+        outline_buf_.push_back(static_cast<char>(c));
+        kept = outline_buf_.size();
     }
-    outline_buf.resize(kept);
+    outline_buf_.resize(kept);
 }
 
 // Fetches the next line that is not a comment; false at the end of the
 // input or on a read error, which loses the line it happened in.
-bool next_line()
+bool outline_reader::next_line()
 {
     for (;;) {
-        int first = outline->get();
+        int first = in_.get();
         if (first < 0)
             return false;
+        line_number_ = ++lines_begun_;
         if (first == '#') {
             skip_line();
             continue;
         }
         take_line(first);
-        return !outline->failed();
+        return !in_.failed();
     }
 }
 
-pull_node* read_item()
+pull_node* outline_reader::read_item()
 {
     if (!next_line())
         return nullptr;
-    pull_node* item = new_pull_node();
+    pull_node* item = run_.new_pull_node();
     if (!item) {
-        report_failure("Out of memory");
+        run_.report_failure("Out of memory");
         return nullptr;
     }
-    item->indented = line_indented ? 1 : 0;
-    item->text = line_too_long ? nullptr : pool_save(outline_buf.c_str());
+    item->indented = line_indented_ ? 1 : 0;
+    item->line = line_number_;
+    item->text = line_too_long_ ? nullptr : run_.pool_save(outline_buf_.c_str());
     if (!item->text) {
-        report_failure("Too many strings");
+        run_.report_pool_full("Too many strings", line_number_);
         return nullptr;
     }
     return item;
 }
 
-// The first three bytes of a text, or all of it when shorter.
-std::string prefix_of(const pull_node* item)
-{
-    return std::string(item->text, strnlen(item->text, 3));
-}
-
-void lower_name(char* name)
-{
-    for (; *name; ++name)
-        if (*name >= 'A' && *name <= 'Z')
-            *name = static_cast<char>(*name + 32);
-}
-
-char* save_name(const std::string& name)
-{
-    char* stored = pool_save(name.c_str());
-    if (stored)
-        lower_name(stored);
-    return stored;
-}
-
-// A top-level item is named from its own text.  So is an indented first
-// item, which becomes the first top-level item.
-char* top_name(const pull_node* item)
-{
-    return save_name(prefix_of(item) + "_pull");
-}
-
-char* sub_name(const pull_node* top, const pull_node* item)
-{
-    return save_name(prefix_of(top) + "_" + prefix_of(item) + "_pull");
-}
-
 // Puts item into the tree by the first linking rule that holds.
-void link_item(pull_node* item)
+void outline_reader::link_item(pull_node* item)
 {
-    if (!menu_root) {
-        menu_root = cur_top = item;
+    if (!run_.menu_root) {
+        run_.menu_root = cur_top_ = item;
     } else if (!item->indented) {
-        cur_top->next = item;
-        cur_top = item;
-        cur_sub = nullptr;
-    } else if (!cur_sub) {
-        cur_top->children = cur_sub = item;
+        cur_top_->next = item;
+        cur_top_ = item;
+        cur_sub_ = nullptr;
+    } else if (!cur_sub_) {
+        cur_top_->children = cur_sub_ = item;
     } else {
-        cur_sub->next = item;
-        cur_sub = item;
+        cur_sub_->next = item;
+        cur_sub_ = item;
     }
+}
+
+bool outline_reader::read()
+{
+    while (pull_node* item = read_item()) {
+        // Named before it is linked, so that a name that does not fit
+        // leaves the tree exactly as it was.  An indented first item heads
+        // the bar, and is named as a title.
+        bool heads_bar = !run_.menu_root || !item->indented;
+        std::string name = heads_bar ? title_name(item->text) : item_name(cur_top_->text, item->text);
+        item->name = run_.pool_save(name.c_str());
+        if (!item->name) {
+            run_.report_pool_full("Out of memory", item->line);
+            return false;
+        }
+        link_item(item);
+    }
+    if (in_.failed())
+        run_.report_failure(("Couldn't read " + run_.outline_name + ", sorry.").c_str());
+    return !run_.failed;
 }
 
 }  // namespace
 
-void read_outline(std::FILE* outline_file, const char* outline_name)
+bool read_outline(menu_run& run, std::FILE* outline_file)
 {
-    dos_text::reader in(outline_file);
-    outline = &in;
-    cur_top = cur_sub = nullptr;
-    while (pull_node* item = read_item()) {
-        // Named before it is linked, so that a name that does not fit
-        // leaves the tree exactly as it was.
-        bool heads_bar = !menu_root || !item->indented;
-        item->name = heads_bar ? top_name(item) : sub_name(cur_top, item);
-        if (!item->name) {
-            report_failure("Out of memory");
-            break;
-        }
-        link_item(item);
-    }
-    if (in.failed())
-        report_failure((std::string("Couldn't read ") + outline_name + ", sorry.").c_str());
-    outline = nullptr;
-    outline_buf.clear();
-    outline_buf.shrink_to_fit();
+    return outline_reader(run, outline_file).read();
 }

@@ -1,32 +1,34 @@
-// Opening and closing a run's two files, with the messages users see.
-#include "barforge.h"
+#include "run_files.h"
 
+#include "diagnostics.h"
 #include "file_system.h"
 
-#include <string>
-
-std::FILE* open_input_file(const char* name)
+bool run_files::open(const std::string& outline_name, const std::string& output_name, diagnostics& found)
 {
-    std::FILE* file = file_system::open_for_reading(name);
-    if (!file)
-        std::printf("Couldn't open %s to read, sorry.", name);
-    return file;
+    output_name_ = output_name;
+    // The open messages end without a line end, as users' scripts expect.
+    outline_ = open_input(outline_name);
+    if (!outline_) {
+        found.add(diagnostic::message, "Couldn't open " + outline_name + " to read, sorry.");
+        return false;
+    }
+    if (outline_name != "-" && output_name != "-" &&
+        file_system::same_file(outline_name.c_str(), output_name.c_str())) {
+        found.add(diagnostic::message, "Couldn't write " + output_name + " over the outline, sorry.\n");
+        return false;
+    }
+    if (!output_.open(output_name)) {
+        found.add(diagnostic::message, "Couldn't open " + output_name + " to write, sorry.");
+        return false;
+    }
+    return true;
 }
 
-std::FILE* open_output_file(const char* name)
+bool run_files::commit(bool written, diagnostics& found)
 {
-    std::FILE* file = std::fopen(name, "wb");
-    if (!file)
-        std::printf("Couldn't open %s to write, sorry.", name);
-    return file;
-}
-
-void close_output_file(std::FILE* file, bool written, const char* name)
-{
-    if (std::fflush(file) != 0 || std::ferror(file))
-        written = false;
-    if (std::fclose(file) != 0)
-        written = false;
-    if (!written)
-        report_failure((std::string("Couldn't write ") + name + ", sorry.").c_str());
+    if (written && output_.commit())
+        return true;
+    output_.discard();
+    found.add(diagnostic::message, "Couldn't write " + output_name_ + ", sorry.\n");
+    return false;
 }

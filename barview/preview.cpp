@@ -1,13 +1,32 @@
 #include "preview.h"
 
+#include "screen.h"
+#include "c_string.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
 
-const int scale = 3;
-const int margin = 4;  // around each panel, for what pokes out of the screen
+// A row of three screens fits a 1920-pixel-wide display, scroll bar and
+// all; the texts stay legible.
+const double scale = 1.9;
+const std::size_t panels_per_row = 3;
+const int sheet_margin = 4;
+const int panel_gap = 8;
+const int caption_height = 10;
+const int caption_baseline = 7;
+const int guide_width = 1;  // the guides' room past the screen
 const int no_limit = 1 << 30;
+
+// Texts stand on a baseline 6 pixels down the 8-pixel cell; a title's text
+// is centred in its cell, an item's starts a pixel into its box.
+const int baseline = cell_height * 3 / 4;
+const int title_text_inset = cell_width * 3 / 2;
+const int item_text_inset = 1;
+
+const char bar_id[] = "bar";
 
 const char screen_colour[] = "#0000aa";
 const char bar_colour[] = "#aaaaaa";
@@ -15,6 +34,8 @@ const char open_title_colour[] = "#ffffff";
 const char frame_colour[] = "#aaaaaa";
 const char text_colour[] = "#000000";
 const char overflow_colour[] = "#ff0000";
+const char guide_colour[] = "#00aa00";
+const char sheet_colour[] = "#ffffff";
 
 // Code page 437: the glyphs of the bytes 1 to 31 and 127 to 255.
 const char16_t low_glyphs[32] = {
@@ -110,6 +131,34 @@ extent drop_down_extent(const placed& title)
     return {f.x + frame->w, f.y + frame->h};
 }
 
+// The C name of an entry, as the table writes it.
+const char* name_of(const pull_node* entry)
+{
+    return entry->name ? entry->name : "";
+}
+
+// A text as the host will show it: the bytes of the literal that the
+// generated table holds for it.  The host stops at a NUL that an escape
+// put there, and so does every use of the result's c_str().
+std::string shown_text(const char* text)
+{
+    return unescape_c_string(escape_c_string(text));
+}
+
+// What a hover over an entry says: which table entry it is, and where.
+std::string hover_text(const placed& p, const char* what)
+{
+    const pull_node* e = p.entry;
+    return xml_text(name_of(e)) + " \u2014 " + what + " \u2014 x " + std::to_string(e->x) + ", y " +
+           std::to_string(e->y) + ", w " + std::to_string(e->w) + ", h " + std::to_string(e->h) + "; at " +
+           std::to_string(p.x) + ", " + std::to_string(p.y) + " on the screen";
+}
+
+std::string entry_hover(const placed& p)
+{
+    return hover_text(p, xml_text(shown_text(p.entry->text).c_str()).c_str());
+}
+
 class svg_writer {
 public:
     explicit svg_writer(std::FILE* out) : out_(out) {}
@@ -119,6 +168,10 @@ public:
         std::fputs(text.c_str(), out_);
         std::fputc('\n', out_);
     }
+
+    // Starts a group that a browser names on hover.
+    void open_entry(const std::string& hover) { line("<g><title>" + hover + "</title>"); }
+    void close_entry() { line("</g>"); }
 
     void rect(int x, int y, int w, int h, const char* fill, const char* stroke = nullptr)
     {
@@ -142,48 +195,190 @@ public:
         rect(x, std::max(y, limit_y), std::min(w, limit_x - x), y + h - std::max(y, limit_y), overflow_colour);
     }
 
-    // A text in the 6 x 8 cell whose top left corner is at x, y.
+    // An entry's text as the host shows it, in the character cells whose
+    // top left corner is at x, y.
     void text(int x, int y, const char* text)
     {
-        std::size_t cells = std::strlen(text);
+        std::string shown = shown_text(text);
+        std::size_t cells = std::strlen(shown.c_str());
         if (cells == 0)
             return;
-        line("<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y + 6) + "\" textLength=\"" +
-             std::to_string(6 * cells) + "\" lengthAdjust=\"spacingAndGlyphs\">" + xml_text(text) + "</text>");
+        line("<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y + baseline) + "\" textLength=\"" +
+             std::to_string(cell_width * cells) + "\" lengthAdjust=\"spacingAndGlyphs\">" +
+             xml_text(shown.c_str()) + "</text>");
     }
 
 private:
     std::FILE* out_;
 };
 
-void draw_panel(svg_writer& svg, const pull_node* root, const pull_node* open_title, int top)
+// A title's cell on the bar, with its text centred in it.
+void draw_title(svg_writer& svg, const placed& t, const char* fill)
 {
-    svg.line("<g transform=\"translate(" + std::to_string(margin) + " " + std::to_string(top + margin) + ")\">");
-    svg.rect(0, 0, screen_width, screen_height, screen_colour);
+    svg.open_entry(entry_hover(t));
+    svg.clipped_rect(t.x, t.y, t.entry->w, t.entry->h, fill, screen_width, no_limit);
+    svg.text(t.x + title_text_inset, t.y, t.entry->text);
+    svg.close_entry();
+}
+
+// The bar with every title closed, drawn once and shown by every panel.
+void define_bar(svg_writer& svg, const pull_node* root)
+{
+    svg.line("<defs>");
+    svg.line("<g id=\"" + std::string(bar_id) + "\">");
     placed bar = root_place(root);
-    if (bar.entry)
+    if (bar.entry) {
+        svg.open_entry(hover_text(bar, "the bar"));
         svg.clipped_rect(0, 0, bar.entry->w, bar.entry->h, bar_colour, screen_width, no_limit);
-    for (const pull_node* title : titles_of(root)) {
-        placed t = title_place(root, title);
-        const char* fill = title == open_title ? open_title_colour : bar_colour;
-        svg.clipped_rect(t.x, t.y, title->w, title->h, fill, screen_width, no_limit);
-        svg.text(t.x + 9, t.y, title->text);
+        svg.close_entry();
     }
-    const pull_node* frame = open_title ? frame_of(open_title) : nullptr;
-    if (frame) {
-        placed f = below(title_place(root, open_title), frame);
-        svg.clipped_rect(f.x, f.y, frame->w, frame->h, frame_colour, screen_width, screen_height, text_colour);
-        // Items overlap by a pixel: all boxes first, so no box hides a text.
-        for (const pull_node* item = frame->children; item; item = item->next) {
-            placed i = below(f, item);
-            svg.clipped_rect(i.x, i.y, item->w, item->h, frame_colour, screen_width, screen_height);
-        }
-        for (const pull_node* item = frame->children; item; item = item->next) {
-            placed i = below(f, item);
-            svg.text(i.x + 1, i.y + 1, item->text);
-        }
+    for (const pull_node* title : titles_of(root))
+        draw_title(svg, title_place(root, title), bar_colour);
+    svg.line("</g>");
+    svg.line("</defs>");
+}
+
+void draw_drop_down(svg_writer& svg, const placed& title)
+{
+    const pull_node* frame = frame_of(title.entry);
+    if (!frame)
+        return;
+    placed f = below(title, frame);
+    svg.open_entry(hover_text(f, "its drop-down"));
+    svg.clipped_rect(f.x, f.y, frame->w, frame->h, frame_colour, screen_width, screen_height, text_colour);
+    svg.close_entry();
+    // Items overlap by a pixel: all boxes first, so no box hides a text.
+    // A hover over a text falls through to the box under it.
+    for (const pull_node* item = frame->children; item; item = item->next) {
+        placed i = below(f, item);
+        svg.open_entry(entry_hover(i));
+        svg.clipped_rect(i.x, i.y, item->w, item->h, frame_colour, screen_width, screen_height);
+        svg.close_entry();
+    }
+    if (!frame->children)
+        return;
+    svg.line("<g pointer-events=\"none\">");
+    for (const pull_node* item = frame->children; item; item = item->next) {
+        placed i = below(f, item);
+        svg.text(i.x + item_text_inset, i.y + item_text_inset, item->text);
     }
     svg.line("</g>");
+}
+
+// How much of the bar and the screen the menu uses, for the caption.
+int bar_end(const pull_node* root)
+{
+    std::vector<const pull_node*> titles = titles_of(root);
+    if (titles.empty())
+        return 0;
+    placed last = title_place(root, titles.back());
+    return last.x + last.entry->w;
+}
+
+std::string caption(const pull_node* root, const pull_node* title)
+{
+    std::string bar = "bar " + std::to_string(bar_end(root)) + " of " + std::to_string(screen_width) + " px";
+    if (!title)
+        return std::string("no titles \u2014 ") + (root ? xml_text(name_of(root)) + " \u2014 " : "") + bar;
+    const pull_node* frame = frame_of(title);
+    std::string drop_down = frame ? "drop-down " + std::to_string(frame->w) + " \u00d7 " + std::to_string(frame->h)
+                                  : "no drop-down";
+    return xml_text(shown_text(title->text).c_str()) + " \u2014 " + xml_text(name_of(title)) + " \u2014 " + bar +
+           ", " + drop_down;
+}
+
+// One title with its drop-down open, on the screen; the drawing area is
+// the screen, grown where this title or its drop-down runs past it.
+struct panel {
+    const pull_node* title;  // null when the menu has none
+    int width, height;       // of the drawing area, the guides' room included
+};
+
+panel panel_for(const pull_node* root, const pull_node* title)
+{
+    if (!title)
+        return {nullptr, screen_width + guide_width, screen_height + guide_width};
+    placed t = title_place(root, title);
+    extent reach = drop_down_extent(t);
+    int right = std::max({screen_width, t.x + title->w, reach.right});
+    int bottom = std::max(screen_height, reach.bottom);
+    return {title, right + guide_width, bottom + guide_width};
+}
+
+void draw_panel(svg_writer& svg, const pull_node* root, const panel& p, int left, int top)
+{
+    const std::string width = std::to_string(p.width);
+    svg.line("<g transform=\"translate(" + std::to_string(left) + " " + std::to_string(top) + ")\">");
+    // The caption is cut at the panel's edge; a hover shows it whole.
+    std::string text = caption(root, p.title);
+    svg.line("<svg width=\"" + width + "\" height=\"" + std::to_string(caption_height) + "\">");
+    svg.open_entry(text);
+    svg.line("<text y=\"" + std::to_string(caption_baseline) + "\" font-family=\"sans-serif\">" + text + "</text>");
+    svg.close_entry();
+    svg.line("</svg>");
+    // The drawing area clips what it holds: the bar stops at its edge, and
+    // the title cells, one pixel above the screen at y -1, stop at the
+    // bar's top edge.
+    svg.line("<svg y=\"" + std::to_string(caption_height) + "\" width=\"" + width + "\" height=\"" +
+             std::to_string(p.height) + "\">");
+    svg.rect(0, 0, screen_width, screen_height, screen_colour);
+    svg.line("<use href=\"#" + std::string(bar_id) + "\"/>");
+    if (p.title) {
+        placed t = title_place(root, p.title);
+        draw_title(svg, t, open_title_colour);
+        draw_drop_down(svg, t);
+    }
+    // The screen's right and bottom edges: lines one pixel wide, just
+    // outside it.
+    const std::string guide = "\" stroke=\"" + std::string(guide_colour) + "\" stroke-dasharray=\"2 1\"/>";
+    const std::string edge_x = std::to_string(screen_width) + ".5";
+    const std::string edge_y = std::to_string(screen_height) + ".5";
+    svg.line("<line x1=\"" + edge_x + "\" x2=\"" + edge_x + "\" y2=\"" + std::to_string(p.height) + guide);
+    svg.line("<line y1=\"" + edge_y + "\" x2=\"" + width + "\" y2=\"" + edge_y + guide);
+    svg.line("</svg>");
+    svg.line("</g>");
+}
+
+// Where the panels stand: rows of up to three, each column as wide as its
+// widest panel and each row as tall as its tallest.
+struct grid {
+    std::vector<int> lefts, tops;
+    int width = 0, height = 0;
+};
+
+grid lay_out_grid(const std::vector<panel>& panels)
+{
+    std::size_t columns = std::min(panels.size(), panels_per_row);
+    std::size_t rows = (panels.size() + columns - 1) / columns;
+    std::vector<int> column_width(columns, 0), row_height(rows, 0);
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        column_width[i % columns] = std::max(column_width[i % columns], panels[i].width);
+        row_height[i / columns] = std::max(row_height[i / columns], caption_height + panels[i].height);
+    }
+    std::vector<int> column_left(columns), row_top(rows);
+    int x = sheet_margin;
+    for (std::size_t c = 0; c < columns; ++c) {
+        column_left[c] = x;
+        x += column_width[c] + panel_gap;
+    }
+    int y = sheet_margin;
+    for (std::size_t r = 0; r < rows; ++r) {
+        row_top[r] = y;
+        y += row_height[r] + panel_gap;
+    }
+    grid g;
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        g.lefts.push_back(column_left[i % columns]);
+        g.tops.push_back(row_top[i / columns]);
+    }
+    g.width = x - panel_gap + sheet_margin;
+    g.height = y - panel_gap + sheet_margin;
+    return g;
+}
+
+std::string scaled(int length)
+{
+    return std::to_string(std::lround(scale * length));
 }
 
 }  // namespace
@@ -209,60 +404,26 @@ std::string xml_text(const char* text)
     return out;
 }
 
-std::vector<std::string> overflow_lines(const pull_node* root)
-{
-    std::vector<std::string> lines;
-    for (const pull_node* title : titles_of(root)) {
-        placed t = title_place(root, title);
-        std::string name = title->text;
-        int end = t.x + title->w;
-        if (end > screen_width)
-            lines.push_back(name + ": title ends at x " + std::to_string(end) + ", past the bar's 320");
-        if (!frame_of(title))
-            continue;
-        extent reach = drop_down_extent(t);
-        if (reach.bottom > screen_height)
-            lines.push_back(name + ": drop-down ends at y " + std::to_string(reach.bottom) + ", past the screen's 200");
-        if (reach.right > screen_width)
-            lines.push_back(name + ": drop-down ends at x " + std::to_string(reach.right) + ", past the screen's 320");
-    }
-    return lines;
-}
-
 void write_preview(std::FILE* out, const pull_node* root)
 {
-    std::vector<const pull_node*> titles = titles_of(root);
-    // Each panel is the screen, grown where the menu runs past it.
-    int width = screen_width;
-    std::vector<int> heights;
-    for (const pull_node* title : titles) {
-        placed t = title_place(root, title);
-        width = std::max(width, t.x + title->w);
-        extent reach = drop_down_extent(t);
-        width = std::max(width, reach.right);
-        heights.push_back(std::max(screen_height, reach.bottom) + 2 * margin);
-    }
-    if (titles.empty())
-        heights.push_back(screen_height + 2 * margin);
-    width += 2 * margin;
-    int height = 0;
-    for (int h : heights)
-        height += h;
+    std::vector<panel> panels;
+    for (const pull_node* title : titles_of(root))
+        panels.push_back(panel_for(root, title));
+    if (panels.empty())
+        panels.push_back(panel_for(root, nullptr));
+    grid g = lay_out_grid(panels);
 
     svg_writer svg(out);
     svg.line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-    svg.line("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(scale * width) + "\" height=\"" +
-             std::to_string(scale * height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " +
-             std::to_string(height) + "\" shape-rendering=\"crispEdges\">");
+    svg.line("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + scaled(g.width) + "\" height=\"" +
+             scaled(g.height) + "\" viewBox=\"0 0 " + std::to_string(g.width) + " " + std::to_string(g.height) +
+             "\" shape-rendering=\"crispEdges\">");
     svg.line("<g font-family=\"monospace\" font-size=\"7\" fill=\"" + std::string(text_colour) +
              "\" xml:space=\"preserve\">");
-    int top = 0;
-    if (titles.empty())
-        draw_panel(svg, root, nullptr, top);
-    for (std::size_t i = 0; i < titles.size(); ++i) {
-        draw_panel(svg, root, titles[i], top);
-        top += heights[i];
-    }
+    define_bar(svg, root);
+    svg.rect(0, 0, g.width, g.height, sheet_colour);
+    for (std::size_t i = 0; i < panels.size(); ++i)
+        draw_panel(svg, root, panels[i], g.lefts[i], g.tops[i]);
     svg.line("</g>");
     svg.line("</svg>");
 }

@@ -13,10 +13,6 @@
 // from 1 to 31, 127 and 128 to 255 as the code page 437 glyph it stands for.
 std::string xml_text(const char* text);
 
-// One line per place where the menu runs off the screen, in the order of
-// the titles: "File: drop-down ends at y 250, past the screen's 200".
-std::vector<std::string> overflow_lines(const pull_node* root);
-
 // Writes the picture of the tree that root heads to out.
 void write_preview(std::FILE* out, const pull_node* root);
 

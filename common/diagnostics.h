@@ -37,6 +37,23 @@ private:
     std::vector<diagnostic> list_;
 };
 
+// s with every byte a terminal would act on (0 to 31 and 127) written as a
+// C octal escape, so that no text in a message can move the cursor.
+inline std::string terminal_safe(const std::string& s)
+{
+    std::string out;
+    for (unsigned char c : s) {
+        if (c < 32 || c == 127) {
+            const char digits[] = {'\\', static_cast<char>('0' + (c >> 6)), static_cast<char>('0' + ((c >> 3) & 7)),
+                                   static_cast<char>('0' + (c & 7))};
+            out.append(digits, sizeof digits);
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 // Prints each diagnostic: messages to messages_out as they stand, warnings
 // and errors to errors_out in the form compilers and editors know.
 inline void print_diagnostics(const diagnostics& found, std::FILE* messages_out, std::FILE* errors_out)
@@ -46,11 +63,13 @@ inline void print_diagnostics(const diagnostics& found, std::FILE* messages_out,
             std::fputs(d.text.c_str(), messages_out);
             continue;
         }
-        std::string where = d.file;
+        std::string where = terminal_safe(d.file);
         if (d.line > 0)
             where += ":" + std::to_string(d.line);
+        // The tools' own lines come first where both streams are one.
+        std::fflush(messages_out);
         std::fprintf(errors_out, "%s: %s: %s\n", where.c_str(), d.level == diagnostic::warning ? "warning" : "error",
-                     d.text.c_str());
+                     terminal_safe(d.text).c_str());
     }
 }
 

@@ -1,8 +1,11 @@
 // Outline in, C tables out, in memory: the generated file must always be
 // C that compiles, whatever the outline holds.
 #include "barforge.h"
+#include "build.h"
 #include "dos_text.h"
+#include "emitter.h"
 #include "memory_streams.h"
+#include "names.h"
 
 #include <cstring>
 #include <set>
@@ -73,16 +76,15 @@ void check_tables(const std::string& text)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::string outline(reinterpret_cast<const char*>(data), size);
-    reset_run();
+    menu_run run("fuzz.txt");
     std::FILE* in = open_input(outline);
+    build_menu(run, in);
+    std::fclose(in);
     std::string tables = capture([&](std::FILE* out) {
         dos_text::writer writer(out);
-        write_preamble(writer);
-        read_outline(in, "fuzz.txt");
-        layout_and_emit(writer);
+        emit_tables(run, writer);
         require(writer.flush(), "memory writes succeed");
     });
-    std::fclose(in);
     check_tables(tables);
     return 0;
 }

@@ -4,6 +4,7 @@
 #define CASE_NAMES_H
 
 #include <ostream>
+#include <string>
 
 namespace {
 
@@ -12,6 +13,15 @@ auto operator<<(std::ostream& os, const Case& row) -> decltype(row.name, os)
 {
     return os << row.name;
 }
+
+// For INSTANTIATE_TEST_SUITE_P: each test is named after its row.
+struct case_name {
+    template <typename Info>
+    std::string operator()(const Info& info) const
+    {
+        return info.param.name;
+    }
+};
 
 }  // namespace
 

@@ -51,4 +51,10 @@ cmake --build "$work/cmake-build" >/dev/null
 touch ../menudemo.c
 cmake --build "$work/cmake-build" >/dev/null
 [ "$(grep -c '^---------\*' "$headers")" = 2 ] || fail "CMake example: collection holds $(grep -c '^---------\*' "$headers") entries, not 2"
+# A version the packages cannot give is refused.
+mkdir -p "$work/too-new"
+printf 'cmake_minimum_required(VERSION 3.16)\nproject(p NONE)\nfind_package(barforge 2.0 REQUIRED)\n' >"$work/too-new/CMakeLists.txt"
+if cmake -S "$work/too-new" -B "$work/too-new/build" -DCMAKE_PREFIX_PATH="$work/stage" >/dev/null 2>&1; then
+  fail "find_package(barforge 2.0) accepted version 1"
+fi
 echo "install and examples: all checks passed"

@@ -38,7 +38,7 @@ TEST(BarviewTool, WorkedExampleMatchesItsGoldenPicture)
 struct picture_case {
     const char* name;
     const char* outline;
-    const char* console;
+    const char* warning;  // after "FIXTURE.txt:"
     std::size_t red_marks;
     std::vector<std::string> pieces;  // that the picture must hold
 };
@@ -53,9 +53,11 @@ class BarviewPictures : public ::testing::TestWithParam<picture_case> {};
 TEST_P(BarviewPictures, AreWellFormedAndMarkOverflowInRed)
 {
     scratch_dir dir;
-    run_result run = barview(dir, {fixtures + "/" + GetParam().outline, "menu.svg"});
+    std::string outline = fixtures + "/" + GetParam().outline;
+    run_result run = barview(dir, {outline, "menu.svg"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, GetParam().console);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, *GetParam().warning ? outline + ":" + GetParam().warning : "");
     std::string picture = read_file(dir.file("menu.svg"));
     EXPECT_EQ(count_of(picture, red_fill), GetParam().red_marks);
     for (const std::string& piece : GetParam().pieces)
@@ -69,41 +71,16 @@ TEST_P(BarviewPictures, AreWellFormedAndMarkOverflowInRed)
 INSTANTIATE_TEST_SUITE_P(Fixtures, BarviewPictures, ::testing::Values(
     picture_case{"worked_example", "worked_example.txt", "", 0, {">File</text>", ">Quit</text>"}},
     // The eighth title's cell runs from 300 to 342: its part past 320 is
-    // red on each of the eight panels.
-    picture_case{"eight_titles", "wide_bar.txt", "Hhhh: title ends at x 342, past the bar's 320\n", 8,
+    // red once on the bar that every panel shows, and once on its own
+    // panel, where it is open.
+    picture_case{"eight_titles", "wide_bar.txt", "8: warning: title \"Hhhh\" ends at x 342, past the bar's 320\n", 2,
                  {"<rect x=\"320\" y=\"-1\" width=\"22\" height=\"8\" fill=\"#ff0000\"/>"}},
     // Items 25 to 30 lie wholly below the screen, item 24 and the frame in part.
-    picture_case{"thirty_items", "long_drop_down.txt", "File: drop-down ends at y 250, past the screen's 200\n", 8,
+    picture_case{"thirty_items", "long_drop_down.txt", "1: warning: drop-down of \"File\" ends at y 250, past the screen's 200\n", 8,
                  {"<rect x=\"5\" y=\"200\" width=\"47\" height=\"50\" fill=\"#ff0000\"/>"}},
     picture_case{"escaping", "escaping.txt", "", 0,
                  {">Fonts &amp; &lt;Sizes&gt;</text>", ">&quot;Big&quot; text</text>",
                   ">caf\xc3\xa9 cr\xc3\xa8me</text>", ">\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97 box</text>"}},
-    picture_case{"nasty", "nasty.txt", "Rab: title ends at x 348, past the bar's 320\n", 8, {}}));
-
-TEST(BarviewTool, FailuresFollowBarforge)
-{
-    scratch_dir dir;
-    run_result run = barview(dir, {});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output,
-              "Usage: barview infile.txt outfile.svg\n   draws the menu suggested by\n   what's in infile.txt\n");
-    run = barview(dir, {"absent.txt", "menu.svg"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "Couldn't open absent.txt to read, sorry.");
-    EXPECT_FALSE(file_exists(dir.file("menu.svg")));
-    run = barview(dir, {fixtures + "/worked_example.txt", "no/such/menu.svg"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "Couldn't open no/such/menu.svg to write, sorry.");
-}
-
-TEST(BarviewTool, FullDeviceIsAWriteError)
-{
-    if (!missing_device({"/dev/full"}).empty())
-        GTEST_SKIP() << "no /dev/full here; FullDisk.* stands in";
-    scratch_dir dir;
-    run_result run = barview(dir, {fixtures + "/worked_example.txt", "/dev/full"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "Couldn't write /dev/full, sorry.\n");
-}
+    picture_case{"nasty", "nasty.txt", "21: warning: title \"Rab\" ends at x 348, past the bar's 320\n", 2, {}}));
 
 }  // namespace

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadingDos, ::testing::Values(
     text_case{"many_blocks_crlf", across_blocks("\r\n"), without_cr(across_blocks("\r\n"))},
     text_case{"ctrl_z_after_a_block", std::string(dos_text::reader::block + 5, 'x') + "\x1a" "tail",
               std::string(dos_text::reader::block + 5, 'x')}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_name());
 
 TEST(ReadingDos, LooksAheadAcrossABlockEdge)
 {
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WritingDos, ::testing::Values(
     text_case{"many_blocks", across_blocks("\r\n"), without_cr(across_blocks("\r\n"))},
     text_case{"one_huge_line", std::string(3 * dos_text::writer::block, 'q') + "\r\n",
               std::string(3 * dos_text::writer::block, 'q') + "\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_name());
 
 TEST(WritingDos, MixedPiecesKeepTheirOrder)
 {

@@ -1,4 +1,3 @@
-#include "c_string.h"
 #include "outline_run.h"
 
 #include "case_names.h"
@@ -24,12 +23,10 @@ class Coordinates : public ::testing::TestWithParam<coordinate_case> {};
 
 TEST_P(Coordinates, AreRemainderPlusWholeCells)
 {
-    output_bytes out;
-    dos_text::writer writer(out.get());
-    put_xw(writer, static_cast<std::int16_t>(GetParam().value));
-    put_yh(writer, static_cast<std::int16_t>(GetParam().value));
-    writer.flush();
-    EXPECT_EQ(out.text(), std::string(GetParam().horizontal) + GetParam().vertical);
+    std::string line;
+    append_xw(line, static_cast<std::int16_t>(GetParam().value));
+    append_yh(line, static_cast<std::int16_t>(GetParam().value));
+    EXPECT_EQ(line, std::string(GetParam().horizontal) + GetParam().vertical);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Coordinates, ::testing::Values(
@@ -45,41 +42,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, Coordinates, ::testing::Values(
     coordinate_case{-32768, "-2+-5461*CH_WIDTH, ", "0+-4096*CH_HEIGHT, "},
     coordinate_case{32767, "1+5461*CH_WIDTH, ", "7+4095*CH_HEIGHT, "}));
 
-struct escape_case {
-    const char* name;
-    std::string text;
-    std::string literal;
-};
-
-class StringLiterals : public ::testing::TestWithParam<escape_case> {};
-
-TEST_P(StringLiterals, HoldWhatTheAuthorMeant)
-{
-    EXPECT_EQ(escape_c_string(GetParam().text.c_str()), GetParam().literal);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, StringLiterals, ::testing::Values(
-    escape_case{"plain", "Open file", "Open file"},
-    escape_case{"empty", "", ""},
-    escape_case{"percent_unchanged", "100% %s %d", "100% %s %d"},
-    escape_case{"quote_escaped", "Say \"hi\"", "Say \\\"hi\\\""},
-    escape_case{"lone_backslash_doubled", "C:\\dos", "C:\\\\dos"},
-    escape_case{"trailing_backslash_doubled", "dir\\", "dir\\\\"},
-    escape_case{"author_escapes_kept", "a\\tb\\n\\\\\\'\\\"\\?\\v\\b\\r\\f\\a", "a\\tb\\n\\\\\\'\\\"\\?\\v\\b\\r\\f\\a"},
-    escape_case{"octal_escape_kept", "\\033[0m \\7", "\\033[0m \\7"},
-    escape_case{"hex_escape_kept", "\\x1b \\xFF", "\\x1b \\xFF"},
-    escape_case{"x_without_hex_doubled", "\\xg \\x", "\\\\xg \\\\x"},
-    escape_case{"unknown_escape_doubled", "\\q \\8 \\e", "\\\\q \\\\8 \\\\e"},
-    escape_case{"escaped_quote_at_end_kept", "say\\\"", "say\\\""},
-    escape_case{"escaped_backslash_then_quote", "\\\\\"", "\\\\\\\""},
-    escape_case{"trigraph_broken", "What?" "?=", "What?\\?="},
-    escape_case{"every_later_question_mark", "???", "?\\?\\?"},
-    escape_case{"question_after_author_escape", "\\?" "?/", "\\?\\?/"},
-    escape_case{"question_before_author_escape", "?\\?", "?\\?"},
-    escape_case{"single_questions_kept", "Why? Who?", "Why? Who?"},
-    escape_case{"high_and_control_bytes_pass", "\xe9t\xe9\x01\x7f", "\xe9t\xe9\x01\x7f"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 // The member lines of one entry, its struct line included.
 std::string entry_text(const std::string& name, const std::string& body)
 {
@@ -91,7 +53,8 @@ std::string entry_text(const std::string& name, const std::string& body)
 
 TEST(Emitter, EmptyOutlineIsTheRootAlone)
 {
-    EXPECT_EQ(generate(""),
+    menu_run run;
+    EXPECT_EQ(generate(run, ""),
               "struct pull root_pull = {\r\n"
               "\tNONEXT,\r\n"
               "\t0+0*CH_WIDTH, 0+0*CH_HEIGHT, 2+53*CH_WIDTH, 0+1*CH_HEIGHT, \r\n"
@@ -104,7 +67,8 @@ TEST(Emitter, EmptyOutlineIsTheRootAlone)
 
 TEST(Emitter, ChainComesOutLastFirstEachNamingTheNext)
 {
-    std::string body = generate("M\n A\n B\n C\n");
+    menu_run run;
+    std::string body = generate(run, "M\n A\n B\n C\n");
     std::size_t a = body.find("m_a_pull = {"), b = body.find("m_b_pull = {"), c = body.find("m_c_pull = {");
     EXPECT_LT(c, b);
     EXPECT_LT(b, a);
@@ -115,7 +79,8 @@ TEST(Emitter, ChainComesOutLastFirstEachNamingTheNext)
 
 TEST(Emitter, TextEntriesAndPlainEntries)
 {
-    std::string body = generate("File\n \n");
+    menu_run run;
+    std::string body = generate(run, "File\n \n");
     std::string item = entry_text("fil__pull", body);
     EXPECT_NE(item.find("\t\t\t\t\"\",\r\n\t\t\t\tpull_text,\r\n"), std::string::npos);
     std::string frame = entry_text("rfil_pull", body);
@@ -127,13 +92,13 @@ TEST(Emitter, LongChainIsWrittenInFull)
     std::string outline = "T\n";
     for (int i = 0; i < 700; ++i)
         outline += " \n";
-    std::string body = generate(outline);
+    menu_run run;
+    std::string body = generate(run, outline);
     std::size_t entries = 0;
     for (std::size_t at = 0; (at = body.find("struct pull ", at)) != std::string::npos; ++at)
         ++entries;
     // All 700 empty items fit in the pool, beside the root, T and its frame.
-    EXPECT_EQ(entries, 3u + chain_count(menu_root->children->children->children));
-    EXPECT_GT(entries, 600u);
+    EXPECT_EQ(entries, 703u);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "layout.h"
 #include "outline_run.h"
 
 #include <gtest/gtest.h>
@@ -19,17 +20,18 @@ void expect_box(const pull_node* e, box want)
     EXPECT_EQ(e->h, want.h) << e->name;
 }
 
-pull_node* laid_out(const std::string& outline)
+// The tree the layout leaves, built the one way every tool builds it.
+pull_node* laid_out(menu_run& run, const std::string& outline)
 {
-    read_from(outline);
-    add_frames();
-    EXPECT_EQ(lay_out_bar(), 1);
-    return menu_root;
+    build_from(run, outline);
+    EXPECT_FALSE(run.failed);
+    return run.menu_root;
 }
 
 TEST(Layout, FramesBarAndRoot)
 {
-    pull_node* root = laid_out("File\n Open\n Save as\nEdit\nOptions\n");
+    menu_run run;
+    pull_node* root = laid_out(run, "File\n Open\n Save as\nEdit\nOptions\n");
     expect_box(root, {0, 0, 320, 8});
     EXPECT_STREQ(root->name, "root_pull");
     EXPECT_EQ(root->text, nullptr);
@@ -60,7 +62,8 @@ TEST(Layout, FramesBarAndRoot)
 
 TEST(Layout, NothingKeepsTheBarWithinItsWidth)
 {
-    pull_node* root = laid_out("Aaaa\nBbbb\nCccc\nDddd\nEeee\nFfff\nGggg\nHhhh\n");
+    menu_run run;
+    pull_node* root = laid_out(run, "Aaaa\nBbbb\nCccc\nDddd\nEeee\nFfff\nGggg\nHhhh\n");
     auto titles = chain_of(root->children);
     ASSERT_EQ(titles.size(), 8u);
     expect_box(titles[7], {300, -1, 42, 8});
@@ -73,7 +76,8 @@ TEST(Layout, PositionsWrapIn16Bits)
         outline += std::string(254, c) + "\n";
     // 23 lines of 254 bytes and their names just fit in the pool.
     ASSERT_LT(23 * (255 + 9) + 23 * 10, 8191);
-    pull_node* root = laid_out(outline);
+    menu_run run;
+    pull_node* root = laid_out(run, outline);
     auto titles = chain_of(root->children);
     ASSERT_EQ(titles.size(), 23u);
     EXPECT_EQ(titles[0]->w, 1542);
@@ -82,18 +86,17 @@ TEST(Layout, PositionsWrapIn16Bits)
 
 TEST(Layout, EmptyOutlineIsTheRootAlone)
 {
-    pull_node* root = laid_out("# nothing\n");
+    menu_run run;
+    pull_node* root = laid_out(run, "# nothing\n");
     expect_box(root, {0, 0, 320, 8});
     EXPECT_EQ(root->children, nullptr);
 }
 
-TEST(Layout, ChainCountAndLongest)
+TEST(Layout, FrameFitsTheLongestAndTheCount)
 {
-    read_from("File\n ab\n abcd\n abc\n");
-    EXPECT_EQ(chain_count(menu_root->children), 3);
-    EXPECT_EQ(chain_longest(menu_root->children), 4);
-    EXPECT_EQ(chain_count(nullptr), 0);
-    EXPECT_EQ(chain_longest(nullptr), 0);
+    menu_run run;
+    pull_node* root = laid_out(run, "File\n ab\n abcd\n abc\n");
+    expect_box(root->children->children, {-1, 8, 6 * 4 + 5, 8 * 3 + 3});
 }
 
 TEST(Layout, FrameNameThatDoesNotFitStopsTheFrames)
@@ -101,19 +104,20 @@ TEST(Layout, FrameNameThatDoesNotFitStopsTheFrames)
     // The first title leaves room for its own frame name but not for the
     // second title's.
     std::string first(8140, 'f');
-    read_from(first + "\nHelp\n Go\n");
-    ASSERT_EQ(chain_count(menu_root), 2);
-    ::testing::internal::CaptureStdout();
-    add_frames();
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Out of memory\n");
-    pull_node* help = menu_root->next;
-    EXPECT_STREQ(menu_root->children->name, "rfff_pull");
+    menu_run run;
+    pull_node* top = read_from(run, first + "\nHelp\n Go\n");
+    ASSERT_EQ(chain_of(top).size(), 2u);
+    EXPECT_FALSE(add_frames(run));
+    EXPECT_EQ(messages_of(run), "Out of memory\n");
+    EXPECT_EQ(findings_of(run), std::vector<std::string>{"2: error: the string pool's 8192 bytes are full"});
+    pull_node* help = top->next;
+    EXPECT_STREQ(top->children->name, "rfff_pull");
     // Help keeps its item as a direct child, unplaced.
     ASSERT_NE(help->children, nullptr);
     EXPECT_STREQ(help->children->name, "hel_go_pull");
     expect_box(help->children, {0, 0, 0, 0});
-    EXPECT_EQ(lay_out_bar(), 1);
-    EXPECT_STREQ(menu_root->name, "root_pull");
+    EXPECT_TRUE(lay_out_bar(run));
+    EXPECT_STREQ(run.menu_root->name, "root_pull");
 }
 
 }  // namespace

@@ -37,10 +37,11 @@ class ReadingOutline : public ::testing::TestWithParam<reader_case> {};
 
 TEST_P(ReadingOutline, BuildsTheTree)
 {
-    ::testing::internal::CaptureStdout();
-    pull_node* top = read_from(GetParam().outline);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), GetParam().console);
+    menu_run run;
+    pull_node* top = read_from(run, GetParam().outline);
+    EXPECT_EQ(messages_of(run), GetParam().console);
     EXPECT_EQ(dump(top), GetParam().tree);
+    EXPECT_EQ(run.failed, !GetParam().console.empty());
 }
 
 const std::string ten_lines =
@@ -91,30 +92,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadingOutline, ::testing::Values(
                 "Too many strings\n"},
     reader_case{"name_does_not_fit", "File\n " + std::string(8175, 'n') + "\nHelp\n", "fil_pull=File\n",
                 "Out of memory\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_name());
 
 TEST(ReadingOutlineFailure, AReadErrorEndsTheInputWithItsMessage)
 {
-    reset_run();
+    menu_run run("menus/");
     std::FILE* dir = file_system::open_for_reading(".");
     ASSERT_NE(dir, nullptr);
-    ::testing::internal::CaptureStdout();
-    read_outline(dir, "menus/");
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Couldn't read menus/, sorry.\n");
-    EXPECT_EQ(menu_root, nullptr);
-    EXPECT_TRUE(run_failed());
+    EXPECT_FALSE(read_outline(run, dir));
+    EXPECT_EQ(messages_of(run), "Couldn't read menus/, sorry.\n");
+    EXPECT_EQ(run.menu_root, nullptr);
     std::fclose(dir);
 }
 
 TEST(ReadingOutlineFailure, PoolHoldsTextThenNameInOutlineOrder)
 {
-    read_from(ten_lines);
+    menu_run run;
+    EXPECT_TRUE(read_outline(run, input_bytes(ten_lines).get()));
     const char expected[] =
         "File\0fil_pull\0New\0fil_new_pull\0Open file\0fil_ope_pull\0Quit\0fil_qui_pull\0"
         "Edit\0edi_pull\0Undo\0edi_und_pull\0Help\0hel_pull\0Go\0hel_go_pull\0\0hel__pull";
-    ASSERT_EQ(pool_next - string_pool, 144);
-    EXPECT_EQ(std::string(string_pool, 144), std::string(expected, sizeof expected));
-    EXPECT_FALSE(run_failed());
+    ASSERT_EQ(run.pool_used(), 144u);
+    EXPECT_EQ(std::string(run.string_pool.get(), 144), std::string(expected, sizeof expected));
 }
 
 }  // namespace

@@ -73,6 +73,12 @@ run_result run_tool(const std::vector<std::string>& argv, const std::string& cwd
     return result;
 }
 
+run_result run_tool_with_input(const std::vector<std::string>& argv, const std::string& cwd,
+                               const std::string& input)
+{
+    return run_tool(argv, cwd, [&input] { dup2(open(input.c_str(), O_RDONLY), 0); });
+}
+
 int start_tool(const std::vector<std::string>& argv, const std::string& cwd)
 {
     std::vector<char*> args = c_args(argv);

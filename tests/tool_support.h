@@ -17,6 +17,10 @@ struct run_result {
 run_result run_tool(const std::vector<std::string>& argv, const std::string& cwd,
                     const std::function<void()>& in_child = {});
 
+// Runs as run_tool does, with standard input read from the file input.
+run_result run_tool_with_input(const std::vector<std::string>& argv, const std::string& cwd,
+                               const std::string& input);
+
 // Starts the program without waiting; returns its process id.
 int start_tool(const std::vector<std::string>& argv, const std::string& cwd);
 // Waits for a started program; returns its exit status or -1.

@@ -88,26 +88,24 @@ std::map<int, HANDLE>& started()
     return processes;
 }
 
-}  // namespace
-
-run_result run_tool(const std::vector<std::string>& argv, const std::string& cwd,
-                    const std::function<void()>& in_child)
+// Runs the program with standard input from the named file.
+run_result run_reading(const std::vector<std::string>& argv, const std::string& cwd, const char* input)
 {
-    if (in_child)
-        throw std::logic_error("a child hook needs a POSIX system");
     HANDLE out_read, out_write, err_read, err_write;
     if (!CreatePipe(&out_read, &out_write, nullptr, 0) || !CreatePipe(&err_read, &err_write, nullptr, 0))
         throw std::runtime_error("pipe");
-    HANDLE nul = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                             nullptr);
+    HANDLE in = CreateFileA(input, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                            nullptr);
+    if (in == INVALID_HANDLE_VALUE)
+        throw std::runtime_error(std::string("cannot read ") + input);
     STARTUPINFOA si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = inheritable(nul);
+    si.hStdInput = inheritable(in);
     si.hStdOutput = inheritable(out_write);
     si.hStdError = inheritable(err_write);
     HANDLE process = start(argv, cwd, &si);
-    CloseHandle(nul);
+    CloseHandle(in);
     CloseHandle(out_write);
     CloseHandle(err_write);
     run_result result;
@@ -117,6 +115,24 @@ run_result run_tool(const std::vector<std::string>& argv, const std::string& cwd
     result.errors = drain(err_read);
     result.status = finish(process);
     return result;
+}
+
+}  // namespace
+
+run_result run_tool(const std::vector<std::string>& argv, const std::string& cwd,
+                    const std::function<void()>& in_child)
+{
+    if (in_child)
+        throw std::logic_error("a child hook needs a POSIX system");
+    return run_reading(argv, cwd, "NUL");
+}
+
+run_result run_tool_with_input(const std::vector<std::string>& argv, const std::string& cwd,
+                               const std::string& input)
+{
+    // The child reads input from its own folder, as a shell's < would.
+    bool relative = input.find_first_of("/\\:") != 0 && input.find(':') == std::string::npos;
+    return run_reading(argv, cwd, (relative && !cwd.empty() ? cwd + "/" + input : input).c_str());
 }
 
 int start_tool(const std::vector<std::string>& argv, const std::string& cwd)

@@ -5,7 +5,13 @@
 #include "wexlo.h"
 #include "vandrel.h"
 
-extern struct pull root_pull;
+/* The menus to walk: root_pull, or those that a build names, such as
+   -DROOTS="a_root_pull, b_root_pull" -DROOT_ADDRESSES="&a_root_pull, &b_root_pull". */
+#ifndef ROOTS
+#define ROOTS root_pull
+#define ROOT_ADDRESSES &root_pull
+#endif
+extern struct pull ROOTS;
 
 int pull_text() { return 1; }
 int pull_oblock() { return 2; }
@@ -30,6 +36,9 @@ static void walk(struct pull *p, int depth)
 
 int main(void)
 {
-    walk(&root_pull, 0);
+    static struct pull *const roots[] = {ROOT_ADDRESSES};
+    unsigned i;
+    for (i = 0; i < sizeof roots / sizeof roots[0]; ++i)
+        walk(roots[i], 0);
     return 0;
 }

@@ -1,5 +1,8 @@
-// The one identifier maker: every entry gets a valid C identifier that no
+// The one identifier maker.  Names are formed from the texts as the outline
+// gives them, then settled: every entry gets a valid C identifier that no
 // other entry shares, and a name that already compiles is never changed.
+#include "names.h"
+
 #include "barforge.h"
 
 #include <cstring>
@@ -7,6 +10,8 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+const char root_name[] = "root_pull";
 
 namespace {
 
@@ -21,6 +26,21 @@ bool is_identifier_byte(char c)
 bool ends_with_suffix(const std::string& name)
 {
     return name.size() >= suffix_length && name.compare(name.size() - suffix_length, suffix_length, suffix) == 0;
+}
+
+// The first three bytes of a text, or all of it when shorter.
+std::string prefix_of(const char* text)
+{
+    return std::string(text, strnlen(text, 3));
+}
+
+// Only A to Z change; every other byte, 128 to 255 included, stays.
+std::string lowered(std::string name)
+{
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+    return name;
 }
 
 // The entries in outline order: the root, then each title followed by its
@@ -41,6 +61,31 @@ std::string numbered(const std::string& base, unsigned number)
 }
 
 }  // namespace
+
+std::string title_name(const char* text)
+{
+    return lowered(prefix_of(text) + suffix);
+}
+
+std::string item_name(const char* title_text, const char* text)
+{
+    return lowered(prefix_of(title_text) + "_" + prefix_of(text) + suffix);
+}
+
+std::string frame_name(const char* name)
+{
+    return std::string("r") + name;
+}
+
+bool is_c_identifier(const std::string& s)
+{
+    if (s.empty() || (s[0] >= '0' && s[0] <= '9'))
+        return false;
+    for (char c : s)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    return true;
+}
 
 bool is_valid_pull_name(const char* name)
 {
@@ -65,10 +110,10 @@ std::string sanitize_pull_name(const char* name)
     return out;
 }
 
-void repair_names(pull_node* root)
+void settle_names(menu_run& run)
 {
     std::vector<pull_node*> order;
-    collect_in_order(root, order);
+    collect_in_order(run.menu_root, order);
 
     // First settle every name that stays: a valid one, kept by the first
     // entry in outline order that has it.
@@ -81,6 +126,9 @@ void repair_names(pull_node* root)
     }
 
     // Then give the others the nearest name free anywhere in the file.
+    // Repaired names live outside the pool: which lines fit in it, and
+    // where "Too many strings" falls, must not depend on whether a name
+    // needed repair.
     // Names are only ever added, so a number tried and found taken for a
     // base stays taken: each base goes on from where it stopped.
     std::unordered_map<std::string, unsigned> next_number;
@@ -93,6 +141,12 @@ void repair_names(pull_node* root)
                 ++number;
         }
         taken.insert(candidate);
-        entry->name = save_outside_pool(candidate);
+        entry->name = run.save_outside_pool(candidate);
     }
+
+    // Every name is unique and valid by now, so with one prefix before
+    // them all they stay so.
+    if (!run.prefix.empty())
+        for (pull_node* entry : order)
+            entry->name = run.save_outside_pool(run.prefix + "_" + entry->name);
 }

@@ -1,3 +1,4 @@
+#include "names.h"
 #include "outline_run.h"
 
 #include "case_names.h"
@@ -8,6 +9,30 @@
 #include <vector>
 
 namespace {
+
+struct formed_case {
+    const char* name;
+    std::string formed;
+    const char* expected;
+};
+
+class FormedNames : public ::testing::TestWithParam<formed_case> {};
+
+TEST_P(FormedNames, ComeFromThreeBytesLowerCased)
+{
+    EXPECT_EQ(GetParam().formed, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FormedNames, ::testing::Values(
+    formed_case{"title", title_name("File"), "fil_pull"},
+    formed_case{"short_title", title_name("Go"), "go_pull"},
+    formed_case{"empty_title", title_name(""), "_pull"},
+    formed_case{"only_a_to_z_lowered", title_name("\xc9T\xc9"), "\xc9t\xc9_pull"},
+    formed_case{"item", item_name("Help", "Go"), "hel_go_pull"},
+    formed_case{"empty_item", item_name("File", ""), "fil__pull"},
+    formed_case{"frame", frame_name("fil_pull"), "rfil_pull"},
+    formed_case{"root", root_name, "root_pull"}),
+    case_name());
 
 struct validity_case {
     const char* name;
@@ -79,8 +104,8 @@ class RepairedNames : public ::testing::TestWithParam<repair_case> {};
 
 TEST_P(RepairedNames, AreValidUniqueAndChangeOnlyWhatWouldNotCompile)
 {
-    generate(GetParam().outline);
-    EXPECT_EQ(names_in_order(menu_root), GetParam().names);
+    menu_run run;
+    EXPECT_EQ(names_in_order(build_from(run, GetParam().outline)), GetParam().names);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RepairedNames, ::testing::Values(
@@ -104,21 +129,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, RepairedNames, ::testing::Values(
                  "rfi4_pull", "fi5_pull", "rfi5_pull"}},
     repair_case{"empty_and_digit_titles", "\n3-D\n",
                 {"root_pull", "x_pull", "r_pull", "x3_d_pull", "r3_d_pull"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_name());
+
+struct prefix_case {
+    const char* name;
+    bool valid;
+};
+
+class PrefixWords : public ::testing::TestWithParam<prefix_case> {};
+
+TEST_P(PrefixWords, AreCIdentifiers)
+{
+    EXPECT_EQ(is_c_identifier(GetParam().name), GetParam().valid) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrefixWords, ::testing::Values(
+    prefix_case{"edit", true}, prefix_case{"Edit_2", true}, prefix_case{"_x", true},
+    prefix_case{"", false}, prefix_case{"2menu", false}, prefix_case{"a-b", false}, prefix_case{"a b", false},
+    prefix_case{"\xe9", false}));
+
+TEST(PrefixedNames, GoBeforeEveryNameAfterRepair)
+{
+    menu_run run;
+    run.prefix = "ed";
+    EXPECT_EQ(names_in_order(build_from(run, "File\n Open\nFILM\n")),
+              (std::vector<std::string>{"ed_root_pull", "ed_fil_pull", "ed_rfil_pull", "ed_fil_ope_pull",
+                                        "ed_fil2_pull", "ed_rfil2_pull"}));
+    // The pool holds the names as formed: the prefix takes none of it.
+    EXPECT_EQ(run.pool_used(), std::string("File fil_pull Open fil_ope_pull FILM fil_pull rfil_pull rfil_pull ").size());
+}
 
 TEST(RepairedNamesPool, RepairLeavesThePoolAccountingAlone)
 {
     std::string outline;
     for (int i = 0; i < 800; ++i)
         outline += "&F\n";
-    ::testing::internal::CaptureStdout();
-    generate(outline);
+    menu_run run;
+    pull_node* root = build_from(run, outline);
     // 744 items of 11 bytes each, then the 745th text (3 bytes) fits but
     // its name does not; nor does the first frame's name.
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Out of memory\nOut of memory\n");
-    EXPECT_EQ(pool_next - string_pool, 744 * 11 + 3);
-    EXPECT_EQ(chain_count(menu_root->children), 744);
-    std::vector<std::string> names = names_in_order(menu_root);
+    EXPECT_EQ(messages_of(run), "Out of memory\nOut of memory\n");
+    EXPECT_EQ(run.pool_used(), 744u * 11 + 3);
+    EXPECT_EQ(chain_of(root->children).size(), 744u);
+    std::vector<std::string> names = names_in_order(root);
     EXPECT_EQ(names[1], "x_f_pull");
     EXPECT_EQ(names[2], "x_f2_pull");
     EXPECT_EQ(names.back(), "x_f744_pull");

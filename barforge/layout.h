@@ -1,0 +1,15 @@
+// The menu layout: a drop-down frame under every top-level item, the items
+// side by side along the bar, and the root entry in front.
+#ifndef BARFORGE_LAYOUT_H
+#define BARFORGE_LAYOUT_H
+
+struct menu_run;
+
+// Puts a frame under each top-level item, stopping at the first that
+// cannot get one; false then.
+bool add_frames(menu_run& run);
+// Places the titles along the bar and puts the root in front of them as
+// the new menu_root; false when there was no memory for the root.
+bool lay_out_bar(menu_run& run);
+
+#endif

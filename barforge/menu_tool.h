@@ -1,0 +1,20 @@
+// The run that barforge and barview share, from the command line to the
+// exit status; they differ only in what they write of the menu.
+#ifndef BARFORGE_MENU_TOOL_H
+#define BARFORGE_MENU_TOOL_H
+
+#include "command_line.h"
+
+#include <cstdio>
+
+struct menu_run;
+
+// Writes what the tool makes of a built menu to out; false when a write
+// failed.
+using menu_writer = bool (*)(const menu_run& run, std::FILE* out);
+
+// Checks the arguments, opens, builds the menu, writes it, closes, prints
+// what was found, and returns the exit status.
+int run_menu_tool(int argc, char** argv, const tool_usage& usage, menu_writer write);
+
+#endif

@@ -1,0 +1,245 @@
+// barforge and barview as a make rule runs them: each row is a command
+// line, the files it starts with, and all it must leave: status, standard
+// output, standard error and every file in the folder afterwards.
+#include "tool_support.h"
+
+#include "case_names.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string fixtures = FIXTURES_DIR;
+
+std::string fixture(const std::string& name)
+{
+    return read_file(fixtures + "/" + name);
+}
+
+std::string repeated(const std::string& line, int times)
+{
+    std::string s;
+    for (int i = 0; i < times; ++i)
+        s += line;
+    return s;
+}
+
+using files = std::map<std::string, std::string>;
+// In files afterwards: the file is there, whatever it holds (other tests
+// look at the bytes).
+const char any_bytes[] = "<any bytes>";
+
+struct command_case {
+    const char* name;
+    const char* tool;  // BARFORGE_PATH or BARVIEW_PATH
+    std::vector<std::string> args;
+    files before;            // written to the folder first
+    std::string links;       // "hard" or "soft": menu.c made a link to in.txt
+    std::string stdin_file;  // standard input, when not /dev/null
+    int status;
+    std::string out;
+    std::string err;
+    files after;  // every file in the folder afterwards, with its bytes
+    bool out_is_prefix = false;  // out need only begin the standard output
+};
+
+class CommandLines : public ::testing::TestWithParam<command_case> {};
+
+TEST_P(CommandLines, LeaveExactlyWhatTheySay)
+{
+    const command_case& row = GetParam();
+    if (!missing_device(row.args).empty())
+        GTEST_SKIP() << "no " << missing_device(row.args) << " here; FullDisk.* stands in";
+    scratch_dir dir;
+    for (const auto& [name, bytes] : row.before)
+        write_file(dir.file(name), bytes);
+    if (row.links == "hard")
+        std::filesystem::create_hard_link(dir.file("in.txt"), dir.file("menu.c"));
+    std::error_code no_link;
+    if (row.links == "soft")
+        std::filesystem::create_symlink("in.txt", dir.file("menu.c"), no_link);
+    if (no_link)  // Windows grants symbolic links only to some users
+        GTEST_SKIP() << "no symbolic link can be made here: " << no_link.message();
+    std::vector<std::string> argv = {row.tool};
+    argv.insert(argv.end(), row.args.begin(), row.args.end());
+    run_result run = row.stdin_file.empty() ? run_tool(argv, dir.path())
+                                            : run_tool_with_input(argv, dir.path(), row.stdin_file);
+
+    EXPECT_EQ(run.status, row.status);
+    if (row.out_is_prefix)
+        EXPECT_EQ(run.output.substr(0, row.out.size()), row.out);
+    else
+        EXPECT_EQ(run.output, row.out);
+    EXPECT_EQ(run.errors, row.err);
+    files left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        std::string name = entry.path().filename().string();
+        auto expected = row.after.find(name);
+        bool any = expected != row.after.end() && expected->second == any_bytes;
+        left[name] = any ? any_bytes : read_file(entry.path().string());
+    }
+    EXPECT_EQ(left, row.after);
+}
+
+const char barforge_usage[] =
+    "Usage: barforge infile.txt outfile.c\n"
+    "   creates a c file with menu data structures suggested by\n"
+    "   what's in infile.txt\n";
+const char barview_usage[] =
+    "Usage: barview infile.txt outfile.svg\n"
+    "   draws the menu suggested by\n"
+    "   what's in infile.txt\n";
+const std::string options =
+    "Options, before the file names:\n"
+    "   --prefix NAME  start every generated identifier with NAME_\n"
+    "   -Werror        fail, writing nothing, when there is a warning\n"
+    "   --help         print this text\n"
+    "   --version      print the version\n"
+    "A name of - means standard input or standard output.\n";
+
+const std::string menu = fixture("worked_example.txt");
+const std::string table = fixture("worked_example.c");
+const std::string picture = fixture("worked_example.svg");
+const std::string too_long = "File\n Open\n" + std::string(9000, 'x') + "\nHelp\n";
+const std::string pool_full = "in.txt:3: error: the string pool's 8192 bytes are full\n";
+const std::string wide = fixture("wide_bar.txt");
+const std::string wide_warning = "in.txt:8: warning: title \"Hhhh\" ends at x 342, past the bar's 320\n";
+const std::string long_drop_down = fixture("long_drop_down.txt");
+const std::string wraps = repeated(std::string(254, 'w') + "\n", 23);
+
+std::string wrap_warnings()
+{
+    std::string w;
+    for (int i = 1; i <= 22; ++i)
+        w += "in.txt:" + std::to_string(i) + ": warning: title \"" + std::string(254, 'w') + "\" ends at x " +
+             std::to_string(6 + 1542 * i) + ", past the bar's 320\n";
+    return w + "in.txt:23: warning: a position or size of \"" + std::string(254, 'w') +
+           "\" does not fit in 16 bits and wraps\n";
+}
+
+std::string prefixed(std::string text, const std::string& prefix)
+{
+    for (const char* name : {"root_pull", "fil_pull", "rfil_pull", "fil_ope_pull", "fil_qui_pull", "hel_pull",
+                             "rhel_pull"}) {
+        for (const std::string& lead : {std::string("struct pull "), std::string("&")}) {
+            std::string from = lead + name, to = lead + prefix + "_" + name;
+            for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+                if (!std::isalnum(static_cast<unsigned char>(text[at + from.size()])) &&
+                    text[at + from.size()] != '_')
+                    text.replace(at, from.size(), to);
+        }
+    }
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CommandLines, ::testing::Values(
+    // The same file, however it is named, is never written over.
+    command_case{"same_path", BARFORGE_PATH, {"in.txt", "in.txt"}, {{"in.txt", menu}}, "", "", 1,
+                 "Couldn't write in.txt over the outline, sorry.\n", "", {{"in.txt", menu}}},
+    command_case{"same_file_by_hard_link", BARFORGE_PATH, {"in.txt", "menu.c"}, {{"in.txt", menu}}, "hard", "", 1,
+                 "Couldn't write menu.c over the outline, sorry.\n", "", {{"in.txt", menu}, {"menu.c", menu}}},
+    command_case{"same_file_by_symlink", BARFORGE_PATH, {"in.txt", "menu.c"}, {{"in.txt", menu}}, "soft", "", 1,
+                 "Couldn't write menu.c over the outline, sorry.\n", "", {{"in.txt", menu}, {"menu.c", menu}}},
+    command_case{"barview_same_file", BARVIEW_PATH, {"in.txt", "./in.txt"}, {{"in.txt", menu}}, "", "", 1,
+                 "Couldn't write ./in.txt over the outline, sorry.\n", "", {{"in.txt", menu}}},
+
+    // A failed run leaves the former output as it was, or none.
+    command_case{"pool_runs_out_former_table_survives", BARFORGE_PATH, {"in.txt", "menu.c"},
+                 {{"in.txt", too_long}, {"menu.c", "former\n"}}, "", "", 1, "Too many strings\n", pool_full,
+                 {{"in.txt", too_long}, {"menu.c", "former\n"}}},
+    command_case{"pool_runs_out_no_table_appears", BARFORGE_PATH, {"in.txt", "menu.c"}, {{"in.txt", too_long}}, "",
+                 "", 1, "Too many strings\n", pool_full, {{"in.txt", too_long}}},
+    command_case{"names_and_frames_do_not_fit", BARFORGE_PATH, {"in.txt", "menu.c"},
+                 {{"in.txt", repeated("&F\n", 800)}}, "", "", 1, "Out of memory\nOut of memory\n",
+                 "in.txt:745: error: the string pool's 8192 bytes are full\n"
+                 "in.txt:1: error: the string pool's 8192 bytes are full\n",
+                 {{"in.txt", repeated("&F\n", 800)}}},
+    command_case{"outline_is_a_folder", BARFORGE_PATH, {".", "menu.c"}, {}, "", "", 1, "Couldn't read ., sorry.\n",
+                 "", {}},
+    command_case{"missing_outline", BARFORGE_PATH, {"absent.txt", "menu.c"}, {{"menu.c", "keep me\n"}}, "", "", 1,
+                 "Couldn't open absent.txt to read, sorry.", "", {{"menu.c", "keep me\n"}}},
+    command_case{"table_cannot_be_created", BARFORGE_PATH, {"in.txt", "no/such/dir/menu.c"}, {{"in.txt", menu}}, "",
+                 "", 1, "Couldn't open no/such/dir/menu.c to write, sorry.", "", {{"in.txt", menu}}},
+    command_case{"table_is_a_folder", BARFORGE_PATH, {"in.txt", "."}, {{"in.txt", menu}}, "", "", 1,
+                 "Couldn't open . to write, sorry.", "", {{"in.txt", menu}}},
+    command_case{"full_device", BARFORGE_PATH, {"in.txt", "/dev/full"}, {{"in.txt", menu}}, "", "", 1,
+                 "Couldn't write /dev/full, sorry.\n", "", {{"in.txt", menu}}},
+    command_case{"barview_missing_outline", BARVIEW_PATH, {"absent.txt", "menu.svg"}, {}, "", "", 1,
+                 "Couldn't open absent.txt to read, sorry.", "", {}},
+    command_case{"barview_picture_cannot_be_created", BARVIEW_PATH, {"in.txt", "no/such/menu.svg"},
+                 {{"in.txt", menu}}, "", "", 1, "Couldn't open no/such/menu.svg to write, sorry.", "",
+                 {{"in.txt", menu}}},
+    command_case{"barview_full_device", BARVIEW_PATH, {"in.txt", "/dev/full"}, {{"in.txt", menu}}, "", "", 1,
+                 "Couldn't write /dev/full, sorry.\n", "", {{"in.txt", menu}}},
+
+    // Standard input and output.
+    command_case{"table_to_dev_stdout", BARFORGE_PATH, {"in.txt", "/dev/stdout"}, {{"in.txt", menu}}, "", "", 0,
+                 table, "", {{"in.txt", menu}}},
+    command_case{"table_to_dash", BARFORGE_PATH, {"in.txt", "-"}, {{"in.txt", menu}}, "", "", 0, table, "",
+                 {{"in.txt", menu}}},
+    command_case{"outline_from_dash", BARFORGE_PATH, {"-", "menu.c"}, {{"in.txt", menu}}, "", "in.txt", 0, "", "",
+                 {{"in.txt", menu}, {"menu.c", table}}},
+    command_case{"messages_go_to_stderr_beside_a_table_on_stdout", BARFORGE_PATH, {"in.txt", "-"},
+                 {{"in.txt", too_long}}, "", "", 1, "", "Too many strings\n" + pool_full, {{"in.txt", too_long}}},
+    command_case{"picture_to_dev_stdout_stays_a_picture", BARVIEW_PATH, {"in.txt", "/dev/stdout"},
+                 {{"in.txt", wide}}, "", "", 0, "<?xml", wide_warning, {{"in.txt", wide}}, true},
+    command_case{"picture_to_dash", BARVIEW_PATH, {"in.txt", "-"}, {{"in.txt", menu}}, "", "", 0, picture, "",
+                 {{"in.txt", menu}}},
+
+    // Warnings, and -Werror.
+    command_case{"wide_bar", BARFORGE_PATH, {"in.txt", "menu.c"}, {{"in.txt", wide}}, "", "", 0, "", wide_warning,
+                 {{"in.txt", wide}, {"menu.c", any_bytes}}},
+    command_case{"long_drop_down", BARFORGE_PATH, {"in.txt", "menu.c"}, {{"in.txt", long_drop_down}}, "", "", 0, "",
+                 "in.txt:1: warning: drop-down of \"File\" ends at y 250, past the screen's 200\n",
+                 {{"in.txt", long_drop_down}, {"menu.c", any_bytes}}},
+    command_case{"bar_wraps_in_16_bits", BARFORGE_PATH, {"-Werror", "in.txt", "menu.c"}, {{"in.txt", wraps}}, "",
+                 "", 1, "", wrap_warnings(), {{"in.txt", wraps}}},
+    command_case{"barview_wide_bar", BARVIEW_PATH, {"in.txt", "menu.svg"}, {{"in.txt", wide}}, "", "", 0, "",
+                 wide_warning, {{"in.txt", wide}, {"menu.svg", any_bytes}}},
+    command_case{"control_bytes_in_messages_are_escaped", BARFORGE_PATH, {"in.txt", "menu.c"},
+                 {{"in.txt", "\x1b[2J" + std::string(50, 'w') + "\n"}}, "", "", 0, "",
+                 "in.txt:1: warning: title \"\\033[2J" + std::string(50, 'w') + "\" ends at x 348, past the bar's 320\n",
+                 {{"in.txt", "\x1b[2J" + std::string(50, 'w') + "\n"}, {"menu.c", any_bytes}}},
+    command_case{"werror_keeps_the_former_table", BARFORGE_PATH, {"-Werror", "in.txt", "menu.c"},
+                 {{"in.txt", wide}, {"menu.c", "former\n"}}, "", "", 1, "", wide_warning,
+                 {{"in.txt", wide}, {"menu.c", "former\n"}}},
+    command_case{"werror_without_warnings", BARFORGE_PATH, {"-Werror", "in.txt", "menu.c"}, {{"in.txt", menu}}, "",
+                 "", 0, "", "", {{"in.txt", menu}, {"menu.c", table}}},
+    command_case{"barview_werror", BARVIEW_PATH, {"-Werror", "in.txt", "menu.svg"}, {{"in.txt", wide}}, "", "", 1,
+                 "", wide_warning, {{"in.txt", wide}}},
+
+    // Options.
+    command_case{"prefix", BARFORGE_PATH, {"--prefix", "ed", "in.txt", "menu.c"}, {{"in.txt", menu}}, "", "", 0, "",
+                 "", {{"in.txt", menu}, {"menu.c", prefixed(table, "ed")}}},
+    command_case{"prefix_with_equals", BARFORGE_PATH, {"--prefix=Ed_2", "in.txt", "menu.c"}, {{"in.txt", menu}}, "",
+                 "", 0, "", "", {{"in.txt", menu}, {"menu.c", prefixed(table, "Ed_2")}}},
+    command_case{"prefix_not_an_identifier", BARFORGE_PATH, {"--prefix", "2-x", "in.txt", "menu.c"},
+                 {{"in.txt", menu}}, "", "", 1, barforge_usage, "", {{"in.txt", menu}}},
+    command_case{"prefix_empty", BARFORGE_PATH, {"--prefix=", "in.txt", "menu.c"}, {{"in.txt", menu}}, "", "", 1,
+                 barforge_usage, "", {{"in.txt", menu}}},
+    command_case{"help", BARFORGE_PATH, {"--help"}, {}, "", "", 0,
+                 barforge_usage + options + "The manual: man barforge\n", "", {}},
+    command_case{"barview_help", BARVIEW_PATH, {"--help"}, {}, "", "", 0,
+                 barview_usage + options + "The manual: man barview\n", "", {}},
+    command_case{"version", BARFORGE_PATH, {"--version"}, {}, "", "", 0, "barforge " TOOLS_VERSION "\n", "", {}},
+    command_case{"barview_version", BARVIEW_PATH, {"--version"}, {}, "", "", 0, "barview " TOOLS_VERSION "\n", "",
+                 {}},
+    command_case{"no_argument", BARFORGE_PATH, {}, {}, "", "", 1, barforge_usage, "", {}},
+    command_case{"one_argument", BARFORGE_PATH, {"in.txt"}, {{"in.txt", menu}}, "", "", 1, barforge_usage, "",
+                 {{"in.txt", menu}}},
+    command_case{"three_arguments", BARFORGE_PATH, {"in.txt", "menu.c", "more.c"}, {{"in.txt", menu}}, "", "", 1,
+                 barforge_usage, "", {{"in.txt", menu}}},
+    command_case{"unknown_option", BARFORGE_PATH, {"-x", "in.txt", "menu.c"}, {{"in.txt", menu}}, "", "", 1,
+                 barforge_usage, "", {{"in.txt", menu}}},
+    command_case{"options_come_first", BARFORGE_PATH, {"in.txt", "menu.c", "-Werror"}, {{"in.txt", menu}}, "", "",
+                 1, barforge_usage, "", {{"in.txt", menu}}},
+    command_case{"barview_no_argument", BARVIEW_PATH, {}, {}, "", "", 1, barview_usage, "", {}}),
+    case_name());
+
+}  // namespace
