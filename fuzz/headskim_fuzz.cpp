@@ -36,7 +36,7 @@ std::string without_crlf(const std::string& stored)
     return out;
 }
 
-void check_entry(const std::string& source, const std::string& entry, bool asm_source)
+void check_entry(const std::string& source, const std::string& entry, bool asm_source, const char* source_name)
 {
     std::string banner = std::string("\n---------************* ") + source_name + " *************-------\n\n";
     std::string text = without_crlf(entry);
@@ -63,20 +63,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string raw(reinterpret_cast<const char*>(data), size);
     std::string source = cooked(raw);
     for (bool asm_source : {false, true}) {
-        reset_collector();
-        source_name = asm_source ? "fuzz.asm" : "fuzz.c";
-        asm_mode = asm_source ? 1 : 0;
+        const char* source_name = asm_source ? "fuzz.asm" : "fuzz.c";
         std::FILE* in = open_input(raw);
         std::string entry = capture([&](std::FILE* out) {
             dos_text::reader reader(in);
             dos_text::writer writer(out);
-            write_banner(writer);
+            write_banner(writer, source_name);
             copy_header(reader, writer, asm_source);
             require(writer.flush(), "memory writes succeed");
             require(!reader.failed(), "memory reads succeed");
         });
         std::fclose(in);
-        check_entry(source, entry, asm_source);
+        check_entry(source, entry, asm_source, source_name);
     }
     return 0;
 }

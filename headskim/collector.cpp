@@ -1,22 +1,70 @@
 #include "collector.h"
 
-#include "../common/dos_text.h"
+#include "dos_text.h"
 
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
-#include <string>
 
-const char* source_name = nullptr;
-const char* collect_name = nullptr;
-int asm_mode = 0;
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
-bool ends_with(const char* name, std::size_t len, const char* suffix)
+// The stop rule.  A line stops the copy when it starts with one of its
+// mode's words, or, in assembler, with a visible character other than ';'.
+// The look-ahead and the bytes the bulk search stops at both follow from it.
+constexpr const char* c_stop_words[] = {"#include"};
+constexpr const char* asm_stop_words[] = {"\tpublic", "\tTITLE", "\ttitle"};
+
+constexpr bool asm_code_start(unsigned char first)
 {
-    std::size_t n = std::strlen(suffix);
-    return len >= n && std::memcmp(name + len - n, suffix, n) == 0;
+    return first >= 0x21 && first <= 0x7E && first != ';';
 }
+
+constexpr std::size_t length_of(const char* word)
+{
+    std::size_t n = 0;
+    while (word[n])
+        ++n;
+    return n;
+}
+
+constexpr std::size_t longest_stop_word()
+{
+    std::size_t longest = 1;
+    for (const char* word : c_stop_words)
+        longest = length_of(word) > longest ? length_of(word) : longest;
+    for (const char* word : asm_stop_words)
+        longest = length_of(word) > longest ? length_of(word) : longest;
+    return longest;
+}
+
+// So many bytes of a line decide the stop test.
+constexpr std::size_t look_ahead = longest_stop_word();
+
+// For each byte, whether a line that starts with it might stop the copy.
+struct first_bytes {
+    bool may_stop[256] = {};
+};
+
+constexpr first_bytes first_bytes_of(bool asm_source)
+{
+    first_bytes table;
+    for (int b = 0; b < 256; ++b)
+        table.may_stop[b] = asm_source && asm_code_start(static_cast<unsigned char>(b));
+    if (asm_source) {
+        for (const char* word : asm_stop_words)
+            table.may_stop[static_cast<unsigned char>(word[0])] = true;
+    } else {
+        for (const char* word : c_stop_words)
+            table.may_stop[static_cast<unsigned char>(word[0])] = true;
+    }
+    return table;
+}
+
+constexpr first_bytes c_first_bytes = first_bytes_of(false);
+constexpr first_bytes asm_first_bytes = first_bytes_of(true);
 
 bool starts_with(const char* line, std::size_t n, const char* word)
 {
@@ -24,37 +72,58 @@ bool starts_with(const char* line, std::size_t n, const char* word)
     return n >= len && std::memcmp(line, word, len) == 0;
 }
 
-// The next line start after p, up to end, whose line might stop the copy,
-// or null.  Only a "#" can start a C stop line, so long runs of other lines
-// go by in one search; in assembler nearly any line might, so every line
-// start is a candidate.
-const char* next_candidate(const char* p, const char* end, bool asm_source)
+template <std::size_t count>
+bool starts_with_any(const char* line, std::size_t n, const char* const (&words)[count])
 {
-    if (asm_source) {
-        const char* line_feed = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-        return line_feed && line_feed + 1 < end ? line_feed + 1 : nullptr;
+    for (const char* word : words)
+        if (starts_with(line, n, word))
+            return true;
+    return false;
+}
+
+// The first line start after p, up to end, whose first byte might stop the
+// copy, or null.  It looks only at the byte after each line feed, so the
+// bytes inside the lines cost the same whatever they are.  A line feed at
+// end - 1 gives no start: the caller tests that line with its look-ahead.
+const char* next_candidate(const char* p, const char* end, const first_bytes& first)
+{
+    const char* q = p;
+#if defined(__SSE2__)
+    // 64 bytes at a time; the byte after a line feed at q + 63 is in range.
+    const __m128i line_feed = _mm_set1_epi8('\n');
+    for (; end - q > 64; q += 64) {
+        std::uint64_t feeds = 0;
+        for (int i = 0; i < 4; ++i) {
+            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16 * i));
+            auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, line_feed)));
+            feeds |= static_cast<std::uint64_t>(bits) << (16 * i);
+        }
+        for (; feeds; feeds &= feeds - 1) {
+            const char* start = q + __builtin_ctzll(feeds) + 1;
+            if (first.may_stop[static_cast<unsigned char>(*start)])
+                return start;
+        }
     }
-    // The line at p has been tested already, so a "#" at p itself is not
-    // a line start to look at.
-    for (const char* q = p + 1; q < end; ++q) {
-        q = static_cast<const char*>(std::memchr(q, '#', static_cast<std::size_t>(end - q)));
-        if (!q)
+#endif
+    for (;;) {
+        q = static_cast<const char*>(std::memchr(q, '\n', static_cast<std::size_t>(end - q)));
+        if (!q || q + 1 >= end)
             return nullptr;
-        if (q[-1] == '\n')
+        ++q;
+        if (first.may_stop[static_cast<unsigned char>(*q)])
             return q;
     }
-    return nullptr;
 }
 
 // Copies the line at hand and the lines behind it up to the next line that
 // needs the stop test (or the end), streaming lines of any length.  A
 // failed write ends it: the rest of the source need not be read.
-void copy_lines(dos_text::reader& in, dos_text::writer& out, bool asm_source)
+void copy_lines(dos_text::reader& in, dos_text::writer& out, const first_bytes& first)
 {
     while (!out.failed() && in.ensure(1)) {
         const char* p = in.data();
         const char* end = p + in.available();
-        const char* candidate = next_candidate(p, end, asm_source);
+        const char* candidate = next_candidate(p, end, first);
         const char* stop = candidate ? candidate : end;
         out.write(p, static_cast<std::size_t>(stop - p));
         in.consume(static_cast<std::size_t>(stop - p));
@@ -63,65 +132,77 @@ void copy_lines(dos_text::reader& in, dos_text::writer& out, bool asm_source)
     }
 }
 
+bool ends_with(const std::string& name, const char* suffix)
+{
+    std::size_t n = std::strlen(suffix);
+    return name.size() >= n && name.compare(name.size() - n, n, suffix) == 0;
+}
+
 }  // namespace
 
-int check_args(int argc, char** argv)
+command read_command_line(int argc, char** argv, source_choice& source, diagnostics& found)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        found.add(diagnostic::message,
+                  "usage: headskim name.c | name.asm\n"
+                  "Appends the header comment block of the source to headskim.out in this folder.\n"
+                  "See man headskim for the details.\n");
+        return command::help;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        found.add(diagnostic::message, std::string("headskim ") + TOOLS_VERSION + "\n");
+        return command::version;
+    }
     if (argc != 2) {
-        std::fputs("no file name !!!", stdout);
-        return 1;
+        found.add(diagnostic::message, "no file name !!!");
+        return command::refused;
     }
-    source_name = argv[1];
-    std::size_t len = std::strlen(source_name);
-    if (len < 3) {
-        std::fputs("bad source filename\n", stdout);
-        return 1;
+    source.name = argv[1];
+    if (source.name.size() < 3) {
+        found.add(diagnostic::message, "bad source filename\n");
+        return command::refused;
     }
-    if (ends_with(source_name, len, ".c")) {
-        asm_mode = 0;
-    } else if (ends_with(source_name, len, ".asm")) {
-        asm_mode = 1;
+    if (ends_with(source.name, ".c")) {
+        source.asm_source = false;
+    } else if (ends_with(source.name, ".asm")) {
+        source.asm_source = true;
     } else {
-        std::fputs("must be .c or .asm file\n", stdout);
-        return 1;
+        found.add(diagnostic::message, "must be .c or .asm file\n");
+        return command::refused;
     }
-    collect_name = "headskim.out";
-    return 0;
+    return command::collect;
 }
 
 bool stops_copy(const char* line, std::size_t n, bool asm_source)
 {
     if (!asm_source)
-        return starts_with(line, n, "#include");
-    if (n == 0)
-        return false;
-    unsigned char first = static_cast<unsigned char>(line[0]);
-    if (first >= 0x21 && first <= 0x7E && first != ';')
-        return true;
-    return starts_with(line, n, "\tpublic") || starts_with(line, n, "\tTITLE") || starts_with(line, n, "\ttitle");
+        return starts_with_any(line, n, c_stop_words);
+    return (n > 0 && asm_code_start(static_cast<unsigned char>(line[0]))) ||
+           starts_with_any(line, n, asm_stop_words);
 }
 
-void write_banner(dos_text::writer& out)
+std::string shown_name(const std::string& name)
 {
-    std::string banner = std::string("\n---------************* ") + source_name + " *************-------\n\n";
+    std::string shown = name;
+    for (char& c : shown)
+        if ((c >= 1 && c <= 31) || c == 127)
+            c = '?';
+    return shown;
+}
+
+void write_banner(dos_text::writer& out, const std::string& source_name)
+{
+    std::string banner = "\n---------************* " + shown_name(source_name) + " *************-------\n\n";
     out.write(banner.data(), banner.size());
 }
 
 void copy_header(dos_text::reader& in, dos_text::writer& out, bool asm_source)
 {
-    // The longest stop word is eight bytes, so that much look-ahead decides.
-    const std::size_t look_ahead = 8;
+    const first_bytes& first = asm_source ? asm_first_bytes : c_first_bytes;
     while (!out.failed()) {
         std::size_t n = in.ensure(look_ahead);
         if (n == 0 || stops_copy(in.data(), n, asm_source))
             return;
-        copy_lines(in, out, asm_source);
+        copy_lines(in, out, first);
     }
-}
-
-void reset_collector()
-{
-    source_name = nullptr;
-    collect_name = nullptr;
-    asm_mode = 0;
 }

@@ -1,6 +1,7 @@
 // The picture as a browser shows it: headless Chromium renders barview's
 // SVG to a PNG, and a few pixels of it are read back.
 #include "screen.h"
+#include "case_names.h"
 #include "tool_support.h"
 
 #include <gtest/gtest.h>
@@ -169,7 +170,7 @@ TEST_P(BrowserPanels, ShowTheBarTheTitlesAndTheScreen)
 INSTANTIATE_TEST_SUITE_P(SixTitles, BrowserPanels, ::testing::Values(
     panel_case{"first_row", 0, 8, 236, 7, 9},
     panel_case{"second_row", 3, 146, 236, 145, 9}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_name());
 
 TEST(BrowserPicture, ShowsTheScreenEdges)
 {

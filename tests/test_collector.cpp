@@ -1,3 +1,4 @@
+#include "collection_file.h"
 #include "collector.h"
 #include "dos_text.h"
 #include "memory_file.h"
@@ -6,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,49 +18,59 @@ namespace {
 struct args_case {
     const char* name;
     std::vector<std::string> words;  // after the program name
-    int result;
-    const char* console;
-    int asm_mode;
+    command result;
+    std::string console;
+    bool asm_source;
 };
 
 class CommandLine : public ::testing::TestWithParam<args_case> {};
 
 TEST_P(CommandLine, AcceptsOneCOrAsmName)
 {
-    reset_collector();
     std::vector<std::string> words = {"headskim"};
     words.insert(words.end(), GetParam().words.begin(), GetParam().words.end());
     std::vector<char*> argv;
     for (std::string& w : words)
         argv.push_back(&w[0]);
-    ::testing::internal::CaptureStdout();
-    int result = check_args(static_cast<int>(argv.size()), argv.data());
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), GetParam().console);
-    EXPECT_EQ(result, GetParam().result);
-    if (result == 0) {
-        EXPECT_EQ(asm_mode, GetParam().asm_mode);
-        EXPECT_STREQ(collect_name, "headskim.out");
-    } else {
-        EXPECT_EQ(collect_name, nullptr);
+    source_choice source;
+    diagnostics found;
+    EXPECT_EQ(read_command_line(static_cast<int>(argv.size()), argv.data(), source, found), GetParam().result);
+    std::string console;
+    for (const diagnostic& d : found.all()) {
+        EXPECT_EQ(d.level, diagnostic::message);
+        console += d.text;
+    }
+    EXPECT_EQ(console, GetParam().console);
+    if (GetParam().result == command::collect) {
+        EXPECT_EQ(source.name, GetParam().words[0]);
+        EXPECT_EQ(source.asm_source, GetParam().asm_source);
     }
 }
 
+const std::string usage = "usage: headskim name.c | name.asm\n"
+                          "Appends the header comment block of the source to headskim.out in this folder.\n"
+                          "See man headskim for the details.\n";
+
 INSTANTIATE_TEST_SUITE_P(Cases, CommandLine, ::testing::Values(
-    args_case{"no_word", {}, 1, "no file name !!!", 0},
-    args_case{"two_words", {"a.c", "b.c"}, 1, "no file name !!!", 0},
-    args_case{"one_byte", {"c"}, 1, "bad source filename\n", 0},
-    args_case{"dot_c_alone", {".c"}, 1, "bad source filename\n", 0},
-    args_case{"three_bytes_c", {"x.c"}, 0, "", 0},
-    args_case{"three_bytes_other", {"x.h"}, 1, "must be .c or .asm file\n", 0},
-    args_case{"dot_asm_alone", {".asm"}, 0, "", 1},
-    args_case{"asm_source", {"mouse.asm"}, 0, "", 1},
-    args_case{"with_folder", {"src/dos/mouse.c"}, 0, "", 0},
-    args_case{"capital_c", {"MAIN.C"}, 1, "must be .c or .asm file\n", 0},
-    args_case{"capital_asm", {"MOUSE.ASM"}, 1, "must be .c or .asm file\n", 0},
-    args_case{"header", {"menu.h"}, 1, "must be .c or .asm file\n", 0},
-    args_case{"include_file", {"macros.inc"}, 1, "must be .c or .asm file\n", 0},
-    args_case{"cpp", {"main.cpp"}, 1, "must be .c or .asm file\n", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    args_case{"no_word", {}, command::refused, "no file name !!!", false},
+    args_case{"two_words", {"a.c", "b.c"}, command::refused, "no file name !!!", false},
+    args_case{"one_byte", {"c"}, command::refused, "bad source filename\n", false},
+    args_case{"dot_c_alone", {".c"}, command::refused, "bad source filename\n", false},
+    args_case{"three_bytes_c", {"x.c"}, command::collect, "", false},
+    args_case{"three_bytes_other", {"x.h"}, command::refused, "must be .c or .asm file\n", false},
+    args_case{"dot_asm_alone", {".asm"}, command::collect, "", true},
+    args_case{"asm_source", {"mouse.asm"}, command::collect, "", true},
+    args_case{"with_folder", {"src/dos/mouse.c"}, command::collect, "", false},
+    args_case{"capital_c", {"MAIN.C"}, command::refused, "must be .c or .asm file\n", false},
+    args_case{"capital_asm", {"MOUSE.ASM"}, command::refused, "must be .c or .asm file\n", false},
+    args_case{"header", {"menu.h"}, command::refused, "must be .c or .asm file\n", false},
+    args_case{"include_file", {"macros.inc"}, command::refused, "must be .c or .asm file\n", false},
+    args_case{"cpp", {"main.cpp"}, command::refused, "must be .c or .asm file\n", false},
+    args_case{"help", {"--help"}, command::help, usage, false},
+    args_case{"version", {"--version"}, command::version, std::string("headskim ") + TOOLS_VERSION + "\n", false},
+    args_case{"help_and_a_name", {"--help", "x.c"}, command::refused, "no file name !!!", false},
+    args_case{"other_option", {"--verbose"}, command::refused, "must be .c or .asm file\n", false}),
+    case_name());
 
 struct stop_case {
     const char* name;
@@ -103,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StopTests, ::testing::Values(
     stop_case{"bang_first", "!x\n", false, true},
     stop_case{"nul_inside_word", std::string("#incl\0ude\n", 10), false, true},
     stop_case{"nothing", "", false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_name());
 
 std::string collect(const std::string& source, bool asm_source)
 {
@@ -116,21 +130,138 @@ std::string collect(const std::string& source, bool asm_source)
     return out.text();
 }
 
-TEST(CopyHeader, LongLinesAreTestedAndCopiedWhole)
+struct copy_case {
+    const char* name;
+    bool asm_source;
+    std::string source;
+    std::string header;
+};
+
+class CopyHeader : public ::testing::TestWithParam<copy_case> {};
+
+TEST_P(CopyHeader, CopiesWholeLinesUpToTheStoppingLine)
 {
-    // A comment line whose 1024th byte is a label character stays one line.
-    std::string long_comment = ";" + std::string(1022, '-') + "X" + std::string(5000, 'y') + "\n";
-    EXPECT_EQ(collect(long_comment + "code\n", true), long_comment.substr(0, long_comment.size() - 1) + "\r\n");
-    std::string long_c = "/*" + std::string(3 * dos_text::reader::block, '*') + "*/\n";
-    EXPECT_EQ(collect(long_c + "#include <dos.h>\nint x;\n", false), long_c.substr(0, long_c.size() - 1) + "\r\n");
+    EXPECT_EQ(collect(GetParam().source, GetParam().asm_source), GetParam().header);
 }
 
-TEST(CopyHeader, KeepsNulAndStopsAtCtrlZ)
+const std::size_t block = dos_text::reader::block;
+const std::string long_comment = ";" + std::string(5000, '=') + "label" + std::string(3000, '-');
+// A comment line whose 1024th byte is a label character stays one line.
+const std::string comment_1024 = ";" + std::string(1022, '-') + "X" + std::string(5000, 'y');
+const std::string three_blocks = "/*" + std::string(3 * block, '*') + "*/";
+// A first line that leaves 3 bytes of the first block for the next line.
+const std::string to_the_edge = "/*" + std::string(block - 8, 'x') + "*/\n";
+const std::string to_the_edge_asm = ";" + std::string(block - 7, 'x') + "\n";
+
+INSTANTIATE_TEST_SUITE_P(Cases, CopyHeader, ::testing::Values(
+    copy_case{"include_first", false, "#include <dos.h>\n/* late */\n", ""},
+    copy_case{"indented_include_is_copied", false, "/* a */\n  #include <a.h>\n# include <b.h>\n#include <c.h>\nx\n",
+              "/* a */\r\n  #include <a.h>\r\n# include <b.h>\r\n"},
+    copy_case{"hash_lines_before_include", false, "#define A\n#if A\n/* # */\n#include <a.h>\n",
+              "#define A\r\n#if A\r\n/* # */\r\n"},
+    copy_case{"empty_line_before_label", true, "; a\n\nstart:\n; b\n", "; a\r\n\r\n"},
+    copy_case{"empty_line_before_include", false, "/* a */\n\n#include <a.h>\n", "/* a */\r\n\r\n"},
+    copy_case{"public_after_blanks_copied", true, "; x\n    public a\n\t\tpublic b\n\tpublic c\n; y\n",
+              "; x\r\n    public a\r\n\t\tpublic b\r\n"},
+    copy_case{"long_comment_line_whole", true, long_comment + "\n" + long_comment + "\ncode\n",
+              long_comment + "\r\n" + long_comment + "\r\n"},
+    copy_case{"label_byte_1024_in_a_comment", true, comment_1024 + "\ncode\n", comment_1024 + "\r\n"},
+    copy_case{"line_of_three_blocks", false, three_blocks + "\n#include <dos.h>\nint x;\n", three_blocks + "\r\n"},
+    copy_case{"include_across_the_block_edge", false, to_the_edge + "#include <a.h>\n/* late */\n",
+              to_the_edge.substr(0, to_the_edge.size() - 1) + "\r\n"},
+    copy_case{"public_across_the_block_edge", true, to_the_edge_asm + "\tpublic _m\n; late\n",
+              to_the_edge_asm.substr(0, to_the_edge_asm.size() - 1) + "\r\n"},
+    copy_case{"nul_kept_whole", false, std::string("/* a\0b */\n#include\n", 19), std::string("/* a\0b */\r\n", 11)},
+    copy_case{"ctrl_z_ends_source", false, "/* a */\n/* b\x1a */\n", "/* a */\r\n/* b"},
+    copy_case{"crlf_source", false, "/* a */\r\n/* b */\r\n#include <x.h>\r\n", "/* a */\r\n/* b */\r\n"}),
+    case_name());
+
+struct name_case {
+    const char* name;
+    std::string typed;
+    std::string shown;
+};
+
+class ShownNames : public ::testing::TestWithParam<name_case> {};
+
+TEST_P(ShownNames, ControlBytesBecomeQuestionMarks)
 {
-    std::string with_nul("/* a\0b */\n#include\n", 19);
-    EXPECT_EQ(collect(with_nul, false), std::string("/* a\0b */\r\n", 11));
-    EXPECT_EQ(collect("/* a */\n/* b\x1a */\n", false), "/* a */\r\n/* b");
-    EXPECT_EQ(collect("/* a */\r\n/* b */\r\n#include <x.h>\r\n", false), "/* a */\r\n/* b */\r\n");
+    EXPECT_EQ(shown_name(GetParam().typed), GetParam().shown);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShownNames, ::testing::Values(
+    name_case{"plain", "src/mouse.asm", "src/mouse.asm"},
+    name_case{"forged_banner", "a\n\n---------************* fake.c", "a?\?---------************* fake.c"},
+    name_case{"escape_sequence", "\x1b[31mred.c", "?[31mred.c"},
+    name_case{"tab_cr_and_del", "a\tb\rc\x7f.c", "a?b?c?.c"},
+    name_case{"unit_separator", "\x1f.c", "?.c"},
+    name_case{"blank_tilde_and_high_bytes", " ~\x80\xe9\xff.c", " ~\x80\xe9\xff.c"}),
+    case_name());
+
+struct take_back_case {
+    const char* name;
+    bool earlier_file;
+    std::string ours;
+    std::string outsider;  // appended behind ours without the lock
+    bool taken_back;
+    bool file_left;
+    std::string left;
+};
+
+class TakingBack : public ::testing::TestWithParam<take_back_case> {
+protected:
+    void SetUp() override
+    {
+        // A folder no parallel test has: making it is what claims it.
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        for (int n = 0; dir_.empty(); ++n)
+            if (std::filesystem::create_directory(base / ("headskim_test_" + std::to_string(n))))
+                dir_ = (base / ("headskim_test_" + std::to_string(n))).string();
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string name() const { return dir_ + "/headskim.out"; }
+    std::string contents() const
+    {
+        std::ifstream in(name(), std::ios::binary);
+        std::ostringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+    void append(const std::string& bytes) const
+    {
+        std::ofstream out(name(), std::ios::binary | std::ios::app);
+        out << bytes;
+    }
+
+private:
+    std::string dir_;
+};
+
+TEST_P(TakingBack, CutsOnlyWhatTheRunWroteAtTheEnd)
+{
+    if (GetParam().earlier_file)
+        append("earlier\r\n");
+    const std::string path = name();
+    collection_file collection;
+    ASSERT_TRUE(collection.open(path.c_str()));
+    ASSERT_TRUE(collection.locked());
+    const std::string& ours = GetParam().ours;
+    ASSERT_EQ(std::fwrite(ours.data(), 1, ours.size(), collection.stream()), ours.size());
+    append(GetParam().outsider);
+    EXPECT_EQ(collection.take_back(), GetParam().taken_back);
+    collection.release();
+    EXPECT_EQ(access(name().c_str(), F_OK) == 0, GetParam().file_left);
+    EXPECT_EQ(contents(), GetParam().left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TakingBack, ::testing::Values(
+    take_back_case{"entry_after_earlier_ones", true, "entry\r\n", "", true, true, "earlier\r\n"},
+    take_back_case{"nothing_written_yet", true, "", "", true, true, "earlier\r\n"},
+    take_back_case{"created_by_the_run", false, "entry\r\n", "", true, false, ""},
+    take_back_case{"created_and_nothing_written", false, "", "", true, false, ""},
+    take_back_case{"other_bytes_behind_ours", true, "entry\r\n", "other\r\n", false, true,
+                   "earlier\r\nentry\r\nother\r\n"},
+    take_back_case{"other_bytes_and_none_of_ours", true, "", "other\r\n", false, true, "earlier\r\nother\r\n"}),
+    case_name());
 
 }  // namespace

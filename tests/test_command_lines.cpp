@@ -61,11 +61,8 @@ TEST_P(CommandLines, LeaveExactlyWhatTheySay)
         write_file(dir.file(name), bytes);
     if (row.links == "hard")
         std::filesystem::create_hard_link(dir.file("in.txt"), dir.file("menu.c"));
-    std::error_code no_link;
-    if (row.links == "soft")
-        std::filesystem::create_symlink("in.txt", dir.file("menu.c"), no_link);
-    if (no_link)  // Windows grants symbolic links only to some users
-        GTEST_SKIP() << "no symbolic link can be made here: " << no_link.message();
+    if (row.links == "soft" && !make_symlink("in.txt", dir.file("menu.c")))
+        GTEST_SKIP() << "no symbolic link can be made here";
     std::vector<std::string> argv = {row.tool};
     argv.insert(argv.end(), row.args.begin(), row.args.end());
     run_result run = row.stdin_file.empty() ? run_tool(argv, dir.path())

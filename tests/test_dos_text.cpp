@@ -70,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadingDos, ::testing::Values(
     text_case{"high_bytes_kept", "\xe9\xff\x80\n", "\xe9\xff\x80\n"},
     text_case{"many_blocks_crlf", across_blocks("\r\n"), without_cr(across_blocks("\r\n"))},
     text_case{"ctrl_z_after_a_block", std::string(dos_text::reader::block + 5, 'x') + "\x1a" "tail",
-              std::string(dos_text::reader::block + 5, 'x')}),
+              std::string(dos_text::reader::block + 5, 'x')},
+    text_case{"ctrl_z_before_more_than_a_block", "ab\x1a" + std::string(dos_text::reader::block + 5, 'x'), "ab"}),
     case_name());
 
 TEST(ReadingDos, LooksAheadAcrossABlockEdge)

@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, CompiledTables,
                              return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
                          });
 
-std::string lf_line_ends(const std::string& text)
+[[maybe_unused]] std::string lf_line_ends(const std::string& text)
 {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i)

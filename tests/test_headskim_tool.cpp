@@ -11,7 +11,9 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -77,28 +79,25 @@ TEST_P(HeaderBlocks, AreCopiedUpToTheStoppingLine)
     EXPECT_EQ(collection(dir), banner(GetParam().source_name) + GetParam().header);
 }
 
-const std::string long_comment = ";" + std::string(5000, '=') + "label" + std::string(3000, '-');
-
+// The filter's cases are in the unit tests; these go through real files.
 INSTANTIATE_TEST_SUITE_P(Cases, HeaderBlocks, ::testing::Values(
     copy_case{"empty_source", "e.c", "", ""},
-    copy_case{"include_first", "i.c", "#include <dos.h>\n/* late */\n", ""},
     copy_case{"no_include_copies_all", "all.c", "/* a */\nint x;\n", "/* a */\r\nint x;\r\n"},
-    copy_case{"indented_include_is_copied", "ind.c", "/* a */\n  #include <a.h>\n# include <b.h>\n#include <c.h>\nx\n",
-              "/* a */\r\n  #include <a.h>\r\n# include <b.h>\r\n"},
     copy_case{"label_first", "l.asm", "start:\n; late\n", ""},
-    copy_case{"empty_line_before_label", "e.asm", "; a\n\nstart:\n; b\n", "; a\r\n\r\n"},
-    copy_case{"empty_line_before_include", "e2.c", "/* a */\n\n#include <a.h>\n", "/* a */\r\n\r\n"},
-    copy_case{"public_after_blanks_copied", "p.asm", "; x\n    public a\n\t\tpublic b\n\tpublic c\n; y\n",
-              "; x\r\n    public a\r\n\t\tpublic b\r\n"},
-    copy_case{"long_comment_line_whole", "long.asm", long_comment + "\n" + long_comment + "\ncode\n",
-              long_comment + "\r\n" + long_comment + "\r\n"},
-    copy_case{"long_c_line_whole", "long.c", "/*" + std::string(70000, '*') + "*/\n#include <a.h>\n",
-              "/*" + std::string(70000, '*') + "*/\r\n"},
-    copy_case{"nul_kept_whole", "zero.c", std::string("/* a\0b */\n#include\n", 19), std::string("/* a\0b */\r\n", 11)},
     copy_case{"ctrl_z_ends_source", "z.c", "/* a */\n/* b\x1a */\n", "/* a */\r\n/* b"},
     copy_case{"crlf_source", "crlf.asm", "; a\r\n;\r\n\r\n\t.MODEL LARGE\r\n\tpublic _m\r\n",
               "; a\r\n;\r\n\r\n\t.MODEL LARGE\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_name());
+
+TEST(HeadskimTool, ControlBytesInTheNameNeverForgeABanner)
+{
+    scratch_dir dir;
+    std::string name = "a\n\n---------************* \x1b[2Jfake.c";
+    write_file(dir.file(name), "/* a */\n");
+    run_result run = headskim(dir, {name});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(collection(dir), banner("a?\?---------************* ?[2Jfake.c") + "/* a */\r\n");
+}
 
 TEST(HeadskimTool, LastLineWithoutLineFeedThenASecondRun)
 {
@@ -110,64 +109,89 @@ TEST(HeadskimTool, LastLineWithoutLineFeedThenASecondRun)
     EXPECT_EQ(collection(dir), entry + entry);
 }
 
-struct error_case {
+const std::string earlier = banner("old.c") + "/* old */\r\n";
+
+void nothing(const scratch_dir&) {}
+void earlier_entry(const scratch_dir& dir) { write_file(dir.file("headskim.out"), earlier); }
+void folder_as_collection(const scratch_dir& dir) { std::filesystem::create_directory(dir.file("headskim.out")); }
+void folder_as_source(const scratch_dir& dir) { std::filesystem::create_directory(dir.file("dir.c")); }
+void full_device(const scratch_dir& dir)
+{
+    if (!missing_device({"/dev/full"}).empty())
+        GTEST_SKIP() << "no /dev/full here; FullDisk.HeadskimTakesItsEntryBack stands in";
+    make_symlink("/dev/full", dir.file("headskim.out"));
+}
+void earlier_and_folder_as_source(const scratch_dir& dir)
+{
+    earlier_entry(dir);
+    folder_as_source(dir);
+}
+void collection_by_symlink(const scratch_dir& dir)
+{
+    earlier_entry(dir);
+    if (!make_symlink("headskim.out", dir.file("self.c")))
+        GTEST_SKIP() << "no symbolic link can be made here";
+}
+void collection_by_hard_link(const scratch_dir& dir)
+{
+    earlier_entry(dir);
+    std::filesystem::create_hard_link(dir.file("headskim.out"), dir.file("self.c"));
+}
+
+enum class afterwards { absent, earlier, unchecked };
+
+struct failure_case {
     const char* name;
+    void (*prepare)(const scratch_dir&);
     std::vector<std::string> args;
-    const char* console;
+    std::string console;
+    afterwards collection;
 };
 
-class HeadskimErrors : public ::testing::TestWithParam<error_case> {};
+class HeadskimFailures : public ::testing::TestWithParam<failure_case> {};
 
-TEST_P(HeadskimErrors, ExitWith255AndTouchNothing)
+TEST_P(HeadskimFailures, ExitWith255AndLeaveTheCollectionAsItWas)
 {
     scratch_dir dir;
     write_file(dir.file("x.c"), "/* x */\n");
+    GetParam().prepare(dir);
+    if (IsSkipped())
+        return;
     run_result run = headskim(dir, GetParam().args);
     EXPECT_EQ(run.output, GetParam().console);
+    EXPECT_EQ(run.errors, "");
     EXPECT_EQ(run.status, 255);
-    EXPECT_FALSE(file_exists(dir.file("headskim.out")));
+    if (GetParam().collection == afterwards::absent) {
+        EXPECT_FALSE(file_exists(dir.file("headskim.out")));
+    } else if (GetParam().collection == afterwards::earlier) {
+        EXPECT_EQ(collection(dir), earlier);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HeadskimErrors, ::testing::Values(
-    error_case{"no_word", {}, "no file name !!!"},
-    error_case{"two_words", {"x.c", "x.c"}, "no file name !!!"},
-    error_case{"too_short", {".c"}, "bad source filename\n"},
-    error_case{"wrong_suffix", {"x.C"}, "must be .c or .asm file\n"},
-    error_case{"missing_source", {"gone/missing.c"}, "unable to open \"gone/missing.c\" for input\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+const char* const self = "unable to use \"self.c\" for input: it is \"headskim.out\"\n";
 
-TEST(HeadskimFailures, CollectionThatCannotBeOpened)
-{
-    scratch_dir dir;
-    write_file(dir.file("x.c"), "/* x */\n");
-    ASSERT_TRUE(std::filesystem::create_directory(dir.file("headskim.out")));
-    run_result run = headskim(dir, {"x.c"});
-    EXPECT_EQ(run.output, "unable to open \"headskim.out\" for output\n");
-    EXPECT_EQ(run.status, 255);
-}
-
-TEST(HeadskimFailures, ReadErrorLeavesTheCollectionAsItWas)
-{
-    scratch_dir dir;
-    write_file(dir.file("headskim.out"), "earlier\r\n");
-    ASSERT_TRUE(std::filesystem::create_directory(dir.file("dir.c")));
-    run_result run = headskim(dir, {"dir.c"});
-    EXPECT_EQ(run.output, "unable to read \"dir.c\"\n");
-    EXPECT_EQ(run.status, 255);
-    EXPECT_EQ(collection(dir), "earlier\r\n");
-}
+INSTANTIATE_TEST_SUITE_P(Cases, HeadskimFailures, ::testing::Values(
+    failure_case{"no_word", nothing, {}, "no file name !!!", afterwards::absent},
+    failure_case{"two_words", nothing, {"x.c", "x.c"}, "no file name !!!", afterwards::absent},
+    failure_case{"too_short", nothing, {".c"}, "bad source filename\n", afterwards::absent},
+    failure_case{"wrong_suffix", nothing, {"x.C"}, "must be .c or .asm file\n", afterwards::absent},
+    failure_case{"missing_source", nothing, {"gone/missing.c"}, "unable to open \"gone/missing.c\" for input\n",
+                 afterwards::absent},
+    failure_case{"escape_in_the_name", nothing, {"gone/\x1b[2J.c"}, "unable to open \"gone/?[2J.c\" for input\n",
+                 afterwards::absent},
+    failure_case{"collection_is_a_folder", folder_as_collection, {"x.c"},
+                 "unable to open \"headskim.out\" for output\n", afterwards::unchecked},
+    failure_case{"read_error_after_earlier_entries", earlier_and_folder_as_source, {"dir.c"},
+                 "unable to read \"dir.c\"\n", afterwards::earlier},
+    failure_case{"read_error_creates_no_collection", folder_as_source, {"dir.c"}, "unable to read \"dir.c\"\n",
+                 afterwards::absent},
+    failure_case{"full_device", full_device, {"x.c"}, "unable to write \"headskim.out\"\n", afterwards::unchecked},
+    failure_case{"source_is_the_collection_by_symlink", collection_by_symlink, {"self.c"}, self, afterwards::earlier},
+    failure_case{"source_is_the_collection_by_hard_link", collection_by_hard_link, {"self.c"}, self,
+                 afterwards::earlier}),
+    case_name());
 
 #ifndef _WIN32
-TEST(HeadskimFailures, FullDeviceIsAWriteError)
-{
-    scratch_dir dir;
-    write_file(dir.file("x.c"), "/* x */\n");
-    ASSERT_EQ(symlink("/dev/full", dir.file("headskim.out").c_str()), 0);
-    run_result run = headskim(dir, {"x.c"});
-    EXPECT_EQ(run.output, "unable to write \"headskim.out\"\n");
-    EXPECT_EQ(run.status, 255);
-}
-
 void limit_file_size()
 {
     std::signal(SIGXFSZ, SIG_IGN);
@@ -189,22 +213,71 @@ TEST(HeadskimFailures, FileSizeLimitTakesTheWholeEntryBack)
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(collection(dir), earlier);
 
-    // A collection that this run created is left empty.
+    // A collection that this run created goes.
     ASSERT_EQ(unlink(dir.file("headskim.out").c_str()), 0);
     run = headskim(dir, {"big.c"}, limit_file_size);
     EXPECT_EQ(run.status, 255);
-    EXPECT_EQ(collection(dir), "");
-}
-#else
-TEST(HeadskimFailures, FullDeviceIsAWriteError)
-{
-    GTEST_SKIP() << "Windows has no /dev/full; FullDisk.HeadskimTakesItsEntryBack stands in";
+    EXPECT_FALSE(file_exists(dir.file("headskim.out")));
 }
 
+// The source is a FIFO that the test feeds; once part of the entry is in
+// the collection, the signal comes.
+void interrupt_midway(int signal_number, bool with_earlier)
+{
+    scratch_dir dir;
+    if (with_earlier)
+        earlier_entry(dir);
+    ASSERT_EQ(mkfifo(dir.file("slow.c").c_str(), 0600), 0);
+    int pid = start_tool({HEADSKIM_PATH, "slow.c"}, dir.path());
+    int fifo = open(dir.file("slow.c").c_str(), O_WRONLY);
+    ASSERT_GE(fifo, 0);
+    std::string lines;
+    for (int i = 0; lines.size() < 600 * 1024; ++i)
+        lines += "/* line " + std::to_string(i) + " of a header that comes slowly */\n";
+    ASSERT_EQ(write(fifo, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    std::size_t before = with_earlier ? earlier.size() : 0;
+    for (int wait = 0; wait < 1000 && (!file_exists(dir.file("headskim.out")) || collection(dir).size() <= before);
+         ++wait)
+        usleep(10000);
+    ASSERT_GT(collection(dir).size(), before) << "the entry never began";
+    kill(pid, signal_number);
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    close(fifo);
+    EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == signal_number) << "wait status " << raw;
+    if (with_earlier)
+        EXPECT_EQ(collection(dir), earlier);
+    else
+        EXPECT_FALSE(file_exists(dir.file("headskim.out")));
+}
+
+struct signal_case {
+    const char* name;
+    int number;
+};
+
+class HeadskimInterrupted : public ::testing::TestWithParam<signal_case> {};
+
+TEST_P(HeadskimInterrupted, TakesTheEntryBackAndEndsBySameSignal)
+{
+    interrupt_midway(GetParam().number, true);
+    interrupt_midway(GetParam().number, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, HeadskimInterrupted, ::testing::Values(
+    signal_case{"interrupt", SIGINT}, signal_case{"terminate", SIGTERM}, signal_case{"hang_up", SIGHUP},
+    signal_case{"quit", SIGQUIT}, signal_case{"broken_pipe", SIGPIPE}, signal_case{"file_size_limit", SIGXFSZ}),
+    case_name());
+#else
 TEST(HeadskimFailures, FileSizeLimitTakesTheWholeEntryBack)
 {
     GTEST_SKIP() << "Windows has no file-size limit (a job object limits memory, not files); "
                     "FullDisk.HeadskimTakesItsEntryBack stands in";
+}
+
+TEST(HeadskimInterrupted, TakesTheEntryBackAndEndsBySameSignal)
+{
+    GTEST_SKIP() << "Windows has no signals and FIFOs; HeadskimCtrlBreak stands in";
 }
 #endif
 

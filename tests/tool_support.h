@@ -30,6 +30,10 @@ int wait_tool(int pid);
 // this system has none, or "": a test that names one skips itself.
 std::string missing_device(const std::vector<std::string>& args);
 
+// Makes name a symbolic link to target; false where that cannot be done
+// (Windows grants it only to some users).
+bool make_symlink(const std::string& target, const std::string& name);
+
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 bool file_exists(const std::string& path);

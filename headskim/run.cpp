@@ -1,0 +1,47 @@
+#include "run.h"
+
+#include "dos_text.h"
+#include "file_system.h"
+#include "same_file.h"
+
+#include <string>
+
+namespace {
+
+bool refuse(diagnostics& found, const char* before, const std::string& name, const char* after)
+{
+    found.add(diagnostic::message, before + shown_name(name) + after);
+    return false;
+}
+
+}  // namespace
+
+bool open_files(headskim_run& run, diagnostics& found)
+{
+    const std::string& name = run.source.name;
+    run.source_file.reset(file_system::open_for_reading(name.c_str()));
+    if (!run.source_file)
+        return refuse(found, "unable to open \"", name, "\" for input\n");
+    // Appending a file to itself would grow it until the disk is full.
+    if (names_open_file(headskim_run::collection_name, run.source_file.get()))
+        return refuse(found, "unable to use \"", name, "\" for input: it is \"headskim.out\"\n");
+    if (!run.collection.open(headskim_run::collection_name))
+        return refuse(found, "unable to open \"", headskim_run::collection_name, "\" for output\n");
+    return true;
+}
+
+bool append_entry(headskim_run& run, diagnostics& found)
+{
+    dos_text::reader in(run.source_file.get());
+    dos_text::writer out(run.collection.stream());
+    write_banner(out, run.source.name);
+    copy_header(in, out, run.source.asm_source);
+    bool written = out.flush() && run.collection.finish();
+    if (!in.failed() && written)
+        return true;
+    // A failed run takes its entry back, leaving the collection as it was.
+    run.collection.take_back();
+    if (in.failed())
+        return refuse(found, "unable to read \"", run.source.name, "\"\n");
+    return refuse(found, "unable to write \"", headskim_run::collection_name, "\"\n");
+}
