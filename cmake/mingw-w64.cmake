@@ -25,13 +25,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 # Wine runs the programs the build and the tests run, in a prefix of the
-# build's own.  Making a prefix takes several seconds, so it is made once
-# here rather than by the first test.
+# build's own (or WINE_PREFIX).  Making a prefix takes several seconds, so
+# it is made once here rather than by the first test.
 if(NOT CMAKE_IN_TRY_COMPILE)
   find_program(WINE64_PROGRAM NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
   find_program(WINE64_PROGRAM NAMES wine64 wine)
   if(WINE64_PROGRAM)
-    set(WINE_PREFIX "${CMAKE_BINARY_DIR}/wineprefix")
+    if(NOT WINE_PREFIX)
+      set(WINE_PREFIX "${CMAKE_BINARY_DIR}/wineprefix")
+    endif()
     set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all "WINEPREFIX=${WINE_PREFIX}" "${WINE64_PROGRAM}")
     if(NOT EXISTS "${WINE_PREFIX}/system.reg")
       message(STATUS "Making the Wine prefix ${WINE_PREFIX}")

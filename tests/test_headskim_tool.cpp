@@ -91,6 +91,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeaderBlocks, ::testing::Values(
 
 TEST(HeadskimTool, ControlBytesInTheNameNeverForgeABanner)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no Windows file name holds a control byte; the escape_in_the_name row checks the message";
+#endif
     scratch_dir dir;
     std::string name = "a\n\n---------************* \x1b[2Jfake.c";
     write_file(dir.file(name), "/* a */\n");
@@ -277,7 +280,7 @@ TEST(HeadskimFailures, FileSizeLimitTakesTheWholeEntryBack)
 
 TEST(HeadskimInterrupted, TakesTheEntryBackAndEndsBySameSignal)
 {
-    GTEST_SKIP() << "Windows has no signals and FIFOs; HeadskimCtrlBreak stands in";
+    GTEST_SKIP() << "Windows has no signals and no FIFOs; the Ctrl-C and Ctrl-Break rollback is not tested yet";
 }
 #endif
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -109,10 +110,10 @@ run_result run_reading(const std::vector<std::string>& argv, const std::string& 
     CloseHandle(out_write);
     CloseHandle(err_write);
     run_result result;
-    // Standard error is small in every case here, so reading the two pipes
-    // one after the other cannot stall.
+    // Wine's pipes hold only a few KiB: standard error is read beside.
+    std::thread errors([&] { result.errors = drain(err_read); });
     result.output = drain(out_read);
-    result.errors = drain(err_read);
+    errors.join();
     result.status = finish(process);
     return result;
 }
