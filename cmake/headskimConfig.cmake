@@ -17,10 +17,17 @@ function(headskim_collect)
     list(APPEND sources "${source_path}")
   endforeach()
   string(REPLACE ";" "|" source_list "${sources}")
+  # A host project cross-built for Windows runs headskim.exe through its
+  # emulator (Wine).
+  set(emulator "")
+  if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
+    string(REPLACE ";" "|" emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
+  endif()
   add_custom_command(
     OUTPUT "${collection}"
     COMMAND "${CMAKE_COMMAND}"
       "-DHEADSKIM=$<TARGET_FILE:headskim::headskim>"
+      "-DEMULATOR=${emulator}"
       "-DWORK_DIR=${collection}.work"
       "-DCOLLECTION=${collection}"
       "-DSOURCES=${source_list}"

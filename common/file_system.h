@@ -23,6 +23,11 @@ std::FILE* create_temp_beside(const std::string& target, std::string& temp_name)
 // Moves from over to, replacing it in one step; false when it cannot.
 bool replace_file(const std::string& from, const std::string& to);
 
+// Opens name for binary reading.  A folder opens and then fails at its
+// first read, as on POSIX systems, so that it gives the same message on
+// every platform.
+std::FILE* open_for_reading(const char* name);
+
 // Puts a standard stream into binary mode where the platform has a text
 // mode; the tools write their own line ends.
 void set_binary(std::FILE* stream);

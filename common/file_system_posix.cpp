@@ -60,6 +60,11 @@ bool replace_file(const std::string& from, const std::string& to)
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+std::FILE* open_for_reading(const char* name)
+{
+    return std::fopen(name, "rb");
+}
+
 void set_binary(std::FILE*) {}
 
 }  // namespace file_system

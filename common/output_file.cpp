@@ -48,7 +48,7 @@ std::FILE* open_input(const std::string& name)
         file_system::set_binary(stdin);
         return stdin;
     }
-    return std::fopen(name.c_str(), "rb");
+    return file_system::open_for_reading(name.c_str());
 }
 
 void close_input(std::FILE* file)

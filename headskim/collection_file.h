@@ -1,8 +1,9 @@
 // The collection as one run holds it: open for appending, locked from
 // before the banner until the entry is safely down, and taken back when
-// the run fails.  The platform's side is in one unit per concern:
-// collection_file_posix.cpp (opening and locking), collection_sync_posix.cpp
-// (the durable flush and close) and collection_cut_posix.cpp (taking back).
+// the run fails.  The platform's side is in one unit per concern,
+// for POSIX and for Windows: collection_file_*.cpp (opening and locking),
+// collection_sync_*.cpp (the durable flush and close) and
+// collection_cut_*.cpp (taking back).
 #ifndef HEADSKIM_COLLECTION_FILE_H
 #define HEADSKIM_COLLECTION_FILE_H
 
@@ -43,6 +44,7 @@ private:
     const char* name_ = nullptr;
     std::FILE* stream_ = nullptr;
     int hold_ = -1;  // a descriptor of its own, which keeps the lock past the stream's close
+                     // (on Windows a C runtime descriptor over the locked handle)
     bool locked_ = false;
     bool created_ = false;
     std::uint64_t length_before_ = 0;

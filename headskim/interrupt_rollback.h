@@ -1,7 +1,8 @@
 // While an object of this class lives, an interrupting signal takes the
 // collection's entry back and then ends the process by that same signal,
 // so that make still sees an interrupted command.  One unit per platform
-// (interrupt_posix.cpp); it lives in the driver, since it must keep the
+// (interrupt_posix.cpp; interrupt_win32.cpp for Ctrl-C, Ctrl-Break and a
+// closed console); it lives in the driver, since it must keep the
 // collection where a signal handler can find it.
 #ifndef HEADSKIM_INTERRUPT_ROLLBACK_H
 #define HEADSKIM_INTERRUPT_ROLLBACK_H

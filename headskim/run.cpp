@@ -1,6 +1,7 @@
 #include "run.h"
 
 #include "dos_text.h"
+#include "file_system.h"
 #include "same_file.h"
 
 #include <string>
@@ -18,7 +19,7 @@ bool refuse(diagnostics& found, const char* before, const std::string& name, con
 bool open_files(headskim_run& run, diagnostics& found)
 {
     const std::string& name = run.source.name;
-    run.source_file.reset(std::fopen(name.c_str(), "rb"));
+    run.source_file.reset(file_system::open_for_reading(name.c_str()));
     if (!run.source_file)
         return refuse(found, "unable to open \"", name, "\" for input\n");
     // Appending a file to itself would grow it until the disk is full.

@@ -1,5 +1,6 @@
 // Whether a name leads to a file that is already open: the same file
-// through any link.  One unit per platform (same_file_posix.cpp).
+// through any link.  One unit per platform (same_file_posix.cpp,
+// same_file_win32.cpp).
 #ifndef HEADSKIM_SAME_FILE_H
 #define HEADSKIM_SAME_FILE_H
 

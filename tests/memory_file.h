@@ -2,6 +2,10 @@
 #ifndef MEMORY_FILE_H
 #define MEMORY_FILE_H
 
+#ifdef _WIN32
+#include "memory_file_win32.h"
+#else
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -49,4 +53,5 @@ private:
     std::FILE* file_;
 };
 
+#endif
 #endif

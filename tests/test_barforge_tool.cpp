@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -66,6 +68,9 @@ TEST(BarforgeTool, AnExistingTableIsRewrittenFromItsFirstByte)
 // Every buffer lives on the heap: both tools run in a 256 KiB stack.
 TEST(BarforgeTool, BothToolsRunInASmallStack)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a Windows program's stack is set when it is linked; no limit applies to a run";
+#else
     scratch_dir dir;
     auto small_stack = [] {
         rlimit limit{256 * 1024, 256 * 1024};
@@ -78,6 +83,7 @@ TEST(BarforgeTool, BothToolsRunInASmallStack)
     run_result picture = run_tool({BARVIEW_PATH, outline, "menu.svg"}, dir.path(), small_stack);
     EXPECT_EQ(picture.status, 0);
     EXPECT_EQ(read_file(dir.file("menu.svg")), read_file(fixtures + "/worked_example.svg"));
+#endif
 }
 
 }  // namespace

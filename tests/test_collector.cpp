@@ -7,13 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <stdlib.h>
-#include <unistd.h>
 
 namespace {
 
@@ -214,15 +212,13 @@ class TakingBack : public ::testing::TestWithParam<take_back_case> {
 protected:
     void SetUp() override
     {
-        char folder[] = "/tmp/headskim_test_XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        dir_ = folder;
+        // A folder no parallel test has: making it is what claims it.
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        for (int n = 0; dir_.empty(); ++n)
+            if (std::filesystem::create_directory(base / ("headskim_test_" + std::to_string(n))))
+                dir_ = (base / ("headskim_test_" + std::to_string(n))).string();
     }
-    void TearDown() override
-    {
-        unlink(name().c_str());
-        rmdir(dir_.c_str());
-    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
     std::string name() const { return dir_ + "/headskim.out"; }
     std::string contents() const
     {

@@ -7,9 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -57,21 +54,19 @@ class CommandLines : public ::testing::TestWithParam<command_case> {};
 TEST_P(CommandLines, LeaveExactlyWhatTheySay)
 {
     const command_case& row = GetParam();
+    if (!missing_device(row.args).empty())
+        GTEST_SKIP() << "no " << missing_device(row.args) << " here; FullDisk.* stands in";
     scratch_dir dir;
     for (const auto& [name, bytes] : row.before)
         write_file(dir.file(name), bytes);
-    if (row.links == "hard") {
-        ASSERT_EQ(link(dir.file("in.txt").c_str(), dir.file("menu.c").c_str()), 0);
-    } else if (row.links == "soft") {
-        ASSERT_EQ(symlink("in.txt", dir.file("menu.c").c_str()), 0);
-    }
+    if (row.links == "hard")
+        std::filesystem::create_hard_link(dir.file("in.txt"), dir.file("menu.c"));
+    if (row.links == "soft" && !make_symlink("in.txt", dir.file("menu.c")))
+        GTEST_SKIP() << "no symbolic link can be made here";
     std::vector<std::string> argv = {row.tool};
     argv.insert(argv.end(), row.args.begin(), row.args.end());
-    std::string input = row.stdin_file;
-    run_result run = run_tool(argv, dir.path(), [input] {
-        if (!input.empty())
-            dup2(open(input.c_str(), O_RDONLY), 0);
-    });
+    run_result run = row.stdin_file.empty() ? run_tool(argv, dir.path())
+                                            : run_tool_with_input(argv, dir.path(), row.stdin_file);
 
     EXPECT_EQ(run.status, row.status);
     if (row.out_is_prefix)

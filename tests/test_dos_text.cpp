@@ -1,4 +1,5 @@
 #include "dos_text.h"
+#include "file_system.h"
 #include "memory_file.h"
 
 #include "case_names.h"
@@ -86,7 +87,7 @@ TEST(ReadingDos, LooksAheadAcrossABlockEdge)
 
 TEST(ReadingDos, ReportsAReadError)
 {
-    std::FILE* dir = std::fopen(".", "rb");
+    std::FILE* dir = file_system::open_for_reading(".");
     ASSERT_NE(dir, nullptr);
     dos_text::reader reader(dir);
     EXPECT_EQ(reader.get(), -1);
@@ -128,6 +129,9 @@ TEST(WritingDos, MixedPiecesKeepTheirOrder)
 
 TEST(WritingDos, AFullDeviceIsAFailure)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no /dev/full; FullDisk.* stands in";
+#endif
     std::FILE* full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);
     dos_text::writer writer(full);

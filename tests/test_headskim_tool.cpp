@@ -5,15 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -89,6 +91,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeaderBlocks, ::testing::Values(
 
 TEST(HeadskimTool, ControlBytesInTheNameNeverForgeABanner)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no Windows file name holds a control byte; the escape_in_the_name row checks the message";
+#endif
     scratch_dir dir;
     std::string name = "a\n\n---------************* \x1b[2Jfake.c";
     write_file(dir.file(name), "/* a */\n");
@@ -111,9 +116,14 @@ const std::string earlier = banner("old.c") + "/* old */\r\n";
 
 void nothing(const scratch_dir&) {}
 void earlier_entry(const scratch_dir& dir) { write_file(dir.file("headskim.out"), earlier); }
-void folder_as_collection(const scratch_dir& dir) { mkdir(dir.file("headskim.out").c_str(), 0755); }
-void folder_as_source(const scratch_dir& dir) { mkdir(dir.file("dir.c").c_str(), 0755); }
-void full_device(const scratch_dir& dir) { symlink("/dev/full", dir.file("headskim.out").c_str()); }
+void folder_as_collection(const scratch_dir& dir) { std::filesystem::create_directory(dir.file("headskim.out")); }
+void folder_as_source(const scratch_dir& dir) { std::filesystem::create_directory(dir.file("dir.c")); }
+void full_device(const scratch_dir& dir)
+{
+    if (!missing_device({"/dev/full"}).empty())
+        GTEST_SKIP() << "no /dev/full here; FullDisk.HeadskimTakesItsEntryBack stands in";
+    make_symlink("/dev/full", dir.file("headskim.out"));
+}
 void earlier_and_folder_as_source(const scratch_dir& dir)
 {
     earlier_entry(dir);
@@ -122,12 +132,13 @@ void earlier_and_folder_as_source(const scratch_dir& dir)
 void collection_by_symlink(const scratch_dir& dir)
 {
     earlier_entry(dir);
-    symlink("headskim.out", dir.file("self.c").c_str());
+    if (!make_symlink("headskim.out", dir.file("self.c")))
+        GTEST_SKIP() << "no symbolic link can be made here";
 }
 void collection_by_hard_link(const scratch_dir& dir)
 {
     earlier_entry(dir);
-    link(dir.file("headskim.out").c_str(), dir.file("self.c").c_str());
+    std::filesystem::create_hard_link(dir.file("headskim.out"), dir.file("self.c"));
 }
 
 enum class afterwards { absent, earlier, unchecked };
@@ -147,6 +158,8 @@ TEST_P(HeadskimFailures, ExitWith255AndLeaveTheCollectionAsItWas)
     scratch_dir dir;
     write_file(dir.file("x.c"), "/* x */\n");
     GetParam().prepare(dir);
+    if (IsSkipped())
+        return;
     run_result run = headskim(dir, GetParam().args);
     EXPECT_EQ(run.output, GetParam().console);
     EXPECT_EQ(run.errors, "");
@@ -181,6 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeadskimFailures, ::testing::Values(
                  afterwards::earlier}),
     case_name());
 
+#ifndef _WIN32
 void limit_file_size()
 {
     std::signal(SIGXFSZ, SIG_IGN);
@@ -257,6 +271,19 @@ INSTANTIATE_TEST_SUITE_P(Signals, HeadskimInterrupted, ::testing::Values(
     signal_case{"interrupt", SIGINT}, signal_case{"terminate", SIGTERM}, signal_case{"hang_up", SIGHUP},
     signal_case{"quit", SIGQUIT}, signal_case{"broken_pipe", SIGPIPE}, signal_case{"file_size_limit", SIGXFSZ}),
     case_name());
+#else
+TEST(HeadskimFailures, FileSizeLimitTakesTheWholeEntryBack)
+{
+    GTEST_SKIP() << "Windows has no file-size limit (a job object limits memory, not files); "
+                    "FullDisk.HeadskimTakesItsEntryBack stands in";
+}
+
+TEST(HeadskimInterrupted, TakesTheEntryBackAndEndsBySameSignal)
+{
+    GTEST_SKIP() << "Windows has no signals and no FIFOs; the Ctrl-C and Ctrl-Break rollback is not tested yet";
+}
+#endif
+
 TEST(HeadskimParallel, SixtyFourRunsAtOnceNeverInterleave)
 {
     scratch_dir dir;

@@ -1,3 +1,4 @@
+#include "file_system.h"
 #include "outline_run.h"
 
 #include "case_names.h"
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadingOutline, ::testing::Values(
 TEST(ReadingOutlineFailure, AReadErrorEndsTheInputWithItsMessage)
 {
     menu_run run("menus/");
-    std::FILE* dir = std::fopen(".", "rb");
+    std::FILE* dir = file_system::open_for_reading(".");
     ASSERT_NE(dir, nullptr);
     EXPECT_FALSE(read_outline(run, dir));
     EXPECT_EQ(messages_of(run), "Couldn't read menus/, sorry.\n");

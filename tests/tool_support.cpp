@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -75,6 +73,12 @@ run_result run_tool(const std::vector<std::string>& argv, const std::string& cwd
     return result;
 }
 
+run_result run_tool_with_input(const std::vector<std::string>& argv, const std::string& cwd,
+                               const std::string& input)
+{
+    return run_tool(argv, cwd, [&input] { dup2(open(input.c_str(), O_RDONLY), 0); });
+}
+
 int start_tool(const std::vector<std::string>& argv, const std::string& cwd)
 {
     std::vector<char*> args = c_args(argv);
@@ -95,20 +99,9 @@ int wait_tool(int pid)
     return decode_status(raw);
 }
 
-std::string read_file(const std::string& path)
+std::string missing_device(const std::vector<std::string>&)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_file(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + path);
+    return "";
 }
 
 bool file_exists(const std::string& path)

@@ -17,10 +17,22 @@ struct run_result {
 run_result run_tool(const std::vector<std::string>& argv, const std::string& cwd,
                     const std::function<void()>& in_child = {});
 
+// Runs as run_tool does, with standard input read from the file input.
+run_result run_tool_with_input(const std::vector<std::string>& argv, const std::string& cwd,
+                               const std::string& input);
+
 // Starts the program without waiting; returns its process id.
 int start_tool(const std::vector<std::string>& argv, const std::string& cwd);
 // Waits for a started program; returns its exit status or -1.
 int wait_tool(int pid);
+
+// The first of args that names a POSIX device file (/dev/full, say) where
+// this system has none, or "": a test that names one skips itself.
+std::string missing_device(const std::vector<std::string>& args);
+
+// Makes name a symbolic link to target; false where that cannot be done
+// (Windows grants it only to some users).
+bool make_symlink(const std::string& target, const std::string& name);
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);

@@ -1,0 +1,138 @@
+#include "file_system.h"
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+namespace file_system {
+
+namespace {
+
+// A handle that asks for no access: enough to ask what a name is, and it
+// neither blocks nor is blocked by anyone else's use of the file.
+HANDLE open_to_ask(const char* name)
+{
+    return CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+bool identity(const char* name, BY_HANDLE_FILE_INFORMATION& info)
+{
+    HANDLE h = open_to_ask(name);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    bool known = GetFileInformationByHandle(h, &info) != 0;
+    CloseHandle(h);
+    return known;
+}
+
+// \\.\pipe\x, \\.\COM1 and the like: opening one to ask about it would
+// already use it.
+bool device_namespace(const char* name)
+{
+    return (name[0] == '\\' || name[0] == '/') && (name[1] == '\\' || name[1] == '/') && name[2] == '.'
+           && (name[3] == '\\' || name[3] == '/');
+}
+
+}  // namespace
+
+bool same_file(const char* a, const char* b)
+{
+    BY_HANDLE_FILE_INFORMATION ia, ib;
+    return identity(a, ia) && identity(b, ib) && ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber
+           && ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+}
+
+bool replaceable(const char* name)
+{
+    if (device_namespace(name))
+        return false;
+    DWORD attributes = GetFileAttributesA(name);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
+    // An existing file we may not write stays ours to refuse, as a plain
+    // open for writing would.
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
+        return false;
+    // NUL, CON and the like answer as files but are devices.
+    HANDLE h = open_to_ask(name);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    bool disk_file = GetFileType(h) == FILE_TYPE_DISK;
+    CloseHandle(h);
+    return disk_file;
+}
+
+std::FILE* create_temp_beside(const std::string& target, std::string& temp_name)
+{
+    std::string::size_type cut = target.find_last_of("/\\:");
+    std::string folder = cut == std::string::npos ? std::string() : target.substr(0, cut + 1);
+    std::string base = cut == std::string::npos ? target : target.substr(cut + 1);
+    // A name no other run picks: this process's id and a count, tried
+    // afresh while the name is taken.
+    unsigned long long seed = GetTickCount64() * 1000003ull ^ GetCurrentProcessId();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char tag[17];
+        unsigned long long n = seed + static_cast<unsigned long long>(attempt) * 7919u;
+        for (int i = 0; i < 6; ++i, n /= 36)
+            tag[i] = "0123456789abcdefghijklmnopqrstuvwxyz"[n % 36];
+        tag[6] = '\0';
+        std::string name = folder + "." + base + "." + tag;
+        HANDLE h = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS)
+                continue;
+            return nullptr;
+        }
+        int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY | _O_WRONLY);
+        std::FILE* file = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
+        if (!file) {
+            if (fd >= 0)
+                _close(fd);
+            else
+                CloseHandle(h);
+            DeleteFileA(name.c_str());
+            return nullptr;
+        }
+        temp_name = name;
+        return file;
+    }
+    return nullptr;
+}
+
+bool replace_file(const std::string& from, const std::string& to)
+{
+    // rename() here refuses to replace an existing file.
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+std::FILE* open_for_reading(const char* name)
+{
+    std::FILE* file = std::fopen(name, "rb");
+    DWORD attributes = file ? 0 : GetFileAttributesA(name);
+    if (file || attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return file;
+    // fopen refuses a folder; a handle to it opens, and reading it fails.
+    HANDLE h = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return nullptr;
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY | _O_RDONLY);
+    if (fd < 0) {
+        CloseHandle(h);
+        return nullptr;
+    }
+    file = _fdopen(fd, "rb");
+    if (!file)
+        _close(fd);
+    return file;
+}
+
+void set_binary(std::FILE* stream)
+{
+    _setmode(_fileno(stream), _O_BINARY);
+}
+
+}  // namespace file_system
