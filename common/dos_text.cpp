@@ -103,36 +103,35 @@ inline std::uint64_t line_feeds(const char* p)
     return bits;
 }
 
-// The ranges as vectors: b is in a range when b - low, unsigned, is at
-// most high - low.
+// The first count ranges as vectors.  With the sign bit flipped, b lies
+// in a range when b - low, taken as signed, is below high - low + 1 - 128.
+template <int count>
 struct range_test {
-    explicit range_test(const byte_ranges& set) : count(set.count)
+    explicit range_test(const byte_ranges& set)
     {
         for (int i = 0; i < count; ++i) {
             low[i] = _mm_set1_epi8(static_cast<char>(set.ranges[i].low));
-            span[i] = _mm_set1_epi8(static_cast<char>(set.ranges[i].high - set.ranges[i].low));
+            bound[i] = _mm_set1_epi8(static_cast<char>(set.ranges[i].high - set.ranges[i].low + 1 - 128));
         }
     }
 
     // Bit i set where p[i] is in one of the ranges, for the 64 bytes at p.
     std::uint64_t members(const char* p) const
     {
+        const __m128i sign = _mm_set1_epi8(static_cast<char>(0x80));
         std::uint64_t bits = 0;
         for (int i = 0; i < 4; ++i) {
-            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+            __m128i bytes = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)), sign);
             __m128i in = _mm_setzero_si128();
-            for (int r = 0; r < count; ++r) {
-                __m128i offset = _mm_sub_epi8(bytes, low[r]);
-                in = _mm_or_si128(in, _mm_cmpeq_epi8(_mm_min_epu8(offset, span[r]), offset));
-            }
+            for (int r = 0; r < count; ++r)
+                in = _mm_or_si128(in, _mm_cmplt_epi8(_mm_sub_epi8(bytes, low[r]), bound[r]));
             bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(in))) << (16 * i);
         }
         return bits;
     }
 
-    int count;
-    __m128i low[byte_ranges::most];
-    __m128i span[byte_ranges::most];
+    __m128i low[count > 0 ? count : 1];
+    __m128i bound[count > 0 ? count : 1];
 };
 
 // 64 bytes at s, each line feed as CR LF, one byte at a time.
@@ -185,6 +184,11 @@ __attribute__((target("ssse3"))) char* expand_shuffled(const char* s, std::uint6
     const __m128i carriage_returns = _mm_set1_epi8('\r');
     for (int i = 0; i < 4; ++i, feeds >>= 16) {
         __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * i));
+        if (!(feeds & 0xFFFF)) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+            out += 16;
+            continue;
+        }
         unsigned low = feeds & 0xFF;
         unsigned high = feeds >> 8 & 0xFF;
         __m128i first = _mm_shuffle_epi8(_mm_unpacklo_epi64(bytes, carriage_returns),
@@ -210,12 +214,14 @@ bool processor_shuffles()
 
 // Copies as copy_bytes does, 64 bytes a step where the vector unit has
 // them: one pass finds the line feeds, tests the byte after each against
-// starts and widens the line feeds, so short lines cost no call each.
-template <bool stops>
+// the first ranges of starts (none: no test) and widens the line feeds,
+// so short lines cost no call each.
+template <int ranges>
 bool copy_text(const char*& s, const char* stop, const char* end, char*& out, const byte_ranges& starts)
 {
+    constexpr bool stops = ranges > 0;
 #if defined(__SSE2__)
-    const range_test starting(starts);
+    const range_test<ranges> starting(starts);
 #if defined(DOS_TEXT_SHUFFLES)
     const bool shuffles = processor_shuffles();
 #endif
@@ -266,7 +272,14 @@ std::size_t writer::write_text(const char* s, std::size_t n, const byte_ranges* 
         std::size_t take = (room - overrun) / 2;
         const char* stop = static_cast<std::size_t>(end - s) < take ? end : s + take;
         char* out = buf_.get() + used_;
-        bool cut = starts ? copy_text<true>(s, stop, end, out, *starts) : copy_text<false>(s, stop, end, out, {});
+        bool cut = false;
+        switch (starts ? starts->count : 0) {
+        case 0: copy_text<0>(s, stop, end, out, {}); break;
+        case 1: cut = copy_text<1>(s, stop, end, out, *starts); break;
+        case 2: cut = copy_text<2>(s, stop, end, out, *starts); break;
+        case 3: cut = copy_text<3>(s, stop, end, out, *starts); break;
+        default: cut = copy_text<4>(s, stop, end, out, *starts); break;
+        }
         used_ = static_cast<std::size_t>(out - buf_.get());
         if (cut)
             return static_cast<std::size_t>(s - begin);
