@@ -17,6 +17,25 @@ namespace dos_text {
 
 constexpr char ctrl_z = 0x1A;
 
+// A set of bytes held as a few closed ranges, the form in which the
+// writer's vector pass tests a whole block of them at once.
+struct byte_ranges {
+    struct range {
+        unsigned char low, high;
+    };
+    static constexpr int most = 4;
+    range ranges[most] = {};
+    int count = 0;
+
+    constexpr bool has(unsigned char b) const
+    {
+        for (int i = 0; i < count; ++i)
+            if (b >= ranges[i].low && b <= ranges[i].high)
+                return true;
+        return false;
+    }
+};
+
 class reader {
 public:
     // The block lives on the heap: the tools must run with a small stack.
@@ -69,7 +88,15 @@ public:
     writer& operator=(const writer&) = delete;
 
     // Writes n bytes, each line feed among them as CR LF.
-    void write(const char* s, std::size_t n);
+    void write(const char* s, std::size_t n) { write_text(s, n, nullptr); }
+    // Writes n bytes the same way, but only up to and including the first
+    // line feed whose next byte (among the n) is one of starts; returns
+    // how many it took (all n once a write has failed).  Finding those
+    // lines costs next to nothing beside the copy, whatever the lines hold.
+    std::size_t write_lines(const char* s, std::size_t n, const byte_ranges& starts)
+    {
+        return write_text(s, n, &starts);
+    }
     // Writes a zero-terminated string the same way.
     void put(const char* s);
     // Writes n bytes that hold no line feed, then a line end.
@@ -96,6 +123,7 @@ public:
     static constexpr std::size_t block = 1 << 18;
 
 private:
+    std::size_t write_text(const char* s, std::size_t n, const byte_ranges* starts);
     void append(const char* s, std::size_t n);
     void drain();
 

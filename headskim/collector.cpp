@@ -2,12 +2,7 @@
 
 #include "dos_text.h"
 
-#include <cstdint>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -63,8 +58,36 @@ constexpr first_bytes first_bytes_of(bool asm_source)
     return table;
 }
 
-constexpr first_bytes c_first_bytes = first_bytes_of(false);
-constexpr first_bytes asm_first_bytes = first_bytes_of(true);
+// The same bytes as the runs of consecutive ones, for the writer's pass.
+constexpr int runs_in(const first_bytes& first)
+{
+    int runs = 0;
+    for (int b = 0; b < 256; ++b)
+        runs += first.may_stop[b] && (b == 0 || !first.may_stop[b - 1]);
+    return runs;
+}
+
+constexpr dos_text::byte_ranges ranges_of(const first_bytes& first)
+{
+    dos_text::byte_ranges set;
+    for (int b = 0; b < 256; ++b) {
+        if (!first.may_stop[b])
+            continue;
+        auto byte = static_cast<unsigned char>(b);
+        if (b > 0 && first.may_stop[b - 1])
+            set.ranges[set.count - 1].high = byte;
+        else
+            set.ranges[set.count++] = {byte, byte};
+    }
+    return set;
+}
+
+static_assert(runs_in(first_bytes_of(false)) <= dos_text::byte_ranges::most &&
+                  runs_in(first_bytes_of(true)) <= dos_text::byte_ranges::most,
+              "the writer tests the first bytes of stop lines as a few ranges");
+
+constexpr dos_text::byte_ranges c_first_bytes = ranges_of(first_bytes_of(false));
+constexpr dos_text::byte_ranges asm_first_bytes = ranges_of(first_bytes_of(true));
 
 bool starts_with(const char* line, std::size_t n, const char* word)
 {
@@ -81,53 +104,19 @@ bool starts_with_any(const char* line, std::size_t n, const char* const (&words)
     return false;
 }
 
-// The first line start after p, up to end, whose first byte might stop the
-// copy, or null.  It looks only at the byte after each line feed, so the
-// bytes inside the lines cost the same whatever they are.  A line feed at
-// end - 1 gives no start: the caller tests that line with its look-ahead.
-const char* next_candidate(const char* p, const char* end, const first_bytes& first)
-{
-    const char* q = p;
-#if defined(__SSE2__)
-    // 64 bytes at a time; the byte after a line feed at q + 63 is in range.
-    const __m128i line_feed = _mm_set1_epi8('\n');
-    for (; end - q > 64; q += 64) {
-        std::uint64_t feeds = 0;
-        for (int i = 0; i < 4; ++i) {
-            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16 * i));
-            auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, line_feed)));
-            feeds |= static_cast<std::uint64_t>(bits) << (16 * i);
-        }
-        for (; feeds; feeds &= feeds - 1) {
-            const char* start = q + __builtin_ctzll(feeds) + 1;
-            if (first.may_stop[static_cast<unsigned char>(*start)])
-                return start;
-        }
-    }
-#endif
-    for (;;) {
-        q = static_cast<const char*>(std::memchr(q, '\n', static_cast<std::size_t>(end - q)));
-        if (!q || q + 1 >= end)
-            return nullptr;
-        ++q;
-        if (first.may_stop[static_cast<unsigned char>(*q)])
-            return q;
-    }
-}
-
 // Copies the line at hand and the lines behind it up to the next line that
-// needs the stop test (or the end), streaming lines of any length.  A
+// might stop the copy (or the end), streaming lines of any length.  A
 // failed write ends it: the rest of the source need not be read.
-void copy_lines(dos_text::reader& in, dos_text::writer& out, const first_bytes& first)
+void copy_lines(dos_text::reader& in, dos_text::writer& out, const dos_text::byte_ranges& first)
 {
     while (!out.failed() && in.ensure(1)) {
-        const char* p = in.data();
-        const char* end = p + in.available();
-        const char* candidate = next_candidate(p, end, first);
-        const char* stop = candidate ? candidate : end;
-        out.write(p, static_cast<std::size_t>(stop - p));
-        in.consume(static_cast<std::size_t>(stop - p));
-        if (candidate || stop[-1] == '\n')
+        std::size_t n = in.available();
+        std::size_t taken = out.write_lines(in.data(), n, first);
+        bool line_ended = in.data()[taken - 1] == '\n';
+        in.consume(taken);
+        // A line feed at the end of the block leaves the next line's test
+        // to the look-ahead.
+        if (taken < n || line_ended)
             return;
     }
 }
@@ -198,7 +187,7 @@ void write_banner(dos_text::writer& out, const std::string& source_name)
 
 void copy_header(dos_text::reader& in, dos_text::writer& out, bool asm_source)
 {
-    const first_bytes& first = asm_source ? asm_first_bytes : c_first_bytes;
+    const dos_text::byte_ranges& first = asm_source ? asm_first_bytes : c_first_bytes;
     while (!out.failed()) {
         std::size_t n = in.ensure(look_ahead);
         if (n == 0 || stops_copy(in.data(), n, asm_source))

@@ -144,7 +144,27 @@ TEST_P(CopyHeader, CopiesWholeLinesUpToTheStoppingLine)
     EXPECT_EQ(collect(GetParam().source, GetParam().asm_source), GetParam().header);
 }
 
+// The text as the writer stores it, every line feed as CR LF.
+std::string stored(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
 const std::size_t block = dos_text::reader::block;
+// A first line that fills the first block exactly, its line feed last.
+const std::string whole_block = "/*" + std::string(block - 5, 'x') + "*/\n";
+// The same edge in a CR LF source: the reader's block holds fewer bytes
+// once the carriage returns are gone.
+const std::string to_the_edge_crlf = "/*" + std::string(block - 9, 'x') + "*/\r\n";
+// Odd first bytes on the lines around the first 64-byte edges.
+const std::string odd_starts_asm = std::string(";\n\0;\n\x7f\n\x80\n\xff\n \n\t\n", 15) + std::string(40, ';') +
+                                   "\n" + std::string(1, '\0') + "x\n\t.MODEL\n\x7fz\n\xfe\n";
 const std::string long_comment = ";" + std::string(5000, '=') + "label" + std::string(3000, '-');
 // A comment line whose 1024th byte is a label character stays one line.
 const std::string comment_1024 = ";" + std::string(1022, '-') + "X" + std::string(5000, 'y');
@@ -173,8 +193,86 @@ INSTANTIATE_TEST_SUITE_P(Cases, CopyHeader, ::testing::Values(
               to_the_edge_asm.substr(0, to_the_edge_asm.size() - 1) + "\r\n"},
     copy_case{"nul_kept_whole", false, std::string("/* a\0b */\n#include\n", 19), std::string("/* a\0b */\r\n", 11)},
     copy_case{"ctrl_z_ends_source", false, "/* a */\n/* b\x1a */\n", "/* a */\r\n/* b"},
+    copy_case{"line_feed_last_in_block", false, whole_block + "#include <a.h>\n", whole_block.substr(0, block - 1) + "\r\n"},
+    copy_case{"crlf_include_across_the_block_edge", false, to_the_edge_crlf + "#include <a.h>\r\n/* late */\r\n",
+              to_the_edge_crlf},
+    copy_case{"odd_first_bytes_copied", true, odd_starts_asm + "code\n", stored(odd_starts_asm)},
     copy_case{"crlf_source", false, "/* a */\r\n/* b */\r\n#include <x.h>\r\n", "/* a */\r\n/* b */\r\n"}),
     case_name());
+
+// A stop line whose first byte lands on every position near the edges of
+// the 64-byte steps, of the writer's half block and of the reader's block,
+// behind lines that might stop the copy or could not.
+struct edge_case {
+    const char* name;
+    bool asm_source;
+    std::string filler;  // a line repeated up to the stop line
+    std::string stop_line;
+};
+
+class StopLineEdges : public ::testing::TestWithParam<edge_case> {};
+
+// Filler lines that end just before offset; the last one is made longer
+// to fit.
+std::string lines_up_to(std::size_t offset, const std::string& filler)
+{
+    std::string lines;
+    while (lines.size() + filler.size() <= offset)
+        lines += filler;
+    std::size_t left = offset - lines.size();
+    if (lines.empty())
+        return left ? std::string(left - 1, filler[0]) + "\n" : "";
+    lines.insert(lines.size() - 1, left, 'x');
+    return lines;
+}
+
+TEST_P(StopLineEdges, StopsExactlyThere)
+{
+    std::vector<std::size_t> offsets;
+    for (std::size_t at = 0; at < 200; ++at)
+        offsets.push_back(at);
+    for (std::size_t at = block / 2 - 40; at < block / 2 + 8; ++at)
+        offsets.push_back(at);
+    for (std::size_t at = block - 8; at < block + 8; ++at)
+        offsets.push_back(at);
+    for (std::size_t at : offsets) {
+        std::string before = lines_up_to(at, GetParam().filler);
+        ASSERT_EQ(before.size(), at);
+        std::string source = before + GetParam().stop_line + GetParam().filler;
+        EXPECT_EQ(collect(source, GetParam().asm_source), stored(before)) << "stop line at " << at;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StopLineEdges, ::testing::Values(
+    edge_case{"c_after_plain_lines", false, "/\n", "#include <a.h>\n"},
+    edge_case{"c_after_hash_lines", false, "#\n", "#include <a.h>\n"},
+    edge_case{"c_after_longer_lines", false, "/* # a # */\n", "#include\n"},
+    edge_case{"asm_label_after_comments", true, ";\n", "start:\n"},
+    edge_case{"asm_public_after_tab_lines", true, "\t\n", "\tpublic _m\n"},
+    edge_case{"asm_title_after_model_lines", true, "\t.MODEL ;\n", "\tTITLE m\n"}),
+    case_name());
+
+// Each of the 256 bytes first on a line, in the middle of a 64-byte step
+// and just after its edge: the copy stops there exactly when the stop rule
+// says so.
+TEST(StopLineFirstBytes, FollowTheStopRule)
+{
+    for (bool asm_source : {false, true}) {
+        std::string filler = asm_source ? ";\n" : "/\n";
+        for (std::size_t at : {64u, 101u}) {
+            std::string before = lines_up_to(at, filler);
+            for (int b = 0; b < 256; ++b) {
+                std::string line = std::string(1, static_cast<char>(b)) + (asm_source ? "public x\n" : "include x\n");
+                if (b == '\n' || b == '\r' || b == dos_text::ctrl_z)
+                    continue;
+                bool stops = stops_copy(line.data(), line.size(), asm_source);
+                std::string source = before + line + filler;
+                EXPECT_EQ(collect(source, asm_source), stored(stops ? before : source))
+                    << (asm_source ? "asm" : "C") << ", byte " << b << " at " << at;
+            }
+        }
+    }
+}
 
 struct name_case {
     const char* name;

@@ -113,6 +113,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, WritingDos, ::testing::Values(
               std::string(3 * dos_text::writer::block, 'q') + "\n"}),
     case_name());
 
+// Every pattern of line feeds in 8 bytes, and runs of them, starting at
+// each offset of a 16-byte lane: the writer widens them 8 bytes at a time.
+TEST(WritingDos, EveryPatternOfLineFeeds)
+{
+    std::string text;
+    for (int feeds = 0; feeds < 256; ++feeds)
+        for (int i = 0; i < 8; ++i)
+            text += feeds >> i & 1 ? '\n' : static_cast<char>('a' + i);
+    text += std::string(200, '\n') + std::string(3, '\0') + "\n\xff\n";
+    for (std::size_t lead = 0; lead < 16; ++lead) {
+        std::string cooked = std::string(lead, '-') + text;
+        std::string raw;
+        for (char c : cooked)
+            raw += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        EXPECT_EQ(write_all(cooked), raw) << lead << " bytes ahead";
+    }
+}
+
 TEST(WritingDos, MixedPiecesKeepTheirOrder)
 {
     output_bytes out;
