@@ -1,6 +1,4 @@
-#include "collection_file.h"
-
-#include "same_file.h"
+#include "collection_platform.h"
 
 #include <cerrno>
 
@@ -9,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace collection_platform {
 
 // An open-file-description lock works on NFS and belongs to the open file,
 // not to a descriptor, so it lasts until the last descriptor closes.  Where
@@ -49,50 +47,32 @@ int open_appending(const char* name, bool& created)
     }
 }
 
-}  // namespace
-
-bool collection_file::open(const char* name)
+int duplicate(int fd)
 {
-    name_ = name;
-    for (;;) {
-        int fd = open_appending(name, created_);
-        if (fd < 0)
-            return false;
-        struct stat st;
-        hold_ = dup(fd);
-        stream_ = fdopen(fd, "ab");
-        if (hold_ < 0 || !stream_) {
-            if (!stream_)
-                close(fd);
-            release();
-            return false;
-        }
-        // The writer buffers already; a stream buffer would keep bytes that
-        // a failed run must not write after taking its entry back.
-        std::setvbuf(stream_, nullptr, _IONBF, 0);
-        locked_ = lock_whole_file(hold_);
-        // A failed run removes a collection it created, perhaps while we
-        // waited for the lock: then start again on the file the name has.
-        if (locked_ && !names_open_file(name, hold_)) {
-            release();
-            continue;
-        }
-        if (fstat(hold_, &st) != 0) {
-            release();
-            return false;
-        }
-        length_before_ = static_cast<std::uint64_t>(st.st_size);
-        return true;
-    }
+    return dup(fd);
 }
 
-void collection_file::release()
+std::FILE* stream_on(int fd)
 {
-    if (stream_)
-        std::fclose(stream_);  // only after a failure: finish() closes it otherwise
-    stream_ = nullptr;
-    if (hold_ >= 0)
-        close(hold_);  // wrote nothing; closing it only lets the lock go
-    hold_ = -1;
-    locked_ = false;
+    return fdopen(fd, "ab");
 }
+
+void close_descriptor(int fd)
+{
+    close(fd);
+}
+
+// The lock goes with the last descriptor of the open file.
+void unlock_whole_file(int) {}
+
+bool file_length(int fd, std::uint64_t& length)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return false;
+    length = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}
+
+}  // namespace collection_platform
+

@@ -1,6 +1,4 @@
-#include "collection_file.h"
-
-#include "same_file.h"
+#include "collection_platform.h"
 
 #include <windows.h>
 
@@ -14,6 +12,10 @@ HANDLE handle_of(int fd)
     return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
 }
 
+}  // namespace
+
+namespace collection_platform {
+
 // The whole file, and whatever it will grow to.  The lock belongs to the
 // handle and its duplicates, through which the run writes.
 bool lock_whole_file(int fd)
@@ -22,6 +24,7 @@ bool lock_whole_file(int fd)
     return LockFileEx(handle_of(fd), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &from_start) != 0;
 }
 
+// Windows frees a lock left at the close only in its own time.
 void unlock_whole_file(int fd)
 {
     OVERLAPPED from_start = {};
@@ -51,54 +54,29 @@ int open_appending(const char* name, bool& created)
     }
 }
 
-}  // namespace
-
-bool collection_file::open(const char* name)
+int duplicate(int fd)
 {
-    name_ = name;
-    for (;;) {
-        int fd = open_appending(name, created_);
-        if (fd < 0)
-            return false;
-        hold_ = _dup(fd);
-        stream_ = _fdopen(fd, "ab");
-        if (hold_ < 0 || !stream_) {
-            if (!stream_)
-                _close(fd);
-            release();
-            return false;
-        }
-        // The writer buffers already; a stream buffer would keep bytes that
-        // a failed run must not write after taking its entry back.
-        std::setvbuf(stream_, nullptr, _IONBF, 0);
-        locked_ = lock_whole_file(hold_);
-        // A failed run removes a collection it created, perhaps while we
-        // waited for the lock: then start again on the file the name has.
-        if (locked_ && !names_open_file(name, hold_)) {
-            release();
-            continue;
-        }
-        LARGE_INTEGER size;
-        if (!GetFileSizeEx(handle_of(hold_), &size)) {
-            release();
-            return false;
-        }
-        length_before_ = static_cast<std::uint64_t>(size.QuadPart);
-        return true;
-    }
+    return _dup(fd);
 }
 
-void collection_file::release()
+std::FILE* stream_on(int fd)
 {
-    if (stream_)
-        std::fclose(stream_);  // only after a failure: finish() closes it otherwise
-    stream_ = nullptr;
-    if (hold_ >= 0) {
-        // Windows frees a lock left at the close only in its own time.
-        if (locked_)
-            unlock_whole_file(hold_);
-        _close(hold_);
-    }
-    hold_ = -1;
-    locked_ = false;
+    return _fdopen(fd, "ab");
 }
+
+void close_descriptor(int fd)
+{
+    _close(fd);
+}
+
+bool file_length(int fd, std::uint64_t& length)
+{
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(handle_of(fd), &size))
+        return false;
+    length = static_cast<std::uint64_t>(size.QuadPart);
+    return true;
+}
+
+}  // namespace collection_platform
+
