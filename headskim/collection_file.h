@@ -1,7 +1,8 @@
 // The collection as one run holds it: open for appending, locked from
 // before the banner until the entry is safely down, and taken back when
 // the run fails.  The platform's side is in one unit per concern,
-// for POSIX and for Windows: collection_file_*.cpp (opening and locking),
+// for POSIX and for Windows: collection_file.cpp over the calls of
+// collection_platform.h in collection_file_*.cpp (opening and locking),
 // collection_sync_*.cpp (the durable flush and close) and
 // collection_cut_*.cpp (taking back).
 #ifndef HEADSKIM_COLLECTION_FILE_H
