@@ -16,6 +16,10 @@ bool same_file(const char* a, const char* b);
 // can be replaced whole.
 bool replaceable(const char* name);
 
+// The file that writing to name would change: the target of a symbolic
+// link, so that replacing the output keeps the link; name itself otherwise.
+std::string written_file(const std::string& name);
+
 // A new, empty temporary file in the folder of target, open for binary
 // writing, its name in temp_name; null when none can be made there.
 std::FILE* create_temp_beside(const std::string& target, std::string& temp_name);

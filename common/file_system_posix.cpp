@@ -25,6 +25,20 @@ bool replaceable(const char* name)
     return S_ISREG(st.st_mode) && access(name, W_OK) == 0;
 }
 
+std::string written_file(const std::string& name)
+{
+    struct stat st;
+    if (lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return name;
+    // A link to nowhere yet is written through, as a plain open would.
+    char* target = realpath(name.c_str(), nullptr);
+    if (!target)
+        return name;
+    std::string resolved = target;
+    std::free(target);
+    return resolved;
+}
+
 std::FILE* create_temp_beside(const std::string& target, std::string& temp_name)
 {
     std::string::size_type slash = target.rfind('/');

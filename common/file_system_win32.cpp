@@ -64,6 +64,13 @@ bool replaceable(const char* name)
     return disk_file;
 }
 
+// Links are rare on Windows and need rights most users lack: the name is
+// the file.
+std::string written_file(const std::string& name)
+{
+    return name;
+}
+
 std::FILE* create_temp_beside(const std::string& target, std::string& temp_name)
 {
     std::string::size_type cut = target.find_last_of("/\\:");

@@ -4,14 +4,14 @@
 
 bool output_file::open(const std::string& name)
 {
-    name_ = name;
+    name_ = name == "-" ? name : file_system::written_file(name);
     if (name == "-") {
         file_system::set_binary(stdout);
         file_ = stdout;
-    } else if (file_system::replaceable(name.c_str())) {
-        file_ = file_system::create_temp_beside(name, temp_name_);
+    } else if (file_system::replaceable(name_.c_str())) {
+        file_ = file_system::create_temp_beside(name_, temp_name_);
     } else {
-        file_ = std::fopen(name.c_str(), "wb");
+        file_ = std::fopen(name_.c_str(), "wb");
     }
     return file_ != nullptr;
 }

@@ -27,7 +27,7 @@ public:
     void discard();
 
 private:
-    std::string name_;
+    std::string name_;       // the file written: a symbolic link's target
     std::string temp_name_;  // empty when writing straight to the target
     std::FILE* file_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #endif
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,22 @@ TEST(BarforgeTool, BothToolsRunInASmallStack)
     EXPECT_EQ(picture.status, 0);
     EXPECT_EQ(read_file(dir.file("menu.svg")), read_file(fixtures + "/worked_example.svg"));
 #endif
+}
+
+// Replacing the table keeps a symbolic link a link: the file it names is
+// what gets the new tables.
+TEST(BarforgeTool, AnOutputLinkStaysALink)
+{
+    scratch_dir dir;
+    std::filesystem::create_directory(dir.file("real"));
+    write_file(dir.file("real/menu.c"), "former\n");
+    if (!make_symlink("real/menu.c", dir.file("menu.c")))
+        GTEST_SKIP() << "no symbolic link can be made here";
+    run_result run = barforge(dir, {fixtures + "/worked_example.txt", "menu.c"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("menu.c")));
+    EXPECT_EQ(read_file(dir.file("real/menu.c")), read_file(fixtures + "/worked_example.c"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("real")), {}), 1);
 }
 
 }  // namespace
