@@ -30,13 +30,22 @@ std::string written_file(const std::string& name)
     struct stat st;
     if (lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
         return name;
-    // A link to nowhere yet is written through, as a plain open would.
-    char* target = realpath(name.c_str(), nullptr);
-    if (!target)
+    if (char* target = realpath(name.c_str(), nullptr)) {
+        std::string resolved = target;
+        std::free(target);
+        return resolved;
+    }
+    // A link to a file not made yet: the file it will name, as a plain
+    // open would create it.
+    std::string target(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    ssize_t n = readlink(name.c_str(), &target[0], target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size())
         return name;
-    std::string resolved = target;
-    std::free(target);
-    return resolved;
+    target.resize(static_cast<std::size_t>(n));
+    std::string::size_type slash = name.rfind('/');
+    if (target[0] == '/' || slash == std::string::npos)
+        return target;
+    return name.substr(0, slash + 1) + target;
 }
 
 std::FILE* create_temp_beside(const std::string& target, std::string& temp_name)

@@ -103,4 +103,17 @@ TEST(BarforgeTool, AnOutputLinkStaysALink)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("real")), {}), 1);
 }
 
+// A link to a table not made yet gets it made where it points.
+TEST(BarforgeTool, AnOutputLinkToNoFileYetMakesThatFile)
+{
+    scratch_dir dir;
+    std::filesystem::create_directory(dir.file("real"));
+    if (!make_symlink("real/menu.c", dir.file("menu.c")))
+        GTEST_SKIP() << "no symbolic link can be made here";
+    run_result run = barforge(dir, {fixtures + "/worked_example.txt", "menu.c"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("menu.c")));
+    EXPECT_EQ(read_file(dir.file("real/menu.c")), read_file(fixtures + "/worked_example.c"));
+}
+
 }  // namespace
