@@ -8,8 +8,7 @@ src=$1 build=$2 cc=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-fail() { echo "FAILED: $*" >&2; exit 1; }
-stamp() { stat -c %y "$1"; }
+. "$(dirname "$0")/host_build_checks.sh"
 
 cmake --install "$build" --prefix "$work/stage" >/dev/null
 for program in barforge headskim barview; do
@@ -45,19 +44,8 @@ cmake -S . -B "$work/cmake-build" -DCMAKE_C_COMPILER="$cc" -DCMAKE_PREFIX_PATH="
   -DHOST_INCLUDE="$src/tests/host" >/dev/null
 cmake --build "$work/cmake-build" >/dev/null
 "$work/cmake-build/menudemo" | grep -q '^File at x 6$' || fail "CMake example: wrong menu"
-tables="$work/cmake-build/menu.c"
-headers="$work/cmake-build/headers.txt"
-before=$(stamp "$tables")
-cmake --build "$work/cmake-build" >/dev/null
-[ "$(stamp "$tables")" = "$before" ] || fail "CMake example: tables rebuilt with nothing changed"
-touch ../menu.txt
-cmake --build "$work/cmake-build" >/dev/null
-[ "$(stamp "$tables")" != "$before" ] || fail "CMake example: tables not rebuilt after the outline changed"
+check_cmake_host "$work/cmake-build"
 
-# The collection holds one entry per source however often it is rebuilt.
-touch ../menudemo.c
-cmake --build "$work/cmake-build" >/dev/null
-[ "$(grep -c '^---------\*' "$headers")" = 2 ] || fail "CMake example: collection holds $(grep -c '^---------\*' "$headers") entries, not 2"
 # A version the packages cannot give is refused.
 mkdir -p "$work/too-new"
 printf 'cmake_minimum_required(VERSION 3.16)\nproject(p NONE)\nfind_package(barforge 2.0 REQUIRED)\n' >"$work/too-new/CMakeLists.txt"

@@ -10,8 +10,7 @@ src=$1 build=$2 wine64=$3 prefix=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-fail() { echo "FAILED: $*" >&2; exit 1; }
-stamp() { stat -c %y "$1"; }
+. "$(dirname "$0")/host_build_checks.sh"
 wine() { env WINEDEBUG=-all WINEPREFIX="$prefix" "$wine64" "$@"; }
 
 cmake --install "$build" --prefix "$work/stage" >/dev/null
@@ -33,16 +32,5 @@ cmake -S . -B "$work/cmake-build" --toolchain "$src/cmake/mingw-w64.cmake" -DWIN
   -DCMAKE_PREFIX_PATH="$work/stage" -DHOST_INCLUDE="$src/tests/host" >/dev/null
 cmake --build "$work/cmake-build" >/dev/null
 (cd "$work/cmake-build" && wine ./menudemo.exe) | grep -q '^File at x 6' || fail "CMake example: wrong menu"
-tables="$work/cmake-build/menu.c"
-headers="$work/cmake-build/headers.txt"
-[ -s "$tables" ] || fail "CMake example: no tables"
-before=$(stamp "$tables")
-cmake --build "$work/cmake-build" >/dev/null
-[ "$(stamp "$tables")" = "$before" ] || fail "CMake example: tables rebuilt with nothing changed"
-touch ../menu.txt
-cmake --build "$work/cmake-build" >/dev/null
-[ "$(stamp "$tables")" != "$before" ] || fail "CMake example: tables not rebuilt after the outline changed"
-touch ../menudemo.c
-cmake --build "$work/cmake-build" >/dev/null
-[ "$(grep -c '^---------\*' "$headers")" = 2 ] || fail "CMake example: collection holds $(grep -c '^---------\*' "$headers") entries, not 2"
+check_cmake_host "$work/cmake-build"
 echo "Windows install and example: all checks passed"
