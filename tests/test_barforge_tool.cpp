@@ -87,13 +87,16 @@ TEST(BarforgeTool, BothToolsRunInASmallStack)
 #endif
 }
 
-// Replacing the table keeps a symbolic link a link: the file it names is
-// what gets the new tables.
-TEST(BarforgeTool, AnOutputLinkStaysALink)
+// Replacing the table keeps a symbolic link a link: the file it names,
+// whether it exists yet or not, is what gets the new tables.
+class OutputLinks : public ::testing::TestWithParam<bool> {};
+
+TEST_P(OutputLinks, StayLinks)
 {
     scratch_dir dir;
     std::filesystem::create_directory(dir.file("real"));
-    write_file(dir.file("real/menu.c"), "former\n");
+    if (GetParam())
+        write_file(dir.file("real/menu.c"), "former\n");
     if (!make_symlink("real/menu.c", dir.file("menu.c")))
         GTEST_SKIP() << "no symbolic link can be made here";
     run_result run = barforge(dir, {fixtures + "/worked_example.txt", "menu.c"});
@@ -103,17 +106,7 @@ TEST(BarforgeTool, AnOutputLinkStaysALink)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("real")), {}), 1);
 }
 
-// A link to a table not made yet gets it made where it points.
-TEST(BarforgeTool, AnOutputLinkToNoFileYetMakesThatFile)
-{
-    scratch_dir dir;
-    std::filesystem::create_directory(dir.file("real"));
-    if (!make_symlink("real/menu.c", dir.file("menu.c")))
-        GTEST_SKIP() << "no symbolic link can be made here";
-    run_result run = barforge(dir, {fixtures + "/worked_example.txt", "menu.c"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("menu.c")));
-    EXPECT_EQ(read_file(dir.file("real/menu.c")), read_file(fixtures + "/worked_example.c"));
-}
+INSTANTIATE_TEST_SUITE_P(ToAFile, OutputLinks, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "that_exists" : "not_made_yet"; });
 
 }  // namespace
