@@ -11,6 +11,10 @@ namespace file_system {
 
 // True when both names lead to one existing file, through any link.
 bool same_file(const char* a, const char* b);
+// True when name leads to the file open on descriptor (or stream), through
+// any link; false when name does not exist.  Async-signal-safe on POSIX.
+bool names_open_file(const char* name, int descriptor) noexcept;
+bool names_open_file(const char* name, std::FILE* stream) noexcept;
 
 // True when name is a regular file or does not exist yet: the outputs that
 // can be replaced whole.

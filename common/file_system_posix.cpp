@@ -9,10 +9,31 @@
 
 namespace file_system {
 
+namespace {
+
+// The device and the inode name one file, whatever path led there.
+bool same_identity(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
 bool same_file(const char* a, const char* b)
 {
     struct stat sa, sb;
-    return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return stat(a, &sa) == 0 && stat(b, &sb) == 0 && same_identity(sa, sb);
+}
+
+bool names_open_file(const char* name, int descriptor) noexcept
+{
+    struct stat named, open;
+    return stat(name, &named) == 0 && fstat(descriptor, &open) == 0 && same_identity(named, open);
+}
+
+bool names_open_file(const char* name, std::FILE* stream) noexcept
+{
+    return names_open_file(name, fileno(stream));
 }
 
 bool replaceable(const char* name)

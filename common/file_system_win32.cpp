@@ -27,6 +27,13 @@ bool identity(const char* name, BY_HANDLE_FILE_INFORMATION& info)
     return known;
 }
 
+// The volume and the file's index name one file, whatever path led there.
+bool same_identity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b)
+{
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow;
+}
+
 // \\.\pipe\x, \\.\COM1 and the like: opening one to ask about it would
 // already use it.
 bool device_namespace(const char* name)
@@ -40,8 +47,20 @@ bool device_namespace(const char* name)
 bool same_file(const char* a, const char* b)
 {
     BY_HANDLE_FILE_INFORMATION ia, ib;
-    return identity(a, ia) && identity(b, ib) && ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber
-           && ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+    return identity(a, ia) && identity(b, ib) && same_identity(ia, ib);
+}
+
+bool names_open_file(const char* name, int descriptor) noexcept
+{
+    BY_HANDLE_FILE_INFORMATION named, open;
+    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    return identity(name, named) && h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &open) != 0 &&
+           same_identity(named, open);
+}
+
+bool names_open_file(const char* name, std::FILE* stream) noexcept
+{
+    return names_open_file(name, _fileno(stream));
 }
 
 bool replaceable(const char* name)

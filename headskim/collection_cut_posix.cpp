@@ -1,6 +1,6 @@
 #include "collection_file.h"
 
-#include "same_file.h"
+#include "file_system.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,7 +20,7 @@ bool collection_file::take_back() const noexcept
             ftruncate(hold_, static_cast<off_t>(length_before_)) != 0)
             return false;
     }
-    if (created_ && length_before_ == 0 && names_open_file(name_, hold_))
+    if (created_ && length_before_ == 0 && file_system::names_open_file(name_, hold_))
         unlink(name_);
     return true;
 }

@@ -1,6 +1,6 @@
 #include "collection_file.h"
 
-#include "same_file.h"
+#include "file_system.h"
 
 #include <windows.h>
 
@@ -25,7 +25,7 @@ bool collection_file::take_back() const noexcept
     }
     // Removed once the last handle closes; no one else has it open then,
     // or they find it gone and start afresh.
-    if (created_ && length_before_ == 0 && names_open_file(name_, hold_))
+    if (created_ && length_before_ == 0 && file_system::names_open_file(name_, hold_))
         DeleteFileA(name_);
     return true;
 }

@@ -1,7 +1,7 @@
 #include "collection_file.h"
 
 #include "collection_platform.h"
-#include "same_file.h"
+#include "file_system.h"
 
 using namespace collection_platform;
 
@@ -26,7 +26,7 @@ bool collection_file::open(const char* name)
         locked_ = lock_whole_file(hold_);
         // A failed run removes a collection it created, perhaps while we
         // waited for the lock: then start again on the file the name has.
-        if (locked_ && !names_open_file(name, hold_)) {
+        if (locked_ && !file_system::names_open_file(name, hold_)) {
             release();
             continue;
         }

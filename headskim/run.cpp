@@ -2,7 +2,7 @@
 
 #include "dos_text.h"
 #include "file_system.h"
-#include "same_file.h"
+#include "file_system.h"
 
 #include <string>
 
@@ -23,7 +23,7 @@ bool open_files(headskim_run& run, diagnostics& found)
     if (!run.source_file)
         return refuse(found, "unable to open \"", name, "\" for input\n");
     // Appending a file to itself would grow it until the disk is full.
-    if (names_open_file(headskim_run::collection_name, run.source_file.get()))
+    if (file_system::names_open_file(headskim_run::collection_name, run.source_file.get()))
         return refuse(found, "unable to use \"", name, "\" for input: it is \"headskim.out\"\n");
     if (!run.collection.open(headskim_run::collection_name))
         return refuse(found, "unable to open \"", headskim_run::collection_name, "\" for output\n");
