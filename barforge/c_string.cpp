@@ -161,3 +161,8 @@ std::string unescape_c_string(const std::string& literal)
     }
     return out;
 }
+
+std::string literal_bytes(const char* text)
+{
+    return unescape_c_string(escape_c_string(text));
+}

@@ -12,4 +12,8 @@ std::string escape_c_string(const char* text);
 // a C compiler has read it: what the host will show.
 std::string unescape_c_string(const std::string& literal);
 
+// The bytes that the literal written for text holds: what the host will
+// show, which stops at a NUL that an escape may put there.
+std::string literal_bytes(const char* text);
+
 #endif

@@ -50,7 +50,7 @@ private:
             add(entry->line, what == first_title ? "a blank line makes an empty first title"
                              : what == item      ? "a blank line makes an empty item"
                                                  : "an empty title");
-        std::size_t shown = unescape_c_string(escape_c_string(entry->text)).size();
+        std::size_t shown = literal_bytes(entry->text).size();
         if (shown > c89_literal_limit)
             add(entry->line, "text of " + std::to_string(shown) + " bytes is longer than the " +
                                  std::to_string(c89_literal_limit) + " that every C89 compiler must accept");

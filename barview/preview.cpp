@@ -78,14 +78,6 @@ const char* name_of(const pull_node* entry)
     return entry->name ? entry->name : "";
 }
 
-// A text as the host will show it: the bytes of the literal that the
-// generated table holds for it.  The host stops at a NUL that an escape
-// put there, and so does every use of the result's c_str().
-std::string shown_text(const char* text)
-{
-    return unescape_c_string(escape_c_string(text));
-}
-
 // What a hover over an entry says: which table entry it is, and where.
 std::string hover_text(const placed& p, const char* what)
 {
@@ -97,7 +89,7 @@ std::string hover_text(const placed& p, const char* what)
 
 std::string entry_hover(const placed& p)
 {
-    return hover_text(p, xml_text(shown_text(p.entry->text).c_str()).c_str());
+    return hover_text(p, xml_text(literal_bytes(p.entry->text).c_str()).c_str());
 }
 
 class svg_writer {
@@ -140,7 +132,7 @@ public:
     // top left corner is at x, y.
     void text(int x, int y, const char* text)
     {
-        std::string shown = shown_text(text);
+        std::string shown = literal_bytes(text);
         std::size_t cells = std::strlen(shown.c_str());
         if (cells == 0)
             return;
@@ -244,7 +236,7 @@ std::string caption(const pull_node* root, const pull_node* title)
     const pull_node* frame = frame_of(title);
     std::string drop_down = frame ? "drop-down " + std::to_string(frame->w) + " \u00d7 " + std::to_string(frame->h)
                                   : "no drop-down";
-    return xml_text(shown_text(title->text).c_str()) + " \u2014 " + xml_text(name_of(title)) + " \u2014 " + bar +
+    return xml_text(literal_bytes(title->text).c_str()) + " \u2014 " + xml_text(name_of(title)) + " \u2014 " + bar +
            ", " + drop_down;
 }
 
