@@ -18,7 +18,6 @@ public:
     // Opens name for writing; false when it cannot be written.
     bool open(const std::string& name);
     std::FILE* stream() const { return file_; }
-    bool to_standard_output() const { return name_ == "-"; }
 
     // Flushes and closes, then puts the file in place; false when any
     // write, the flush or the close failed, and then nothing is replaced.
