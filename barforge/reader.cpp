@@ -33,8 +33,7 @@ private:
     dos_text::reader in_;
     pull_node* cur_top_ = nullptr;
     pull_node* cur_sub_ = nullptr;
-    long line_number_ = 0;  // of the line in outline_buf_
-    long lines_begun_ = 0;
+    long line_number_ = 0;  // of the line last begun, the one in outline_buf_
     // The line just read: its trimmed text, kept only as far as the pool
     // could still take it, and whether its first byte was white space.
     std::string outline_buf_;
@@ -98,7 +97,7 @@ bool outline_reader::next_line()
         int first = in_.get();
         if (first < 0)
             return false;
-        line_number_ = ++lines_begun_;
+        ++line_number_;
         if (first == '#') {
             skip_line();
             continue;
