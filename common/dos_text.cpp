@@ -2,13 +2,15 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#if defined(__GNUC__) || defined(__clang__)
-// Its byte shuffle is used only where the processor has it.
-#include <tmmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The byte shuffle and the 64-byte registers are used only where the
+// processor has them.
+#include <immintrin.h>
 #endif
 
 namespace dos_text {
@@ -203,13 +205,62 @@ __attribute__((target("ssse3"))) char* expand_shuffled(const char* s, std::uint6
     return out;
 }
 
-bool processor_shuffles()
-{
-    static const bool shuffles = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
-    return shuffles;
-}
 #endif
 
+#endif
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define DOS_TEXT_EXPANDS 1
+#define DOS_TEXT_EXPANSION __attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi,bmi2,popcnt")))
+
+// The low 32 bytes of bytes, each line feed among them (a bit of feeds) as
+// CR LF; it writes 64 bytes at out.  Each byte takes one output slot and a
+// line feed one more: the slots, squeezed together, mark where the
+// carriage returns go, and the byte expansion fills the rest in order.
+DOS_TEXT_EXPANSION inline char* expand_half(__m512i bytes, std::uint32_t feeds, char* out)
+{
+    const std::uint64_t firsts = 0x5555555555555555;
+    std::uint64_t spread = _pdep_u64(feeds, firsts);
+    std::uint64_t returns = _pext_u64(spread, firsts | spread << 1);
+    _mm512_storeu_si512(out, feeds ? _mm512_mask_expand_epi8(_mm512_set1_epi8('\r'), ~returns, bytes) : bytes);
+    return out + 32 + _mm_popcnt_u32(feeds);
+}
+
+// copy_text's loop with 64-byte registers and masks.
+template <int ranges>
+DOS_TEXT_EXPANSION bool copy_text_expanded(const char*& s, const char* stop, const char* end, char*& out,
+                                           const byte_ranges& starts)
+{
+    constexpr bool stops = ranges > 0;
+    const __m512i line_feed = _mm512_set1_epi8('\n');
+    __m512i low[stops ? ranges : 1];
+    __m512i span[stops ? ranges : 1];
+    for (int r = 0; r < ranges; ++r) {
+        low[r] = _mm512_set1_epi8(static_cast<char>(starts.ranges[r].low));
+        span[r] = _mm512_set1_epi8(static_cast<char>(starts.ranges[r].high - starts.ranges[r].low));
+    }
+    while (stop - s >= 64 && end - s > 64) {
+        __m512i bytes = _mm512_loadu_si512(s);
+        std::uint64_t feeds = _mm512_cmpeq_epi8_mask(bytes, line_feed);
+        if (stops && feeds) {
+            __m512i next = _mm512_loadu_si512(s + 1);
+            std::uint64_t members = 0;
+            for (int r = 0; r < ranges; ++r)
+                members |= _mm512_cmple_epu8_mask(_mm512_sub_epi8(next, low[r]), span[r]);
+            if (std::uint64_t cut = feeds & members)
+                return copy_bytes<stops>(s, s + __builtin_ctzll(cut) + 1, end, out, starts);
+        }
+        if (!feeds) {
+            _mm512_storeu_si512(out, bytes);
+            out += 64;
+        } else {
+            out = expand_half(bytes, static_cast<std::uint32_t>(feeds), out);
+            out = expand_half(_mm512_maskz_alignr_epi64(0xFF, bytes, bytes, 4), static_cast<std::uint32_t>(feeds >> 32), out);
+        }
+        s += 64;
+    }
+    return copy_bytes<stops>(s, stop, end, out, starts);
+}
 #endif
 
 // Copies as copy_bytes does, 64 bytes a step where the vector unit has
@@ -217,16 +268,18 @@ bool processor_shuffles()
 // the first ranges of starts (none: no test) and widens the line feeds,
 // so short lines cost no call each.
 template <int ranges>
-bool copy_text(const char*& s, const char* stop, const char* end, char*& out, const byte_ranges& starts)
+bool copy_text(const char*& s, const char* stop, const char* end, char*& out, const byte_ranges& starts,
+               widening how)
 {
     constexpr bool stops = ranges > 0;
+#if defined(DOS_TEXT_EXPANDS)
+    if (how == widening::expansion)
+        return copy_text_expanded<ranges>(s, stop, end, out, starts);
+#endif
 #if defined(__SSE2__)
     const range_test<ranges> starting(starts);
-#if defined(DOS_TEXT_SHUFFLES)
-    const bool shuffles = processor_shuffles();
-#endif
     // The test of the byte after each line feed reads s + 64.
-    while (stop - s >= 64 && end - s > 64) {
+    while (how != widening::bytes && stop - s >= 64 && end - s > 64) {
         std::uint64_t feeds = line_feeds(s);
         if (stops && feeds) {
             std::uint64_t cut = feeds & starting.members(s + 1);
@@ -243,7 +296,7 @@ bool copy_text(const char*& s, const char* stop, const char* end, char*& out, co
             out += 64;
         } else {
 #if defined(DOS_TEXT_SHUFFLES)
-            out = shuffles ? expand_shuffled(s, feeds, out) : expand_bytewise(s, out);
+            out = how == widening::shuffles ? expand_shuffled(s, feeds, out) : expand_bytewise(s, out);
 #else
             out = expand_bytewise(s, out);
 #endif
@@ -256,6 +309,41 @@ bool copy_text(const char*& s, const char* stop, const char* end, char*& out, co
 
 }  // namespace
 
+bool processor_has(widening how)
+{
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    __builtin_cpu_init();
+#endif
+    switch (how) {
+    case widening::bytes: return true;
+#if defined(__SSE2__)
+    case widening::bytewise: return true;
+#endif
+#if defined(DOS_TEXT_SHUFFLES)
+    case widening::shuffles: return __builtin_cpu_supports("ssse3");
+#endif
+#if defined(DOS_TEXT_EXPANDS)
+    case widening::expansion:
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2") &&
+               __builtin_cpu_supports("popcnt");
+#endif
+    default: return false;
+    }
+}
+
+widening fastest_widening()
+{
+    // Asked once: every writer of the run would get the same answer.
+    static const widening fastest = [] {
+        for (widening how : {widening::expansion, widening::shuffles, widening::bytewise})
+            if (processor_has(how))
+                return how;
+        return widening::bytes;
+    }();
+    return fastest;
+}
+
 std::size_t writer::write_text(const char* s, std::size_t n, const byte_ranges* starts)
 {
     // The vector pass may write up to 64 bytes past what it keeps.
@@ -266,7 +354,7 @@ std::size_t writer::write_text(const char* s, std::size_t n, const byte_ranges* 
         // Every byte may be a line feed, which doubles it.
         std::size_t room = block - used_;
         if (room < 4 * overrun) {
-            drain();
+            hand_over_block();
             continue;
         }
         std::size_t take = (room - overrun) / 2;
@@ -274,11 +362,11 @@ std::size_t writer::write_text(const char* s, std::size_t n, const byte_ranges* 
         char* out = buf_.get() + used_;
         bool cut = false;
         switch (starts ? starts->count : 0) {
-        case 0: copy_text<0>(s, stop, end, out, {}); break;
-        case 1: cut = copy_text<1>(s, stop, end, out, *starts); break;
-        case 2: cut = copy_text<2>(s, stop, end, out, *starts); break;
-        case 3: cut = copy_text<3>(s, stop, end, out, *starts); break;
-        default: cut = copy_text<4>(s, stop, end, out, *starts); break;
+        case 0: copy_text<0>(s, stop, end, out, {}, widening_); break;
+        case 1: cut = copy_text<1>(s, stop, end, out, *starts, widening_); break;
+        case 2: cut = copy_text<2>(s, stop, end, out, *starts, widening_); break;
+        case 3: cut = copy_text<3>(s, stop, end, out, *starts, widening_); break;
+        default: cut = copy_text<4>(s, stop, end, out, *starts, widening_); break;
         }
         used_ = static_cast<std::size_t>(out - buf_.get());
         if (cut)
@@ -297,7 +385,7 @@ void writer::append(const char* s, std::size_t n)
     if (failed_)
         return;
     if (n > block - used_) {
-        drain();
+        hand_over_block();
         // A large piece goes straight to the stream, skipping the copy.
         if (n >= block) {
             if (!failed_ && std::fwrite(s, 1, n, out_) != n)
@@ -314,6 +402,13 @@ void writer::drain()
     if (used_ && !failed_ && std::fwrite(buf_.get(), 1, used_, out_) != used_)
         failed_ = true;
     used_ = 0;
+}
+
+void writer::hand_over_block()
+{
+    drain();
+    if (after_block_ && !failed_)
+        after_block_();
 }
 
 bool writer::flush()

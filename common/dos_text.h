@@ -11,7 +11,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace dos_text {
 
@@ -68,7 +70,7 @@ public:
     // True once the underlying stream reported an error.
     bool failed() const { return failed_; }
 
-    static constexpr std::size_t block = 1 << 18;
+    static constexpr std::size_t block = 1 << 20;
 
 private:
     bool refill(std::size_t wanted);
@@ -81,9 +83,21 @@ private:
     bool failed_ = false;
 };
 
+// How the writer widens line feeds to CR LF: a byte at a time, or 64
+// bytes a step with a line feed found by a vector compare and widened a
+// byte at a time, by byte shuffles (SSSE3), or by byte expansion
+// (AVX-512 VBMI2).  All give the same bytes.
+enum class widening { bytes, bytewise, shuffles, expansion };
+bool processor_has(widening how);
+// The fastest the processor has.
+widening fastest_widening();
+
 class writer {
 public:
-    explicit writer(std::FILE* out) : out_(out), buf_(new char[block]) {}
+    explicit writer(std::FILE* out, widening how = fastest_widening())
+        : out_(out), buf_(new char[block]), widening_(how)
+    {
+    }
     writer(const writer&) = delete;
     writer& operator=(const writer&) = delete;
 
@@ -118,19 +132,25 @@ public:
     // Hands everything buffered to the stream and flushes it; false when
     // this or any earlier write failed.
     bool flush();
+    // Called each time a full block has gone to the stream, so that its
+    // owner can start it on its way to the disk while the next is made.
+    void after_each_block(std::function<void()> hook) { after_block_ = std::move(hook); }
     bool failed() const { return failed_; }
 
-    static constexpr std::size_t block = 1 << 18;
+    static constexpr std::size_t block = 1 << 20;
 
 private:
     std::size_t write_text(const char* s, std::size_t n, const byte_ranges* starts);
     void append(const char* s, std::size_t n);
     void drain();
+    void hand_over_block();
 
     std::FILE* out_;
     std::unique_ptr<char[]> buf_;
     std::size_t used_ = 0;
     bool failed_ = false;
+    widening widening_;
+    std::function<void()> after_block_;
 };
 
 }  // namespace dos_text

@@ -26,6 +26,11 @@ public:
     std::FILE* stream() const { return stream_; }
     bool locked() const { return locked_; }
 
+    // Starts what has been written of the entry on its way to the disk,
+    // where the platform can without waiting, so that finish() has less
+    // to wait for.
+    void start_writeback() const;
+
     // Hands what the stream holds to the file, syncs it to the disk and
     // closes the stream, all under the lock: every write failure is found
     // while the entry can still be taken back.  False on any failure.

@@ -1,7 +1,16 @@
 #include "collection_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+void collection_file::start_writeback() const
+{
+#ifdef SYNC_FILE_RANGE_WRITE
+    // Only a hint: a write error still comes out of the sync in finish().
+    sync_file_range(hold_, static_cast<off_t>(length_before_), 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
 
 bool collection_file::finish()
 {

@@ -4,6 +4,9 @@
 
 #include <io.h>
 
+// Windows has no call that starts the writing without waiting for it.
+void collection_file::start_writeback() const {}
+
 bool collection_file::finish()
 {
     bool done = std::fflush(stream_) == 0;

@@ -2,7 +2,6 @@
 
 #include "dos_text.h"
 #include "file_system.h"
-#include "file_system.h"
 
 #include <string>
 
@@ -34,6 +33,7 @@ bool append_entry(headskim_run& run, diagnostics& found)
 {
     dos_text::reader in(run.source_file.get());
     dos_text::writer out(run.collection.stream());
+    out.after_each_block([&run] { run.collection.start_writeback(); });
     write_banner(out, run.source.name);
     copy_header(in, out, run.source.asm_source);
     bool written = out.flush() && run.collection.finish();

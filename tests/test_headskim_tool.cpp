@@ -223,8 +223,9 @@ TEST(HeadskimFailures, FileSizeLimitTakesTheWholeEntryBack)
     EXPECT_FALSE(file_exists(dir.file("headskim.out")));
 }
 
-// The source is a FIFO that the test feeds; once part of the entry is in
-// the collection, the signal comes.
+// The source is a FIFO that the test feeds, with more than the writer
+// holds before it hands a block on; once part of the entry is in the
+// collection, the signal comes.
 void interrupt_midway(int signal_number, bool with_earlier)
 {
     scratch_dir dir;
@@ -235,7 +236,7 @@ void interrupt_midway(int signal_number, bool with_earlier)
     int fifo = open(dir.file("slow.c").c_str(), O_WRONLY);
     ASSERT_GE(fifo, 0);
     std::string lines;
-    for (int i = 0; lines.size() < 600 * 1024; ++i)
+    for (int i = 0; lines.size() < 4 * 1024 * 1024; ++i)
         lines += "/* line " + std::to_string(i) + " of a header that comes slowly */\n";
     ASSERT_EQ(write(fifo, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
     std::size_t before = with_earlier ? earlier.size() : 0;
