@@ -209,7 +209,9 @@ __attribute__((target("ssse3"))) char* expand_shuffled(const char* s, std::uint6
 
 #endif
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Not on Windows: MinGW's GCC cannot align the stack for a 64-byte
+// register it spills.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32)
 #define DOS_TEXT_EXPANDS 1
 #define DOS_TEXT_EXPANSION __attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi,bmi2,popcnt")))
 
