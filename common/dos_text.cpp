@@ -257,7 +257,8 @@ DOS_TEXT_EXPANSION bool copy_text_expanded(const char*& s, const char* stop, con
             out += 64;
         } else {
             out = expand_half(bytes, static_cast<std::uint32_t>(feeds), out);
-            out = expand_half(_mm512_maskz_alignr_epi64(0xFF, bytes, bytes, 4), static_cast<std::uint32_t>(feeds >> 32), out);
+            __m512i high_half = _mm512_maskz_alignr_epi64(0xFF, bytes, bytes, 4);
+            out = expand_half(high_half, static_cast<std::uint32_t>(feeds >> 32), out);
         }
         s += 64;
     }
@@ -313,7 +314,7 @@ bool copy_text(const char*& s, const char* stop, const char* end, char*& out, co
 
 bool processor_has(widening how)
 {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(DOS_TEXT_SHUFFLES)
     __builtin_cpu_init();
 #endif
     switch (how) {
