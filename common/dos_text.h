@@ -86,7 +86,8 @@ private:
 // How the writer widens line feeds to CR LF: a byte at a time, or 64
 // bytes a step with a line feed found by a vector compare and widened a
 // byte at a time, by byte shuffles (SSSE3), or by byte expansion
-// (AVX-512 VBMI2).  All give the same bytes.
+// (AVX-512 VBMI2).  All give the same bytes.  A writer must be given one
+// that processor_has.
 enum class widening { bytes, bytewise, shuffles, expansion };
 bool processor_has(widening how);
 // The fastest the processor has.

@@ -3,8 +3,8 @@
 // the run fails.  The platform's side is in one unit per concern,
 // for POSIX and for Windows: collection_file.cpp over the calls of
 // collection_platform.h in collection_file_*.cpp (opening and locking),
-// collection_sync_*.cpp (the durable flush and close) and
-// collection_cut_*.cpp (taking back).
+// collection_sync_*.cpp (the early writeback, the durable flush and the
+// close) and collection_cut_*.cpp (taking back).
 #ifndef HEADSKIM_COLLECTION_FILE_H
 #define HEADSKIM_COLLECTION_FILE_H
 

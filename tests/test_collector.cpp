@@ -4,6 +4,7 @@
 #include "memory_file.h"
 
 #include "case_names.h"
+#include "stored_text.h"
 
 #include <gtest/gtest.h>
 
@@ -142,18 +143,6 @@ class CopyHeader : public ::testing::TestWithParam<copy_case> {};
 TEST_P(CopyHeader, CopiesWholeLinesUpToTheStoppingLine)
 {
     EXPECT_EQ(collect(GetParam().source, GetParam().asm_source), GetParam().header);
-}
-
-// The text as the writer stores it, every line feed as CR LF.
-std::string stored(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
 }
 
 const std::size_t block = dos_text::reader::block;

@@ -3,6 +3,7 @@
 #include "memory_file.h"
 
 #include "case_names.h"
+#include "stored_text.h"
 
 #include <gtest/gtest.h>
 
@@ -114,15 +115,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, WritingDos, ::testing::Values(
     text_case{"one_huge_line", std::string(3 * dos_text::writer::block, 'q') + "\r\n",
               std::string(3 * dos_text::writer::block, 'q') + "\n"}),
     case_name());
-
-// The text as the writer stores it, every line feed as CR LF.
-std::string stored(const std::string& text)
-{
-    std::string raw;
-    for (char c : text)
-        raw += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return raw;
-}
 
 // Each way of widening that the processor has must give what the byte loop
 // gives.
