@@ -133,8 +133,10 @@ public:
     // Hands everything buffered to the stream and flushes it; false when
     // this or any earlier write failed.
     bool flush();
-    // Called each time a full block has gone to the stream, so that its
-    // owner can start it on its way to the disk while the next is made.
+    // Called each time the writer hands what it holds to the stream to
+    // make room (a full block, in write and write_lines), but not at the
+    // flush: its owner can start those bytes on their way to the disk
+    // while the next are made.
     void after_each_block(std::function<void()> hook) { after_block_ = std::move(hook); }
     bool failed() const { return failed_; }
 
