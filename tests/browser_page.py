@@ -35,9 +35,9 @@ def missing():
     """What this test needs and the machine lacks, if anything."""
     if webdriver is None:
         return "selenium for " + sys.executable
-    for tool in (BARVIEW, CHROMIUM, CHROMEDRIVER):
+    for name, tool in (("barview", BARVIEW), ("chromium", CHROMIUM), ("chromedriver", CHROMEDRIVER)):
         if not tool or not os.access(tool, os.X_OK):
-            return tool or "a tool"
+            return name
     return None
 
 
