@@ -1,8 +1,12 @@
 // barview outline.txt preview.svg: draws the menu that barforge would
-// generate, to see it before the host application is built.
+// generate, to see it before the host application is built; preview.html
+// gives a page to try it in.
 #include "barforge.h"
 #include "menu_tool.h"
+#include "page.h"
 #include "preview.h"
+
+#include <string>
 
 namespace {
 
@@ -13,13 +17,28 @@ const tool_usage usage = {"barview",
 
 bool write_picture(const menu_run& run, std::FILE* out)
 {
-    write_preview(out, run.menu_root);
+    write_sheet(out, picture_of(run.menu_root));
     return !std::ferror(out);
+}
+
+bool write_html_page(const menu_run& run, std::FILE* out)
+{
+    write_page(out, picture_of(run.menu_root), run.found);
+    return !std::ferror(out);
+}
+
+// An output named NAME.html gets the page; any other the picture.
+menu_writer writer_for(int argc, char** argv)
+{
+    const std::string page = ".html";
+    std::string output = argc > 1 ? argv[argc - 1] : "";
+    bool html = output.size() >= page.size() && output.compare(output.size() - page.size(), page.size(), page) == 0;
+    return html ? write_html_page : write_picture;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    return run_menu_tool(argc, argv, usage, write_picture);
+    return run_menu_tool(argc, argv, usage, writer_for(argc, argv));
 }

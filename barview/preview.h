@@ -1,19 +1,13 @@
-// barview's drawing: the laid-out menu tree as an SVG picture of the
-// host's 320 x 200 screen, one panel per title with its drop-down open.
+// barview's sheet: the laid-out menu as an SVG picture of the host's
+// 320 x 200 screen, one panel per title with its drop-down open, and under
+// each panel a legend of its entries.
 #ifndef BARVIEW_PREVIEW_H
 #define BARVIEW_PREVIEW_H
 
-#include "barforge.h"
+#include "picture.h"
 
 #include <cstdio>
-#include <string>
-#include <vector>
 
-// A text as XML character data: markup characters escaped, and every byte
-// from 1 to 31, 127 and 128 to 255 as the code page 437 glyph it stands for.
-std::string xml_text(const char* text);
-
-// Writes the picture of the tree that root heads to out.
-void write_preview(std::FILE* out, const pull_node* root);
+void write_sheet(std::FILE* out, const menu_picture& picture);
 
 #endif

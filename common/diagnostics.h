@@ -54,6 +54,16 @@ inline std::string terminal_safe(const std::string& s)
     return out;
 }
 
+// A warning or an error in the form compilers and editors know, without
+// its line end.
+inline std::string diagnostic_line(const diagnostic& d)
+{
+    std::string where = terminal_safe(d.file);
+    if (d.line > 0)
+        where += ":" + std::to_string(d.line);
+    return where + ": " + (d.level == diagnostic::warning ? "warning" : "error") + ": " + terminal_safe(d.text);
+}
+
 // Prints each diagnostic: messages to messages_out as they stand, warnings
 // and errors to errors_out in the form compilers and editors know.
 inline void print_diagnostics(const diagnostics& found, std::FILE* messages_out, std::FILE* errors_out)
@@ -63,13 +73,9 @@ inline void print_diagnostics(const diagnostics& found, std::FILE* messages_out,
             std::fputs(d.text.c_str(), messages_out);
             continue;
         }
-        std::string where = terminal_safe(d.file);
-        if (d.line > 0)
-            where += ":" + std::to_string(d.line);
         // The tools' own lines come first where both streams are one.
         std::fflush(messages_out);
-        std::fprintf(errors_out, "%s: %s: %s\n", where.c_str(), d.level == diagnostic::warning ? "warning" : "error",
-                     terminal_safe(d.text).c_str());
+        std::fprintf(errors_out, "%s\n", diagnostic_line(d).c_str());
     }
 }
 

@@ -1,3 +1,4 @@
+#include "case_names.h"
 #include "tool_support.h"
 
 #include <gtest/gtest.h>
@@ -72,15 +73,62 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, BarviewPictures, ::testing::Values(
     picture_case{"worked_example", "worked_example.txt", "", 0, {">File</text>", ">Quit</text>"}},
     // The eighth title's cell runs from 300 to 342: its part past 320 is
     // red once on the bar that every panel shows, and once on its own
-    // panel, where it is open.
-    picture_case{"eight_titles", "wide_bar.txt", "8: warning: title \"Hhhh\" ends at x 342, past the bar's 320\n", 2,
-                 {"<rect x=\"320\" y=\"-1\" width=\"22\" height=\"8\" fill=\"#ff0000\"/>"}},
-    // Items 25 to 30 lie wholly below the screen, item 24 and the frame in part.
-    picture_case{"thirty_items", "long_drop_down.txt", "1: warning: drop-down of \"File\" ends at y 250, past the screen's 200\n", 8,
-                 {"<rect x=\"5\" y=\"200\" width=\"47\" height=\"50\" fill=\"#ff0000\"/>"}},
+    // panel, where it is open; its legend line is red too.
+    picture_case{"eight_titles", "wide_bar.txt", "8: warning: title \"Hhhh\" ends at x 342, past the bar's 320\n", 3,
+                 {"<rect x=\"320\" y=\"-1\" width=\"22\" height=\"8\" fill=\"#ff0000\"/>",
+                  "fill=\"#ff0000\">hhh_pull   x 300, y -1, w 42, h 8  \u2192 x 342  Hhhh</text>"}},
+    // Items 25 to 30 lie wholly below the screen, item 24 and the frame in
+    // part: eight red boxes, and eight red legend lines.
+    picture_case{"thirty_items", "long_drop_down.txt", "1: warning: drop-down of \"File\" ends at y 250, past the screen's 200\n", 16,
+                 {"<rect x=\"5\" y=\"200\" width=\"47\" height=\"50\" fill=\"#ff0000\"/>",
+                  "paint-order=\"stroke\">\u2193 y 250</text>"}},
     picture_case{"escaping", "escaping.txt", "", 0,
                  {">Fonts &amp; &lt;Sizes&gt;</text>", ">&quot;Big&quot; text</text>",
                   ">caf\xc3\xa9 cr\xc3\xa8me</text>", ">\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97 box</text>"}},
-    picture_case{"nasty", "nasty.txt", "21: warning: title \"Rab\" ends at x 348, past the bar's 320\n", 2, {}}));
+    picture_case{"nasty", "nasty.txt", "21: warning: title \"Rab\" ends at x 348, past the bar's 320\n", 3, {}}));
+
+// The page for an output named .html; the picture for any other name.
+struct output_case {
+    const char* name;
+    const char* output;
+    const char* starts;
+};
+
+class BarviewOutputs : public ::testing::TestWithParam<output_case> {};
+
+TEST_P(BarviewOutputs, AreChosenByTheOutputsName)
+{
+    scratch_dir dir;
+    const std::string outline = fixtures + "/wide_bar.txt";
+    run_result first = barview(dir, {outline, GetParam().output});
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(first.output, "");
+    EXPECT_EQ(first.errors, outline + ":8: warning: title \"Hhhh\" ends at x 342, past the bar's 320\n");
+    std::string written = read_file(dir.file(GetParam().output));
+    EXPECT_EQ(written.rfind(GetParam().starts, 0), 0u) << written.substr(0, 80);
+    // The same bytes every time.
+    EXPECT_EQ(barview(dir, {outline, GetParam().output}).status, 0);
+    EXPECT_EQ(read_file(dir.file(GetParam().output)), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BarviewOutputs, ::testing::Values(
+    output_case{"html", "menu.html", "<!DOCTYPE html>\n"},
+    output_case{"svg", "menu.svg", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "},
+    output_case{"htm", "menu.htm", "<?xml "},
+    output_case{"html_in_the_folder_name", "menu.html.svg", "<?xml "},
+    output_case{"no_extension", "menu", "<?xml "}),
+    case_name());
+
+TEST(BarviewTool, PageListsTheWarningsUnderTheScreen)
+{
+    scratch_dir dir;
+    const std::string outline = fixtures + "/long_drop_down.txt";
+    run_result run = barview(dir, {outline, "menu.html"});
+    EXPECT_EQ(run.status, 0);
+    std::string page = read_file(dir.file("menu.html"));
+    EXPECT_NE(page.find("<li>" + outline + ":1: warning: drop-down of &quot;File&quot; ends at y 250, past the screen's 200</li>"),
+              std::string::npos);
+    EXPECT_LT(page.find("<svg id=\"screen\""), page.find("<ul id=\"warnings\">"));
+}
 
 }  // namespace

@@ -204,4 +204,26 @@ TEST(BrowserPicture, ShowsOverflowInRed)
     expect_colour(picture.at(0, 302, 1), bar_grey, "the part of the closed title within 320");
 }
 
+// Twenty titles, some with drop-downs far wider than the screen: a row of
+// three panels stays within the 1920-pixel window, each panel stops at
+// the room past its screen, and the legends under the panels are drawn.
+TEST(BrowserPicture, TwentyTitlesFitTheWidthWithTheirLegends)
+{
+    scratch_dir dir;
+    png_picture picture = render(dir, "twenty_titles.txt");
+    ASSERT_TRUE(picture.loaded());
+    ASSERT_EQ(picture.panels(), 20u);
+    const int room_end = screen_width + 39;
+    for (std::size_t panel : {0u, 1u, 2u}) {
+        expect_colour(picture.at(panel, screen_width - 1, 150), screen_blue, "the screen's right edge");
+        expect_colour(picture.at(panel, room_end, 150), white, "the room past the screen");
+        // The first legend line, under the room below the screen.
+        EXPECT_LT(picture.darkest(panel, 0, screen_height + 43, 60, screen_height + 50), 100) << "panel " << panel;
+    }
+    // Title2's drop-down runs far past the screen: red up to the room's end,
+    // then cut at the sheet's edge.
+    expect_colour(picture.at(2, room_end - 2, 33), red, "the drop-down's frame at the room's end");
+    expect_colour(picture.at(2, room_end + 4, 33), white, "the gap past the cut");
+}
+
 }  // namespace

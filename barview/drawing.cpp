@@ -1,0 +1,121 @@
+#include "drawing.h"
+
+#include "screen.h"
+
+const char bar_colour[] = "#aaaaaa";
+const char open_title_colour[] = "#ffffff";
+const char text_colour[] = "#000000";
+const char overflow_colour[] = "#ff0000";
+
+namespace {
+
+// Texts stand on a baseline 6 pixels down the 8-pixel cell; a title's text
+// is centred in its cell, an item's starts a pixel into its box.
+const int baseline = cell_height * 3 / 4;
+const int title_text_inset = cell_width * 3 / 2;
+const int item_text_inset = 1;
+
+const char screen_colour[] = "#0000aa";
+const char frame_colour[] = "#aaaaaa";
+const char guide_colour[] = "#00aa00";
+
+}  // namespace
+
+void svg_writer::line(const std::string& text)
+{
+    std::fputs(text.c_str(), out_);
+    std::fputc('\n', out_);
+}
+
+void svg_writer::open_entry(const std::string& hover, const shown_box* box, const char* role)
+{
+    std::string marks;
+    if (live_ && box && role)
+        marks = std::string(" class=\"") + role + "\" data-status=\"" + description(*box) + "\"";
+    line("<g" + marks + "><title>" + hover + "</title>");
+}
+
+void svg_writer::rect(int x, int y, int w, int h, const char* fill, const char* stroke)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    std::string r = "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
+                    std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" fill=\"" + fill + "\"";
+    if (stroke)
+        r += std::string(" stroke=\"") + stroke + "\" stroke-width=\"0.5\"";
+    line(r + "/>");
+}
+
+void svg_writer::box(const shown_box& b, const char* fill, const char* stroke)
+{
+    for (const piece& p : pieces_of(b))
+        rect(p.x, p.y, p.w, p.h, p.past ? overflow_colour : fill, p.past ? nullptr : stroke);
+}
+
+// Every blank of the text takes its cell, as on the host: browsers keep a
+// run of blanks only where the text itself says so.
+void svg_writer::text(int x, int y, const std::string& bytes)
+{
+    if (bytes.empty())
+        return;
+    line("<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y + baseline) + "\" textLength=\"" +
+         std::to_string(cell_width * bytes.size()) + "\" lengthAdjust=\"spacingAndGlyphs\" xml:space=\"preserve\">" + xml_text(bytes) +
+         "</text>");
+}
+
+std::string hover_text(const shown_box& b)
+{
+    return description(b) + "; at " + std::to_string(b.left) + ", " + std::to_string(b.top) +
+           " on the screen";
+}
+
+void draw_screen(svg_writer& svg)
+{
+    svg.rect(0, 0, screen_width, screen_height, screen_colour);
+}
+
+void draw_title(svg_writer& svg, const shown_box& t, const char* fill)
+{
+    svg.open_entry(hover_text(t), &t, "title");
+    svg.box(t, fill);
+    svg.text(t.left + title_text_inset, t.top, t.text);
+    svg.close_entry();
+}
+
+void draw_bar(svg_writer& svg, const menu_picture& picture)
+{
+    svg.open_entry(hover_text(picture.bar), &picture.bar, "bar");
+    svg.box(picture.bar, bar_colour);
+    svg.close_entry();
+    for (const shown_title& t : picture.titles)
+        draw_title(svg, t.title, bar_colour);
+}
+
+void draw_drop_down(svg_writer& svg, const shown_title& t)
+{
+    svg.open_entry(hover_text(t.frame), &t.frame, "frame");
+    svg.box(t.frame, frame_colour, text_colour);
+    svg.close_entry();
+    // Items overlap by a pixel: all boxes first, so no box hides a text.
+    // A hover over a text falls through to the box under it.
+    for (const shown_box& item : t.items) {
+        svg.open_entry(hover_text(item), &item, "item");
+        svg.box(item, frame_colour);
+        svg.close_entry();
+    }
+    if (t.items.empty())
+        return;
+    svg.line("<g pointer-events=\"none\">");
+    for (const shown_box& item : t.items)
+        svg.text(item.left + item_text_inset, item.top + item_text_inset, item.text);
+    svg.line("</g>");
+}
+
+void draw_guides(svg_writer& svg, int width, int height)
+{
+    const std::string guide = "\" stroke=\"" + std::string(guide_colour) + "\" stroke-dasharray=\"2 1\"/>";
+    const std::string edge_x = std::to_string(screen_width) + ".5";
+    const std::string edge_y = std::to_string(screen_height) + ".5";
+    svg.line("<line x1=\"" + edge_x + "\" x2=\"" + edge_x + "\" y2=\"" + std::to_string(height) + guide);
+    svg.line("<line y1=\"" + edge_y + "\" x2=\"" + std::to_string(width) + "\" y2=\"" + edge_y + guide);
+}

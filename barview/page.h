@@ -1,0 +1,15 @@
+// barview's page: one self-contained HTML file that draws the host's
+// screen scaled to the window, with the bar and drop-downs to open by
+// mouse and keyboard, a status line naming the entry at hand, and the
+// warnings under the screen.
+#ifndef BARVIEW_PAGE_H
+#define BARVIEW_PAGE_H
+
+#include "diagnostics.h"
+#include "picture.h"
+
+#include <cstdio>
+
+void write_page(std::FILE* out, const menu_picture& picture, const diagnostics& found);
+
+#endif

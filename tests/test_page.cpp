@@ -1,0 +1,92 @@
+#include "memory_file.h"
+#include "outline_run.h"
+#include "page.h"
+#include "preview.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string page_of(const std::string& outline)
+{
+    menu_run run("menu.txt");
+    build_from(run, outline);
+    output_bytes out;
+    write_page(out.get(), picture_of(run.menu_root), run.found);
+    return out.text();
+}
+
+std::string sheet_of(const std::string& outline)
+{
+    menu_run run;
+    build_from(run, outline);
+    output_bytes out;
+    write_sheet(out.get(), picture_of(run.menu_root));
+    return out.text();
+}
+
+const std::string worked_example = "File\n Open\n Quit\nHelp\n";
+
+TEST(Page, NamesEveryEntryForTheStatusLine)
+{
+    std::string page = page_of(worked_example);
+    for (const char* piece : {
+             "<g class=\"bar\" data-status=\"root_pull \u2014 the bar \u2014 x 0, y 0, w 320, h 8\">",
+             "<g class=\"title\" data-status=\"fil_pull \u2014 File \u2014 x 6, y -1, w 42, h 8\">",
+             "<g class=\"title\" data-status=\"hel_pull \u2014 Help \u2014 x 48, y -1, w 42, h 8\">",
+             "<g class=\"frame\" data-status=\"rfil_pull \u2014 its drop-down \u2014 x -1, y 8, w 29, h 19\">",
+             "<g class=\"item\" data-status=\"fil_ope_pull \u2014 Open \u2014 x 1, y 1, w 27, h 9\">",
+             "<g class=\"item\" data-status=\"fil_qui_pull \u2014 Quit \u2014 x 1, y 9, w 27, h 9\">",
+             "<g class=\"drop\" id=\"drop-0\">", "<g class=\"drop\" id=\"drop-1\">"})
+        EXPECT_NE(page.find(piece), std::string::npos) << piece;
+    EXPECT_EQ(page.find("drop-2"), std::string::npos);
+}
+
+TEST(Page, IsSelfContained)
+{
+    std::string page = page_of(worked_example);
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u);
+    EXPECT_NE(page.find("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "),
+              std::string::npos);
+    EXPECT_EQ(page.find("://"), std::string::npos);
+    EXPECT_EQ(page.find(" src="), std::string::npos);
+    EXPECT_EQ(page.find(" href="), std::string::npos);
+    EXPECT_EQ(page.substr(page.size() - 8), "</html>\n");
+}
+
+TEST(Page, ListsTheWarningsAsTheConsoleDoes)
+{
+    std::string page = page_of("Aaaa\nBbbb\nCccc\nDddd\nEeee\nFfff\nGggg\n<&\"\x82\x01>\n");
+    EXPECT_NE(page.find("<ul id=\"warnings\">\n<li>menu.txt:8: warning: title &quot;&lt;&amp;&quot;\u00e9\\001&gt;&quot; "
+                        "ends at x 354, past the bar's 320</li>\n</ul>\n"),
+              std::string::npos);
+    EXPECT_NE(page_of(worked_example).find("<ul id=\"warnings\">\n</ul>\n"), std::string::npos);
+}
+
+std::set<std::string> rects_of(const std::string& picture)
+{
+    std::set<std::string> rects;
+    std::istringstream lines(picture);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("<rect ", 0) == 0)
+            rects.insert(line);
+    return rects;
+}
+
+// The page draws the boxes the sheet draws, where the sheet draws them.
+TEST(Page, DrawsTheSheetsBoxes)
+{
+    const std::string outline = "File\n Open\n" + std::string(" ") + std::string(60, 'w') + "\nAaaa\nBbbb\nCccc\n"
+                                "Dddd\nEeee\nFfff\nGggg\n Long\n" + std::string(40, ' ') + "x\n";
+    std::set<std::string> page = rects_of(page_of(outline));
+    std::set<std::string> sheet = rects_of(sheet_of(outline));
+    EXPECT_GT(page.size(), 20u);
+    for (const std::string& rect : page)
+        EXPECT_EQ(sheet.count(rect), 1u) << rect;
+}
+
+}  // namespace
