@@ -38,34 +38,6 @@ void append_cells(std::string& line, std::int16_t v, int cell, const char* macro
     line += ", ";
 }
 
-void finish_line(dos_text::writer& out, const std::string& line)
-{
-    out.put_line(line.data(), line.size());
-}
-
-void put_member(dos_text::writer& out, std::string& line, int depth, const char* text)
-{
-    start_line(line, depth + 1);
-    line += text;
-    finish_line(out, line);
-}
-
-// "&name," for an entry, or the placeholder when there is none.
-void put_reference(dos_text::writer& out, std::string& line, int depth, const pull_node* target, const char* none)
-{
-    start_line(line, depth + 1);
-    if (target) {
-        line += '&';
-        line += target->name;
-        line += ',';
-    } else {
-        line += none;
-    }
-    finish_line(out, line);
-}
-
-}  // namespace
-
 // The two kinds of coordinate: horizontal against the cell width and
 // CH_WIDTH, vertical against the cell height and CH_HEIGHT.
 void append_xw(std::string& line, std::int16_t v)
@@ -78,7 +50,67 @@ void append_yh(std::string& line, std::int16_t v)
     append_cells(line, v, cell_height, "CH_HEIGHT");
 }
 
-namespace {
+// "&name," for an entry, or the placeholder when there is none.
+void append_reference(std::string& line, const pull_node* target, const char* none)
+{
+    if (target) {
+        line += '&';
+        line += target->name;
+        line += ',';
+    } else {
+        line += none;
+    }
+}
+
+void put_next(std::string& line, const pull_node& e)
+{
+    append_reference(line, e.next, "NONEXT,");
+}
+
+void put_box(std::string& line, const pull_node& e)
+{
+    append_xw(line, e.x);
+    append_yh(line, e.y);
+    append_xw(line, e.w);
+    append_yh(line, e.h);
+}
+
+void put_child(std::string& line, const pull_node& e)
+{
+    append_reference(line, e.children, "NOCHILD,");
+}
+
+void put_text(std::string& line, const pull_node& e)
+{
+    if (!e.text) {
+        line += "NODATA,";
+        return;
+    }
+    line += '"';
+    line += escape_c_string(e.text);
+    line += "\",";
+}
+
+void put_routine(std::string& line, const pull_node& e)
+{
+    line += e.text ? "pull_text," : "pull_oblock,";
+}
+
+void put_zero(std::string& line, const pull_node&)
+{
+    line += "0,";
+}
+
+// The members of the host's struct pull, in its order, one line each.
+using member_writer = void (*)(std::string& line, const pull_node& entry);
+const member_writer members[] = {
+    put_next,     // the next entry of the chain
+    put_box,      // x, y, w and h
+    put_child,    // the first entry of the chain below
+    put_text,     // the text shown
+    put_routine,  // the routine that draws the entry
+    put_zero,     // the last member, which the tables always leave 0
+};
 
 void emit_pull(dos_text::writer& out, const pull_node* entry, std::int16_t depth)
 {
@@ -88,28 +120,15 @@ void emit_pull(dos_text::writer& out, const pull_node* entry, std::int16_t depth
     line += "struct pull ";
     line += entry->name;
     line += " = {";
-    finish_line(out, line);
-    put_reference(out, line, depth, entry->next, "NONEXT,");
-    start_line(line, depth + 1);
-    append_xw(line, entry->x);
-    append_yh(line, entry->y);
-    append_xw(line, entry->w);
-    append_yh(line, entry->h);
-    finish_line(out, line);
-    put_reference(out, line, depth, entry->children, "NOCHILD,");
-    if (entry->text) {
+    out.put_line(line.data(), line.size());
+    for (member_writer put : members) {
         start_line(line, depth + 1);
-        line += '"';
-        line += escape_c_string(entry->text);
-        line += "\",";
-        finish_line(out, line);
-        put_member(out, line, depth, "pull_text,");
-    } else {
-        put_member(out, line, depth, "NODATA,");
-        put_member(out, line, depth, "pull_oblock,");
+        put(line, *entry);
+        out.put_line(line.data(), line.size());
     }
-    put_member(out, line, depth, "0,");
-    put_member(out, line, depth, "};");
+    start_line(line, depth + 1);
+    line += "};";
+    out.put_line(line.data(), line.size());
 }
 
 // Siblings come out last one first, each after its own subtree, so every
@@ -136,8 +155,8 @@ void write_preamble(dos_text::writer& out)
 
 }  // namespace
 
-void emit_tables(const menu_run& run, dos_text::writer& out)
+void emit_tables(const built_menu& menu, dos_text::writer& out)
 {
     write_preamble(out);
-    emit_tree(out, run.menu_root, 0);
+    emit_tree(out, menu.root(), 0);
 }

@@ -11,9 +11,9 @@ const tool_usage usage = {"barview",
                           "   draws the menu suggested by\n"
                           "   what's in infile.txt\n"};
 
-bool write_picture(const menu_run& run, std::FILE* out)
+bool write_picture(const built_menu& menu, std::FILE* out)
 {
-    write_preview(out, run.menu_root);
+    write_preview(out, menu);
     return !std::ferror(out);
 }
 
@@ -21,5 +21,5 @@ bool write_picture(const menu_run& run, std::FILE* out)
 
 int main(int argc, char** argv)
 {
-    return run_menu_tool(argc, argv, usage, write_picture);
+    return print_report(run_menu_tool(argc, argv, usage, write_picture));
 }

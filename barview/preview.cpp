@@ -357,8 +357,9 @@ std::string xml_text(const char* text)
     return out;
 }
 
-void write_preview(std::FILE* out, const pull_node* root)
+void write_preview(std::FILE* out, const built_menu& menu)
 {
+    const pull_node* root = menu.root();
     std::vector<panel> panels;
     for (const pull_node* title : titles_of(root))
         panels.push_back(panel_for(root, title));

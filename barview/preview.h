@@ -13,7 +13,7 @@
 // from 1 to 31, 127 and 128 to 255 as the code page 437 glyph it stands for.
 std::string xml_text(const char* text);
 
-// Writes the picture of the tree that root heads to out.
-void write_preview(std::FILE* out, const pull_node* root);
+// Writes the picture of a built menu to out.
+void write_preview(std::FILE* out, const built_menu& menu);
 
 #endif

@@ -73,14 +73,14 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, BarviewPictures, ::testing::Values(
     // The eighth title's cell runs from 300 to 342: its part past 320 is
     // red once on the bar that every panel shows, and once on its own
     // panel, where it is open.
-    picture_case{"eight_titles", "wide_bar.txt", "8: warning: title \"Hhhh\" ends at x 342, past the bar's 320\n", 2,
+    picture_case{"eight_titles", "wide_bar.txt", "8: warning: title \"Hhhh\" ends at x 342, past the bar's 320 [-Wbar-width]\n", 2,
                  {"<rect x=\"320\" y=\"-1\" width=\"22\" height=\"8\" fill=\"#ff0000\"/>"}},
     // Items 25 to 30 lie wholly below the screen, item 24 and the frame in part.
-    picture_case{"thirty_items", "long_drop_down.txt", "1: warning: drop-down of \"File\" ends at y 250, past the screen's 200\n", 8,
+    picture_case{"thirty_items", "long_drop_down.txt", "25: warning: drop-down of \"File\" ends at y 250, past the screen's 200 [-Wdrop-down-height]\n", 8,
                  {"<rect x=\"5\" y=\"200\" width=\"47\" height=\"50\" fill=\"#ff0000\"/>"}},
     picture_case{"escaping", "escaping.txt", "", 0,
                  {">Fonts &amp; &lt;Sizes&gt;</text>", ">&quot;Big&quot; text</text>",
                   ">caf\xc3\xa9 cr\xc3\xa8me</text>", ">\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97 box</text>"}},
-    picture_case{"nasty", "nasty.txt", "21: warning: title \"Rab\" ends at x 348, past the bar's 320\n", 2, {}}));
+    picture_case{"nasty", "nasty.txt", "21: warning: title \"Rab\" ends at x 348, past the bar's 320 [-Wbar-width]\n", 2, {}}));
 
 }  // namespace
