@@ -16,7 +16,6 @@
 #include <deque>
 #include <memory>
 #include <string>
-#include <string_view>
 
 // One entry of the menu: top-level item, sub-item, drop-down frame or root.
 struct pull_node {
@@ -48,8 +47,6 @@ public:
     // still be.
     std::size_t used() const { return static_cast<std::size_t>(next_ - bytes_.get()); }
     std::size_t free() const { return size - 1 - used(); }
-    // Every byte stored so far, in the order saved.
-    std::string_view stored() const { return {bytes_.get(), used()}; }
 
 private:
     std::unique_ptr<char[]> bytes_{new char[size]()};
@@ -78,7 +75,8 @@ private:
     pull_node* head_ = nullptr;
 };
 
-struct menu_run {
+class menu_run {
+public:
     explicit menu_run(std::string outline = "-", std::string prefix = {}, warning_policy warnings = {})
         : outline_name_(std::move(outline)), prefix_(std::move(prefix)), warnings_(warnings)
     {

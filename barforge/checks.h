@@ -6,7 +6,7 @@
 #define BARFORGE_CHECKS_H
 
 class built_menu;
-struct menu_run;
+class menu_run;
 
 // Adds one warning per finding to the run's diagnostics, in outline order.
 void check_menu(const built_menu& menu, menu_run& run);

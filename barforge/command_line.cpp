@@ -4,6 +4,8 @@
 #include "names.h"
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {

@@ -3,7 +3,7 @@
 #ifndef BARFORGE_LAYOUT_H
 #define BARFORGE_LAYOUT_H
 
-struct menu_run;
+class menu_run;
 
 // Puts a frame under each top-level item, stopping at the first that
 // cannot get one.

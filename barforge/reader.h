@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-struct menu_run;
+class menu_run;
 
 // Reads outline_file to its end or to the first failure, which the run's
 // diagnostics tell.

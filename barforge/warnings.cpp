@@ -2,9 +2,11 @@
 
 namespace {
 
+// Texts held in place, not pointed to, so the table needs no relocation
+// and stays in read-only data.
 struct warning_entry {
-    const char* name;
-    const char* summary;
+    char name[20];
+    char summary[60];
 };
 
 // In the order of the enumeration.

@@ -27,13 +27,17 @@ protected:
 
 TEST_P(PoolSave, AcceptsWhatFitsBeforeTheLastByte)
 {
+    const char* next = nullptr;  // right behind the last copy
     for (const save_step& step : GetParam().steps) {
         std::string s(step.length, 'k');
         std::size_t before = pool.used();
         char* copy = pool.pool_save(s.c_str());
         if (step.accepted) {
             ASSERT_NE(copy, nullptr) << "length " << step.length;
-            EXPECT_EQ(copy, pool.stored().data() + before) << "stored right behind the last one";
+            if (next) {
+                EXPECT_EQ(copy, next) << "length " << step.length;
+            }
+            next = copy + step.length + 1;
             EXPECT_EQ(std::string(copy), s);
         } else {
             ASSERT_EQ(copy, nullptr) << "length " << step.length;
@@ -56,8 +60,9 @@ TEST(PoolSaveCopies, SameTextTwiceIsStoredTwice)
     string_pool pool;
     char* first = pool.pool_save("File");
     char* second = pool.pool_save("File");
-    EXPECT_NE(first, second);
-    EXPECT_EQ(pool.stored(), std::string_view("File\0File\0", 10));
+    EXPECT_EQ(second, first + 5);
+    EXPECT_STREQ(second, "File");
+    EXPECT_EQ(pool.used(), 10u);
 }
 
 // The tree links entries by address: one made early must stay where it is,

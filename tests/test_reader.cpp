@@ -127,7 +127,9 @@ TEST(ReadingOutlineFailure, PoolHoldsTextThenNameInOutlineOrder)
     const char expected[] =
         "File\0fil_pull\0New\0fil_new_pull\0Open file\0fil_ope_pull\0Quit\0fil_qui_pull\0"
         "Edit\0edi_pull\0Undo\0edi_und_pull\0Help\0hel_pull\0Go\0hel_go_pull\0\0hel__pull";
-    EXPECT_EQ(run.pool().stored(), std::string_view(expected, sizeof expected));
+    // The first text stands at the start of the pool.
+    ASSERT_EQ(run.pool().used(), 144u);
+    EXPECT_EQ(std::string(run.tree().head()->text, 144), std::string(expected, sizeof expected));
 }
 
 }  // namespace
