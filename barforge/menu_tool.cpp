@@ -26,10 +26,12 @@ tool_report reported(const diagnostics& found, bool messages_to_errors, const co
 {
     tool_report report;
     for (const diagnostic& d : found.all()) {
-        if (is_console_line(d) && !(line.sarif && messages_to_errors))
+        if (!is_console_line(d)) {
+            if (!line.sarif)
+                report.pieces.push_back({true, located_line(d)});
+        } else if (!(line.sarif && messages_to_errors)) {
             report.pieces.push_back({messages_to_errors, d.text});
-        else if (!line.sarif)
-            report.pieces.push_back({true, located_line(d)});
+        }
     }
     if (line.sarif)
         report.pieces.push_back({true, sarif_log(found, usage.name)});

@@ -29,13 +29,6 @@ public:
         list_.push_back({level, std::move(text), std::move(file), line, std::move(option)});
     }
     const std::vector<diagnostic>& all() const { return list_; }
-    bool any(diagnostic::kind level) const
-    {
-        for (const diagnostic& d : list_)
-            if (d.level == level)
-                return true;
-        return false;
-    }
     // Failures and errors: what makes a run fail.
     std::size_t error_count() const
     {
