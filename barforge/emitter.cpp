@@ -62,55 +62,49 @@ void append_reference(std::string& line, const pull_node* target, const char* no
     }
 }
 
-void put_next(std::string& line, const pull_node& e)
+void append_text(std::string& line, const char* text)
 {
-    append_reference(line, e.next, "NONEXT,");
-}
-
-void put_box(std::string& line, const pull_node& e)
-{
-    append_xw(line, e.x);
-    append_yh(line, e.y);
-    append_xw(line, e.w);
-    append_yh(line, e.h);
-}
-
-void put_child(std::string& line, const pull_node& e)
-{
-    append_reference(line, e.children, "NOCHILD,");
-}
-
-void put_text(std::string& line, const pull_node& e)
-{
-    if (!e.text) {
-        line += "NODATA,";
-        return;
-    }
     line += '"';
-    line += escape_c_string(e.text);
+    line += escape_c_string(text);
     line += "\",";
 }
 
-void put_routine(std::string& line, const pull_node& e)
-{
-    line += e.text ? "pull_text," : "pull_oblock,";
-}
+// The members of the host's struct pull, in its order, one line each: the
+// next entry of the chain, x, y, w and h, the first entry of the chain
+// below, the text shown, the routine that draws the entry, and a last
+// member that the tables always leave 0.
+enum class member { next, box, child, text, routine, zero };
+constexpr member members[] = {member::next, member::box, member::child, member::text, member::routine, member::zero};
 
-void put_zero(std::string& line, const pull_node&)
+void append_member(std::string& line, const pull_node& e, member m)
 {
-    line += "0,";
+    switch (m) {
+    case member::next:
+        append_reference(line, e.next, "NONEXT,");
+        break;
+    case member::box:
+        append_xw(line, e.x);
+        append_yh(line, e.y);
+        append_xw(line, e.w);
+        append_yh(line, e.h);
+        break;
+    case member::child:
+        append_reference(line, e.children, "NOCHILD,");
+        break;
+    case member::text:
+        if (e.text)
+            append_text(line, e.text);
+        else
+            line += "NODATA,";
+        break;
+    case member::routine:
+        line += e.text ? "pull_text," : "pull_oblock,";
+        break;
+    case member::zero:
+        line += "0,";
+        break;
+    }
 }
-
-// The members of the host's struct pull, in its order, one line each.
-using member_writer = void (*)(std::string& line, const pull_node& entry);
-const member_writer members[] = {
-    put_next,     // the next entry of the chain
-    put_box,      // x, y, w and h
-    put_child,    // the first entry of the chain below
-    put_text,     // the text shown
-    put_routine,  // the routine that draws the entry
-    put_zero,     // the last member, which the tables always leave 0
-};
 
 void emit_pull(dos_text::writer& out, const pull_node* entry, std::int16_t depth)
 {
@@ -121,9 +115,9 @@ void emit_pull(dos_text::writer& out, const pull_node* entry, std::int16_t depth
     line += entry->name;
     line += " = {";
     out.put_line(line.data(), line.size());
-    for (member_writer put : members) {
+    for (member m : members) {
         start_line(line, depth + 1);
-        put(line, *entry);
+        append_member(line, *entry, m);
         out.put_line(line.data(), line.size());
     }
     start_line(line, depth + 1);

@@ -59,6 +59,10 @@ printf 'File\n Open\n\nAaaa\nBbbb\nCccc\nDddd\nEeee\nFfff\nGggg\nHhhh\n' > 'a me
 check $'warning empty-item 3\nwarning bar-width 10\nwarning bar-width 11' "$barforge" --diagnostics-format=sarif 'a menu é.txt' menu.c
 check $'warning empty-item 3\nerror bar-width 10\nerror bar-width 11' "$barview" --diagnostics-format=sarif -Werror=bar-width \
   'a menu é.txt' menu.svg
+# A title past the bar whose text holds a quote, a backslash, ESC and a
+# byte of code page 437: the log must stay valid JSON and UTF-8.
+printf '"C:\\\033caf\351 %s\n' "$(head -c 60 /dev/zero | tr '\0' w)" > odd.txt
+check 'warning bar-width 1' "$barforge" --diagnostics-format=sarif odd.txt menu.c
 printf 'File\0Edit\n' > nul.txt
 check 'warning nul-byte 1' "$barforge" --diagnostics-format=sarif nul.txt menu.c
 : > empty.txt
