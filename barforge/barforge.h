@@ -3,11 +3,13 @@
 //
 // A run owns everything it builds: the string pool, the entries of the
 // menu tree and what its phases found.  Each phase takes the run by
-// reference and returns whether it finished its work.
+// reference and says what went wrong through the run's diagnostics alone;
+// their error count decides whether the run failed.
 #ifndef BARFORGE_H
 #define BARFORGE_H
 
 #include "diagnostics.h"
+#include "warnings.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,48 +32,103 @@ struct pull_node {
     bool wrapped = false;  // a position or size did not fit in 16 bits
 };
 
-// The fixed arena for item texts and identifiers.  Its last byte is never
-// used, so at most pool_size - 1 bytes are ever stored.
-constexpr std::size_t pool_size = 8192;
-
-struct menu_run {
-    explicit menu_run(std::string outline = "-") : outline_name(std::move(outline)) {}
-    menu_run(const menu_run&) = delete;
-    menu_run& operator=(const menu_run&) = delete;
+// The fixed arena for item texts and identifiers.
+class string_pool {
+public:
+    // 8192 bytes, of which the last is never used: the generator this one
+    // replaces stored at most 8191, so an outline runs out of pool at the
+    // same line, with the same message, as it always did.
+    static constexpr std::size_t size = 8192;
 
     // Copies s with its terminator into the pool and returns the copy, or
     // returns null and changes nothing when it does not fit.
     char* pool_save(const char* s);
-    // How many bytes, terminator included, may still be stored.
-    std::size_t pool_free() const;
-    std::size_t pool_used() const { return static_cast<std::size_t>(pool_next - string_pool.get()); }
-
-    // A new zero-filled entry, or null when memory is exhausted.  Entries
-    // live as long as the run.
-    pull_node* new_pull_node();
-    // Keeps a string as long as the run without touching the pool, whose
-    // accounting must not depend on how names are repaired.
-    const char* save_outside_pool(const std::string& s);
-
-    // A phase gave up: the tool's own console line, and, when the pool ran
-    // out, where in the outline.
-    void report_failure(const char* message);
-    void report_pool_full(const char* message, long line);
-
-    std::string outline_name;  // as typed, for diagnostics
-    std::string prefix;        // put before every generated identifier, with "_"
-    std::unique_ptr<char[]> string_pool{new char[pool_size]()};
-    char* pool_next = string_pool.get();
-    // The head of the tree: the first top-level item while reading, the
-    // root entry once the layout has put it in front.
-    pull_node* menu_root = nullptr;
-    diagnostics found;
-    bool failed = false;
+    // How many bytes, terminators included, are stored, and how many may
+    // still be.
+    std::size_t used() const { return static_cast<std::size_t>(next_ - bytes_.get()); }
+    std::size_t free() const { return size - 1 - used(); }
 
 private:
-    // Deques keep the addresses stable as they grow.
-    std::deque<pull_node> entries_;
+    std::unique_ptr<char[]> bytes_{new char[size]()};
+    char* next_ = bytes_.get();
+};
+
+// The entries of the menu and the head of their tree.
+class menu_tree {
+public:
+    // A new zero-filled entry, or null when memory is exhausted.  Entries
+    // keep their addresses as long as the tree.
+    pull_node* new_entry();
+    // The first top-level item while the outline is read; the root entry
+    // once the layout has put it in front.
+    pull_node* head() const { return head_; }
+    void start_with(pull_node* first_title) { head_ = first_title; }
+    // Makes root the head, with the former head as its children.
+    void put_root_in_front(pull_node* root);
+    // Keeps a string as long as the tree without touching the pool, whose
+    // accounting must not depend on how names are repaired.
+    const char* keep_outside_pool(std::string s);
+
+private:
+    std::deque<pull_node> entries_;  // a deque keeps addresses stable as it grows
     std::deque<std::string> names_outside_pool_;
+    pull_node* head_ = nullptr;
+};
+
+class menu_run {
+public:
+    explicit menu_run(std::string outline = "-", std::string prefix = {}, warning_policy warnings = {})
+        : outline_name_(std::move(outline)), prefix_(std::move(prefix)), warnings_(warnings)
+    {
+    }
+    menu_run(const menu_run&) = delete;
+    menu_run& operator=(const menu_run&) = delete;
+
+    string_pool& pool() { return pool_; }
+    const string_pool& pool() const { return pool_; }
+    menu_tree& tree() { return tree_; }
+    const menu_tree& tree() const { return tree_; }
+    const diagnostics& found() const { return found_; }
+    // For the steps around the build (opening and committing the files),
+    // which say their failures there too.
+    diagnostics& found() { return found_; }
+    const std::string& outline_name() const { return outline_name_; }
+    // Put before every generated identifier, with "_"; empty for none.
+    const std::string& prefix() const { return prefix_; }
+
+    // A phase gave up: the tool's own console line.
+    void fail(const char* message);
+    // A phase gave up because the pool is full: its console line, and, the
+    // first time, where in the outline the pool filled.
+    void fail_pool_full(const char* message, long line);
+    // A warning at an outline line (0: the whole outline), as the command
+    // line asked it to be treated.
+    void warn(warning w, std::string text, long line);
+    bool failed() const { return found_.error_count() > 0; }
+
+private:
+    std::string outline_name_;  // as typed, for diagnostics
+    std::string prefix_;
+    warning_policy warnings_;
+    string_pool pool_;
+    menu_tree tree_;
+    diagnostics found_;
+    bool pool_full_said_ = false;
+};
+
+// A menu that every phase has finished: the root entry heads it, and every
+// title has its drop-down frame.  build_menu makes these; a test may wrap a
+// tree of that shape that it made itself.
+class built_menu {
+public:
+    built_menu(const pull_node& root, const diagnostics& found) : root_(&root), found_(&found) {}
+    const pull_node* root() const { return root_; }
+    // What the run said while building it, its warnings among them.
+    const diagnostics& found() const { return *found_; }
+
+private:
+    const pull_node* root_;
+    const diagnostics* found_;
 };
 
 #endif

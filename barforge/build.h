@@ -2,13 +2,16 @@
 #ifndef BARFORGE_BUILD_H
 #define BARFORGE_BUILD_H
 
-#include <cstdio>
+#include "barforge.h"
 
-struct menu_run;
+#include <cstdio>
+#include <optional>
 
 // Reads the outline, adds the frames, lays out the bar, settles the names
-// and checks the result.  Every phase runs whatever the one before it
-// reported, on what was built so far; false when any of them failed.
-bool build_menu(menu_run& run, std::FILE* outline_file);
+// and checks the result.  The reader and the layout run on after a
+// failure, on what was built so far, so that every message is said; the
+// menu comes back only when no phase failed and no warning was made an
+// error, and is whole then.
+std::optional<built_menu> build_menu(menu_run& run, std::FILE* outline_file);
 
 #endif

@@ -12,6 +12,9 @@
 
 namespace {
 
+// The longest string literal that every C89 compiler must accept.
+constexpr unsigned c89_literal_limit = 509;
+
 std::string quoted(const char* text)
 {
     return std::string("\"") + text + "\"";
@@ -19,27 +22,40 @@ std::string quoted(const char* text)
 
 struct finding {
     long line;
+    warning kind;
     std::string text;
 };
 
+// The line of the first item of a drop-down whose box runs past the
+// screen's right or bottom edge; the title's when none does by itself.
+long line_of_first_past(const placed& frame, bool rightwards, long title_line)
+{
+    for (const pull_node* item = frame.entry->children; item; item = item->next) {
+        placed at = below(frame, item);
+        if (rightwards ? at.x + item->w > screen_width : at.y + item->h > screen_height)
+            return item->line;
+    }
+    return title_line;
+}
+
 class menu_checker {
 public:
-    explicit menu_checker(const menu_run& run) : run_(run) {}
+    explicit menu_checker(const built_menu& menu) : menu_(menu) {}
 
     std::vector<finding> check()
     {
-        bool first = true;
-        for (const pull_node* title : titles_of(run_.menu_root)) {
-            check_title(title_place(run_.menu_root, title), first);
-            first = false;
-        }
+        std::vector<const pull_node*> titles = titles_of(menu_.root());
+        if (titles.empty())
+            add(0, warning::no_titles, "the outline has no titles, so the bar is empty");
+        for (const pull_node* title : titles)
+            check_title(title_place(menu_.root(), title), title == titles.front());
         std::stable_sort(found_.begin(), found_.end(),
                          [](const finding& a, const finding& b) { return a.line < b.line; });
         return found_;
     }
 
 private:
-    void add(long line, std::string text) { found_.push_back({line, std::move(text)}); }
+    void add(long line, warning kind, std::string text) { found_.push_back({line, kind, std::move(text)}); }
 
     // kind: what the entry is on the bar; an indented first line heads it.
     enum kind { first_title, title, item };
@@ -47,15 +63,18 @@ private:
     void check_text(const pull_node* entry, kind what)
     {
         if (!*entry->text)
-            add(entry->line, what == first_title ? "a blank line makes an empty first title"
-                             : what == item      ? "a blank line makes an empty item"
-                                                 : "an empty title");
+            add(entry->line, warning::empty_item,
+                what == first_title ? "a blank line makes an empty first title"
+                : what == item      ? "a blank line makes an empty item"
+                                    : "an empty title");
         std::size_t shown = literal_bytes(entry->text).size();
         if (shown > c89_literal_limit)
-            add(entry->line, "text of " + std::to_string(shown) + " bytes is longer than the " +
-                                 std::to_string(c89_literal_limit) + " that every C89 compiler must accept");
+            add(entry->line, warning::long_text,
+                "text of " + std::to_string(shown) + " bytes is longer than the " +
+                    std::to_string(c89_literal_limit) + " that every C89 compiler must accept");
         if (entry->wrapped)
-            add(entry->line, "a position or size of " + quoted(entry->text) + " does not fit in 16 bits and wraps");
+            add(entry->line, warning::wrap,
+                "a position or size of " + quoted(entry->text) + " does not fit in 16 bits and wraps");
     }
 
     void check_title(const placed& at, bool first)
@@ -64,36 +83,44 @@ private:
         check_text(title, first ? first_title : kind::title);
         int end = at.x + title->w;
         if (!title->wrapped && end > screen_width)
-            add(title->line, "title " + quoted(title->text) + " ends at x " + std::to_string(end) +
-                                 ", past the bar's " + std::to_string(screen_width));
-        const pull_node* frame = frame_of(title);
-        if (frame) {
-            extent reach = drop_down_extent(at);
-            std::string of = "drop-down of " + quoted(title->text);
-            if (frame->wrapped)
-                add(title->line, of + " does not fit in 16 bits and wraps");
-            if (reach.bottom > screen_height)
-                add(title->line, of + " ends at y " + std::to_string(reach.bottom) + ", past the screen's " +
-                                     std::to_string(screen_height));
-            // An empty frame, five pixels wide, sticks out only under a
-            // title that does itself, which is said already.
-            if (reach.right > screen_width && frame->children)
-                add(title->line, of + " ends at x " + std::to_string(reach.right) + ", past the screen's " +
-                                     std::to_string(screen_width));
-        }
-        // Without a frame, for want of pool, the items hang from the title.
-        for (const pull_node* item = frame ? frame->children : title->children; item; item = item->next)
+            add(title->line, warning::bar_width,
+                "title " + quoted(title->text) + " ends at x " + std::to_string(end) + ", past the bar's " +
+                    std::to_string(screen_width));
+        check_drop_down(at);
+        for (const pull_node* item = frame_of(title)->children; item; item = item->next)
             check_text(item, kind::item);
     }
 
-    const menu_run& run_;
+    // A drop-down past the screen is said at the first item that runs off.
+    void check_drop_down(const placed& title)
+    {
+        const pull_node* frame = frame_of(title.entry);
+        placed f = below(title, frame);
+        extent reach = drop_down_extent(title);
+        std::string of = "drop-down of " + quoted(title.entry->text);
+        long line = title.entry->line;
+        if (frame->wrapped)
+            add(line, warning::wrap, of + " does not fit in 16 bits and wraps");
+        if (reach.bottom > screen_height)
+            add(line_of_first_past(f, false, line), warning::drop_down_height,
+                of + " ends at y " + std::to_string(reach.bottom) + ", past the screen's " +
+                    std::to_string(screen_height));
+        // An empty frame, five pixels wide, sticks out only under a title
+        // that does itself, which is said already.
+        if (reach.right > screen_width && frame->children)
+            add(line_of_first_past(f, true, line), warning::drop_down_width,
+                of + " ends at x " + std::to_string(reach.right) + ", past the screen's " +
+                    std::to_string(screen_width));
+    }
+
+    const built_menu& menu_;
     std::vector<finding> found_;
 };
 
 }  // namespace
 
-void check_menu(menu_run& run)
+void check_menu(const built_menu& menu, menu_run& run)
 {
-    for (finding& f : menu_checker(run).check())
-        run.found.add(diagnostic::warning, std::move(f.text), run.outline_name, f.line);
+    for (finding& f : menu_checker(menu).check())
+        run.warn(f.kind, std::move(f.text), f.line);
 }

@@ -1,15 +1,14 @@
-// What a laid-out menu would do wrong on the host: run off its screen,
-// wrap a 16-bit value, hold a literal longer than C89 promises, or carry an
-// empty entry from a blank line.  barforge and barview warn alike.
+// What a built menu would do wrong on the host: run off its screen, wrap a
+// 16-bit value, hold a literal longer than C89 promises, carry an empty
+// entry from a blank line, or have no titles at all.  barforge and barview
+// warn alike.
 #ifndef BARFORGE_CHECKS_H
 #define BARFORGE_CHECKS_H
 
-struct menu_run;
+class built_menu;
+class menu_run;
 
 // Adds one warning per finding to the run's diagnostics, in outline order.
-void check_menu(menu_run& run);
-
-// The longest string literal that every C89 compiler must accept.
-constexpr unsigned c89_literal_limit = 509;
+void check_menu(const built_menu& menu, menu_run& run);
 
 #endif

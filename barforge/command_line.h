@@ -3,21 +3,9 @@
 #ifndef BARFORGE_COMMAND_LINE_H
 #define BARFORGE_COMMAND_LINE_H
 
-#include <cstdio>
+#include "warnings.h"
+
 #include <string>
-
-struct command_line {
-    bool help = false;
-    bool version = false;
-    bool warnings_fail = false;  // -Werror
-    std::string prefix;          // --prefix NAME
-    std::string outline;
-    std::string output;
-};
-
-// False when the words do not make a usable command line: an unknown
-// option, a --prefix that is no C identifier, or not exactly two names.
-bool parse_command_line(int argc, char** argv, command_line& line);
 
 // A tool's name and its usage text, three lines.
 struct tool_usage {
@@ -25,9 +13,32 @@ struct tool_usage {
     const char* text;
 };
 
-// Answers a command line that asks for no run: prints the usage text for
-// an unusable one, the usage and options for --help, the version for
-// --version; returns the exit status.
-int answer_without_run(bool usable, const command_line& line, const tool_usage& tool);
+struct command_line {
+    enum request {
+        run,      // build the menu from outline into output
+        help,     // -h, --help
+        version,  // --version
+        refused,  // what was wrong is in complaint
+    };
+    request asked = run;
+    std::string complaint;  // "unknown option '-x'", for a refused line
+    warning_policy warnings;
+    bool sarif = false;  // --diagnostics-format=sarif
+    std::string prefix;  // --prefix NAME
+    std::string outline;
+    std::string output;
+};
+
+command_line parse_command_line(int argc, char** argv);
+
+// What the tool answers a command line that asks for no run: for a refused
+// one the complaint, on standard error, then the usage; for --help the
+// usage and the options; for --version the name and the version.
+struct answer {
+    std::string complaint;  // for standard error, with its line end; may be empty
+    std::string text;       // for standard output
+    int status;
+};
+answer answer_without_run(const command_line& line, const tool_usage& tool);
 
 #endif

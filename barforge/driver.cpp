@@ -11,10 +11,10 @@ const tool_usage usage = {"barforge",
                           "   creates a c file with menu data structures suggested by\n"
                           "   what's in infile.txt\n"};
 
-bool write_tables(const menu_run& run, std::FILE* out)
+bool write_tables(const built_menu& menu, std::FILE* out)
 {
     dos_text::writer table(out);
-    emit_tables(run, table);
+    emit_tables(menu, table);
     return table.flush();
 }
 
@@ -22,5 +22,5 @@ bool write_tables(const menu_run& run, std::FILE* out)
 
 int main(int argc, char** argv)
 {
-    return run_menu_tool(argc, argv, usage, write_tables);
+    return print_report(run_menu_tool(argc, argv, usage, write_tables));
 }

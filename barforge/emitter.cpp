@@ -38,34 +38,6 @@ void append_cells(std::string& line, std::int16_t v, int cell, const char* macro
     line += ", ";
 }
 
-void finish_line(dos_text::writer& out, const std::string& line)
-{
-    out.put_line(line.data(), line.size());
-}
-
-void put_member(dos_text::writer& out, std::string& line, int depth, const char* text)
-{
-    start_line(line, depth + 1);
-    line += text;
-    finish_line(out, line);
-}
-
-// "&name," for an entry, or the placeholder when there is none.
-void put_reference(dos_text::writer& out, std::string& line, int depth, const pull_node* target, const char* none)
-{
-    start_line(line, depth + 1);
-    if (target) {
-        line += '&';
-        line += target->name;
-        line += ',';
-    } else {
-        line += none;
-    }
-    finish_line(out, line);
-}
-
-}  // namespace
-
 // The two kinds of coordinate: horizontal against the cell width and
 // CH_WIDTH, vertical against the cell height and CH_HEIGHT.
 void append_xw(std::string& line, std::int16_t v)
@@ -78,7 +50,61 @@ void append_yh(std::string& line, std::int16_t v)
     append_cells(line, v, cell_height, "CH_HEIGHT");
 }
 
-namespace {
+// "&name," for an entry, or the placeholder when there is none.
+void append_reference(std::string& line, const pull_node* target, const char* none)
+{
+    if (target) {
+        line += '&';
+        line += target->name;
+        line += ',';
+    } else {
+        line += none;
+    }
+}
+
+void append_text(std::string& line, const char* text)
+{
+    line += '"';
+    line += escape_c_string(text);
+    line += "\",";
+}
+
+// The members of the host's struct pull, in its order, one line each: the
+// next entry of the chain, x, y, w and h, the first entry of the chain
+// below, the text shown, the routine that draws the entry, and a last
+// member that the tables always leave 0.
+enum class member { next, box, child, text, routine, zero };
+constexpr member members[] = {member::next, member::box, member::child, member::text, member::routine, member::zero};
+
+void append_member(std::string& line, const pull_node& e, member m)
+{
+    switch (m) {
+    case member::next:
+        append_reference(line, e.next, "NONEXT,");
+        break;
+    case member::box:
+        append_xw(line, e.x);
+        append_yh(line, e.y);
+        append_xw(line, e.w);
+        append_yh(line, e.h);
+        break;
+    case member::child:
+        append_reference(line, e.children, "NOCHILD,");
+        break;
+    case member::text:
+        if (e.text)
+            append_text(line, e.text);
+        else
+            line += "NODATA,";
+        break;
+    case member::routine:
+        line += e.text ? "pull_text," : "pull_oblock,";
+        break;
+    case member::zero:
+        line += "0,";
+        break;
+    }
+}
 
 void emit_pull(dos_text::writer& out, const pull_node* entry, std::int16_t depth)
 {
@@ -88,28 +114,15 @@ void emit_pull(dos_text::writer& out, const pull_node* entry, std::int16_t depth
     line += "struct pull ";
     line += entry->name;
     line += " = {";
-    finish_line(out, line);
-    put_reference(out, line, depth, entry->next, "NONEXT,");
-    start_line(line, depth + 1);
-    append_xw(line, entry->x);
-    append_yh(line, entry->y);
-    append_xw(line, entry->w);
-    append_yh(line, entry->h);
-    finish_line(out, line);
-    put_reference(out, line, depth, entry->children, "NOCHILD,");
-    if (entry->text) {
+    out.put_line(line.data(), line.size());
+    for (member m : members) {
         start_line(line, depth + 1);
-        line += '"';
-        line += escape_c_string(entry->text);
-        line += "\",";
-        finish_line(out, line);
-        put_member(out, line, depth, "pull_text,");
-    } else {
-        put_member(out, line, depth, "NODATA,");
-        put_member(out, line, depth, "pull_oblock,");
+        append_member(line, *entry, m);
+        out.put_line(line.data(), line.size());
     }
-    put_member(out, line, depth, "0,");
-    put_member(out, line, depth, "};");
+    start_line(line, depth + 1);
+    line += "};";
+    out.put_line(line.data(), line.size());
 }
 
 // Siblings come out last one first, each after its own subtree, so every
@@ -136,8 +149,8 @@ void write_preamble(dos_text::writer& out)
 
 }  // namespace
 
-void emit_tables(const menu_run& run, dos_text::writer& out)
+void emit_tables(const built_menu& menu, dos_text::writer& out)
 {
     write_preamble(out);
-    emit_tree(out, run.menu_root, 0);
+    emit_tree(out, menu.root(), 0);
 }

@@ -4,20 +4,12 @@
 #ifndef BARFORGE_EMITTER_H
 #define BARFORGE_EMITTER_H
 
-#include <cstdint>
-#include <string>
-
 namespace dos_text {
 class writer;
 }
-struct menu_run;
+class built_menu;
 
-// Writes the whole generated file for the run's settled tree.
-void emit_tables(const menu_run& run, dos_text::writer& out);
-
-// One coordinate as remainder plus whole cells: "5+4*CH_WIDTH, " for a
-// horizontal 29, "3+2*CH_HEIGHT, " for a vertical 19.
-void append_xw(std::string& line, std::int16_t v);
-void append_yh(std::string& line, std::int16_t v);
+// Writes the whole generated file for a built menu.
+void emit_tables(const built_menu& menu, dos_text::writer& out);
 
 #endif

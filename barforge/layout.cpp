@@ -11,6 +11,20 @@
 
 namespace {
 
+// The host's menu library draws a frame's border one pixel outside its
+// items on every side, and lets consecutive items share a pixel row: each
+// is a row and one pixel high, at a pitch of one row.
+const int frame_border = 1;
+const int item_overlap = 1;
+// Beside its text's cells an item's box has three pixels, the text one in
+// from the left.
+const int item_padding = 3;
+// A title is its text and three cells wide; the titles start one cell in
+// from the bar's left edge, and stand one pixel above its top.
+const int title_padding_cells = 3;
+const int bar_indent = cell_width;
+const int title_raise = 1;
+
 std::int16_t wrap16(long v)
 {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<unsigned long>(v) & 0xFFFFu));
@@ -45,65 +59,69 @@ long chain_longest(const pull_node* first)
 
 bool add_frame(menu_run& run, pull_node* item)
 {
-    pull_node* frame = run.new_pull_node();
+    pull_node* frame = run.tree().new_entry();
     if (!frame) {
-        run.report_failure("Out of memory");
+        run.fail("Out of memory");
         return false;
     }
     long longest = chain_longest(item->children);
-    set16(frame, frame->w, cell_width * longest + 5);
-    set16(frame, frame->h, cell_height * chain_count(item->children) + 3);
-    frame->x = -1;
+    long item_width = cell_width * longest + item_padding;
+    set16(frame, frame->w, item_width + 2 * frame_border);
+    set16(frame, frame->h, cell_height * chain_count(item->children) + item_overlap + 2 * frame_border);
+    // The frame hangs under its title, its border just left of the title's.
+    frame->x = -frame_border;
     frame->y = cell_height;
-    frame->name = run.pool_save(frame_name(item->name).c_str());
+    frame->name = run.pool().pool_save(frame_name(item->name).c_str());
     if (!frame->name) {
-        run.report_pool_full("Out of memory", item->line);
+        run.fail_pool_full("Out of memory", item->line);
         return false;
     }
     frame->children = item->children;
     item->children = frame;
-    long p = 1;
+    long p = frame_border;
     for (pull_node* sub = frame->children; sub; sub = sub->next) {
-        sub->x = 1;
+        sub->x = frame_border;
         set16(sub, sub->y, p);
-        set16(sub, sub->w, cell_width * longest + 3);
-        sub->h = cell_height + 1;
+        set16(sub, sub->w, item_width);
+        sub->h = cell_height + item_overlap;
         p += cell_height;
     }
     return true;
 }
 
-}  // namespace
-
-bool add_frames(menu_run& run)
+long title_width(const pull_node* title)
 {
-    for (pull_node* item = run.menu_root; item; item = item->next)
-        if (!add_frame(run, item))
-            return false;
-    return true;
+    return cell_width * (static_cast<long>(std::strlen(title->text)) + title_padding_cells);
 }
 
-bool lay_out_bar(menu_run& run)
+}  // namespace
+
+void add_frames(menu_run& run)
 {
-    long x = cell_width;
-    for (pull_node* item = run.menu_root; item; item = item->next) {
+    for (pull_node* item = run.tree().head(); item; item = item->next)
+        if (!add_frame(run, item))
+            return;
+}
+
+void lay_out_bar(menu_run& run)
+{
+    long x = bar_indent;
+    for (pull_node* item = run.tree().head(); item; item = item->next) {
         set16(item, item->x, x);
-        item->y = -1;
-        set16(item, item->w, cell_width * (static_cast<long>(std::strlen(item->text)) + 3));
+        item->y = -title_raise;
+        set16(item, item->w, title_width(item));
         item->h = cell_height;
         // Summed in full, which wraps to the same 16 bits as the host's
         // sums and marks every title past the wrap, not only the first.
-        x += cell_width * (static_cast<long>(std::strlen(item->text)) + 3);
+        x += title_width(item);
     }
-    pull_node* root = run.new_pull_node();
+    pull_node* root = run.tree().new_entry();
     if (!root) {
-        run.report_failure("Out of memory");
-        return false;
+        run.fail("Out of memory");
+        return;
     }
     root->name = root_name;
     root->w = screen_width;
     root->h = cell_height;
-    root->children = run.menu_root;
-    run.menu_root = root;
-    return true;
+    run.tree().put_root_in_front(root);
 }

@@ -3,13 +3,13 @@
 #ifndef BARFORGE_LAYOUT_H
 #define BARFORGE_LAYOUT_H
 
-struct menu_run;
+class menu_run;
 
 // Puts a frame under each top-level item, stopping at the first that
-// cannot get one; false then.
-bool add_frames(menu_run& run);
+// cannot get one.
+void add_frames(menu_run& run);
 // Places the titles along the bar and puts the root in front of them as
-// the new menu_root; false when there was no memory for the root.
-bool lay_out_bar(menu_run& run);
+// the new head of the tree, when there is memory for it.
+void lay_out_bar(menu_run& run);
 
 #endif

@@ -3,28 +3,59 @@
 #include "barforge.h"
 #include "build.h"
 #include "run_files.h"
+#include "sarif.h"
 
-#include <cstdlib>
+namespace {
 
-int run_menu_tool(int argc, char** argv, const tool_usage& usage, menu_writer write)
+tool_report answered(const answer& a)
+{
+    tool_report report;
+    if (!a.complaint.empty())
+        report.pieces.push_back({true, a.complaint});
+    report.pieces.push_back({false, a.text});
+    report.status = a.status;
+    return report;
+}
+
+// The run's diagnostics for the console: the tool's own lines where its
+// messages go, warnings and errors on standard error, as lines or as one
+// SARIF log.  Nothing else goes to standard error beside a log, which holds
+// the tool's own lines too.
+tool_report reported(const diagnostics& found, bool messages_to_errors, const command_line& line,
+                     const tool_usage& usage)
+{
+    tool_report report;
+    for (const diagnostic& d : found.all()) {
+        if (!is_console_line(d)) {
+            if (!line.sarif)
+                report.pieces.push_back({true, located_line(d)});
+        } else if (!(line.sarif && messages_to_errors)) {
+            report.pieces.push_back({messages_to_errors, d.text});
+        }
+    }
+    if (line.sarif)
+        report.pieces.push_back({true, sarif_log(found, usage.name)});
+    report.status = found.error_count() == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+    return report;
+}
+
+}  // namespace
+
+tool_report run_menu_tool(int argc, char** argv, const tool_usage& usage, menu_writer write)
 {
     // Check the arguments.
-    command_line args;
-    bool usable = parse_command_line(argc, argv, args);
-    if (!usable || args.help || args.version)
-        return answer_without_run(usable, args, usage);
-    menu_run run(args.outline);
-    run.prefix = args.prefix;
+    command_line args = parse_command_line(argc, argv);
+    if (args.asked != command_line::run)
+        return answered(answer_without_run(args, usage));
+    menu_run run(args.outline, args.prefix, args.warnings);
 
     // Open, build the menu, write, close: each step only when all before it
-    // went well, and under -Werror only without warnings.  The output is
-    // put in place only by a clean run.
+    // went well.  The output is put in place only by a clean run.
     run_files files;
-    bool ok = files.open(args.outline, args.output, run.found);
-    ok = ok && build_menu(run, files.outline());
-    ok = ok && !(args.warnings_fail && run.found.any(diagnostic::warning));
-    ok = ok && files.commit(write(run, files.output()), run.found);
-
-    print_diagnostics(run.found, files.console(), stderr);
-    return ok ? EXIT_SUCCESS : EXIT_FAILURE;
+    if (files.open(args.outline, args.output, run.found())) {
+        std::optional<built_menu> menu = build_menu(run, files.outline());
+        if (menu)
+            files.commit(write(*menu, files.output()), run.found());
+    }
+    return reported(run.found(), files.console() == stderr, args, usage);
 }

@@ -6,15 +6,42 @@
 #include "command_line.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
-struct menu_run;
+class built_menu;
 
 // Writes what the tool makes of a built menu to out; false when a write
 // failed.
-using menu_writer = bool (*)(const menu_run& run, std::FILE* out);
+using menu_writer = bool (*)(const built_menu& menu, std::FILE* out);
 
-// Checks the arguments, opens, builds the menu, writes it, closes, prints
-// what was found, and returns the exit status.
-int run_menu_tool(int argc, char** argv, const tool_usage& usage, menu_writer write);
+// What a run leaves for main to print, in order, and its exit status.
+struct tool_report {
+    struct piece {
+        bool to_errors;  // standard error, else standard output
+        std::string text;
+    };
+    std::vector<piece> pieces;
+    int status = EXIT_SUCCESS;
+};
+
+// Checks the arguments, opens, builds the menu, writes it, closes, and
+// reports what was found.
+tool_report run_menu_tool(int argc, char** argv, const tool_usage& usage, menu_writer write);
+
+// For main: prints the report and gives the exit status, a failure when
+// standard output could not take what was printed.
+inline int print_report(const tool_report& report)
+{
+    for (const tool_report::piece& p : report.pieces) {
+        // The tools' own lines come first where both streams are one.
+        if (p.to_errors)
+            std::fflush(stdout);
+        std::fputs(p.text.c_str(), p.to_errors ? stderr : stdout);
+    }
+    bool printed = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    return printed ? report.status : EXIT_FAILURE;
+}
 
 #endif

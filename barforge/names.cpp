@@ -18,9 +18,23 @@ namespace {
 const char suffix[] = "_pull";
 const std::size_t suffix_length = sizeof suffix - 1;
 
+// The bytes a generated identifier is made of: lower case, digits, '_'.
 bool is_identifier_byte(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The one test of an identifier's shape: its first byte a letter (or '_',
+// where upper case is allowed too), the rest letters, digits and '_'.
+bool has_identifier_shape(const std::string& s, bool any_case)
+{
+    auto letter = [any_case](char c) { return (c >= 'a' && c <= 'z') || (any_case && c >= 'A' && c <= 'Z'); };
+    if (s.empty() || !(letter(s[0]) || (any_case && s[0] == '_')))
+        return false;
+    for (char c : s)
+        if (!(letter(c) || is_identifier_byte(c)))
+            return false;
+    return true;
 }
 
 bool ends_with_suffix(const std::string& name)
@@ -79,23 +93,13 @@ std::string frame_name(const char* name)
 
 bool is_c_identifier(const std::string& s)
 {
-    if (s.empty() || (s[0] >= '0' && s[0] <= '9'))
-        return false;
-    for (char c : s)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
-            return false;
-    return true;
+    return has_identifier_shape(s, true);
 }
 
 bool is_valid_pull_name(const char* name)
 {
-    std::size_t len = std::strlen(name);
-    if (len <= suffix_length || !(name[0] >= 'a' && name[0] <= 'z'))
-        return false;
-    for (std::size_t i = 0; i < len; ++i)
-        if (!is_identifier_byte(name[i]))
-            return false;
-    return std::strcmp(name + len - suffix_length, suffix) == 0;
+    std::string s = name;
+    return s.size() > suffix_length && has_identifier_shape(s, false) && ends_with_suffix(s);
 }
 
 std::string sanitize_pull_name(const char* name)
@@ -113,7 +117,7 @@ std::string sanitize_pull_name(const char* name)
 void settle_names(menu_run& run)
 {
     std::vector<pull_node*> order;
-    collect_in_order(run.menu_root, order);
+    collect_in_order(run.tree().head(), order);
 
     // First settle every name that stays: a valid one, kept by the first
     // entry in outline order that has it.
@@ -141,12 +145,12 @@ void settle_names(menu_run& run)
                 ++number;
         }
         taken.insert(candidate);
-        entry->name = run.save_outside_pool(candidate);
+        entry->name = run.tree().keep_outside_pool(candidate);
     }
 
     // Every name is unique and valid by now, so with one prefix before
     // them all they stay so.
-    if (!run.prefix.empty())
+    if (!run.prefix().empty())
         for (pull_node* entry : order)
-            entry->name = run.save_outside_pool(run.prefix + "_" + entry->name);
+            entry->name = run.tree().keep_outside_pool(run.prefix() + "_" + entry->name);
 }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-struct menu_run;
+class menu_run;
 
 // The bar's own entry, which the host hands to its menu library.  It is a
 // constant, not stored in the pool.

@@ -4,23 +4,18 @@
 #include <cstring>
 #include <new>
 
-char* menu_run::pool_save(const char* s)
+char* string_pool::pool_save(const char* s)
 {
     std::size_t len = std::strlen(s);
-    if (len + 1 > pool_free())
+    if (len + 1 > free())
         return nullptr;
-    char* copy = pool_next;
+    char* copy = next_;
     std::memcpy(copy, s, len + 1);
-    pool_next += len + 1;
+    next_ += len + 1;
     return copy;
 }
 
-std::size_t menu_run::pool_free() const
-{
-    return pool_size - 1 - pool_used();
-}
-
-pull_node* menu_run::new_pull_node()
+pull_node* menu_tree::new_entry()
 {
     try {
         return &entries_.emplace_back();
@@ -29,20 +24,39 @@ pull_node* menu_run::new_pull_node()
     }
 }
 
-const char* menu_run::save_outside_pool(const std::string& s)
+void menu_tree::put_root_in_front(pull_node* root)
 {
-    return names_outside_pool_.emplace_back(s).c_str();
+    root->children = head_;
+    head_ = root;
 }
 
-void menu_run::report_failure(const char* message)
+const char* menu_tree::keep_outside_pool(std::string s)
 {
-    found.add(diagnostic::message, std::string(message) + "\n");
-    failed = true;
+    return names_outside_pool_.emplace_back(std::move(s)).c_str();
 }
 
-void menu_run::report_pool_full(const char* message, long line)
+void menu_run::fail(const char* message)
 {
-    report_failure(message);
-    found.add(diagnostic::error, "the string pool's " + std::to_string(pool_size) + " bytes are full", outline_name,
-              line);
+    found_.add(diagnostic::failure, std::string(message) + "\n");
+}
+
+void menu_run::fail_pool_full(const char* message, long line)
+{
+    fail(message);
+    // The first refusal is where the outline outgrew the pool; the phases
+    // after it only meet the same full pool again.
+    if (pool_full_said_)
+        return;
+    pool_full_said_ = true;
+    found_.add(diagnostic::error, "the string pool's " + std::to_string(string_pool::size) + " bytes are full",
+               outline_name_, line);
+}
+
+void menu_run::warn(warning w, std::string text, long line)
+{
+    warning_policy::treatment t = warnings_.of(w);
+    if (t == warning_policy::off)
+        return;
+    found_.add(t == warning_policy::fail ? diagnostic::error : diagnostic::warning, std::move(text), outline_name_,
+               line, warning_name(w));
 }

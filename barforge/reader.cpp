@@ -20,10 +20,10 @@ class outline_reader {
 public:
     outline_reader(menu_run& run, std::FILE* file) : run_(run), in_(file) {}
 
-    bool read();
+    void read();
 
 private:
-    void skip_line();
+    std::size_t skip_line();
     void take_line(int first);
     bool next_line();
     pull_node* read_item();
@@ -41,18 +41,23 @@ private:
     bool line_indented_ = false;
 };
 
-// Passes over the rest of the current line, its line feed included.
-void outline_reader::skip_line()
+// Passes over the rest of the current line, its line feed included;
+// returns how many bytes came before the line feed.
+std::size_t outline_reader::skip_line()
 {
+    std::size_t skipped = 0;
     while (in_.ensure(1)) {
         const char* p = in_.data();
         std::size_t n = in_.available();
         if (const void* lf = std::memchr(p, '\n', n)) {
-            in_.consume(static_cast<std::size_t>(static_cast<const char*>(lf) - p) + 1);
-            return;
+            std::size_t before = static_cast<std::size_t>(static_cast<const char*>(lf) - p);
+            in_.consume(before + 1);
+            return skipped + before;
         }
         in_.consume(n);
+        skipped += n;
     }
+    return skipped;
 }
 
 // Reads the rest of a line whose first byte was first into outline_buf_:
@@ -61,7 +66,7 @@ void outline_reader::skip_line()
 // not kept, only whether any of them would have stayed after trimming.
 void outline_reader::take_line(int first)
 {
-    const std::size_t limit = run_.pool_free();
+    const std::size_t limit = run_.pool().free();
     outline_buf_.clear();
     line_too_long_ = false;
     line_indented_ = is_white(first);
@@ -70,7 +75,10 @@ void outline_reader::take_line(int first)
         if (c < 0)
             break;
         if (c == 0) {
-            skip_line();
+            std::size_t dropped = skip_line();
+            run_.warn(warning::nul_byte,
+                      "a NUL byte ends the text; " + std::to_string(dropped) + " bytes after it are dropped",
+                      line_number_);
             break;
         }
         if (is_white(c)) {
@@ -111,16 +119,16 @@ pull_node* outline_reader::read_item()
 {
     if (!next_line())
         return nullptr;
-    pull_node* item = run_.new_pull_node();
+    pull_node* item = run_.tree().new_entry();
     if (!item) {
-        run_.report_failure("Out of memory");
+        run_.fail("Out of memory");
         return nullptr;
     }
     item->indented = line_indented_ ? 1 : 0;
     item->line = line_number_;
-    item->text = line_too_long_ ? nullptr : run_.pool_save(outline_buf_.c_str());
+    item->text = line_too_long_ ? nullptr : run_.pool().pool_save(outline_buf_.c_str());
     if (!item->text) {
-        run_.report_pool_full("Too many strings", line_number_);
+        run_.fail_pool_full("Too many strings", line_number_);
         return nullptr;
     }
     return item;
@@ -129,8 +137,9 @@ pull_node* outline_reader::read_item()
 // Puts item into the tree by the first linking rule that holds.
 void outline_reader::link_item(pull_node* item)
 {
-    if (!run_.menu_root) {
-        run_.menu_root = cur_top_ = item;
+    if (!run_.tree().head()) {
+        run_.tree().start_with(item);
+        cur_top_ = item;
     } else if (!item->indented) {
         cur_top_->next = item;
         cur_top_ = item;
@@ -143,29 +152,28 @@ void outline_reader::link_item(pull_node* item)
     }
 }
 
-bool outline_reader::read()
+void outline_reader::read()
 {
     while (pull_node* item = read_item()) {
         // Named before it is linked, so that a name that does not fit
         // leaves the tree exactly as it was.  An indented first item heads
         // the bar, and is named as a title.
-        bool heads_bar = !run_.menu_root || !item->indented;
+        bool heads_bar = !run_.tree().head() || !item->indented;
         std::string name = heads_bar ? title_name(item->text) : item_name(cur_top_->text, item->text);
-        item->name = run_.pool_save(name.c_str());
+        item->name = run_.pool().pool_save(name.c_str());
         if (!item->name) {
-            run_.report_pool_full("Out of memory", item->line);
-            return false;
+            run_.fail_pool_full("Out of memory", item->line);
+            return;
         }
         link_item(item);
     }
     if (in_.failed())
-        run_.report_failure(("Couldn't read " + run_.outline_name + ", sorry.").c_str());
-    return !run_.failed;
+        run_.fail(("Couldn't read " + run_.outline_name() + ", sorry.").c_str());
 }
 
 }  // namespace
 
-bool read_outline(menu_run& run, std::FILE* outline_file)
+void read_outline(menu_run& run, std::FILE* outline_file)
 {
-    return outline_reader(run, outline_file).read();
+    outline_reader(run, outline_file).read();
 }

@@ -15,15 +15,15 @@ const tool_usage usage = {"barview",
                           "   draws the menu suggested by\n"
                           "   what's in infile.txt\n"};
 
-bool write_picture(const menu_run& run, std::FILE* out)
+bool write_picture(const built_menu& menu, std::FILE* out)
 {
-    write_sheet(out, picture_of(run.menu_root));
+    write_sheet(out, picture_of(menu));
     return !std::ferror(out);
 }
 
-bool write_html_page(const menu_run& run, std::FILE* out)
+bool write_html_page(const built_menu& menu, std::FILE* out)
 {
-    write_page(out, picture_of(run.menu_root), run.found);
+    write_page(out, picture_of(menu), menu.found());
     return !std::ferror(out);
 }
 
@@ -40,5 +40,5 @@ menu_writer writer_for(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    return run_menu_tool(argc, argv, usage, writer_for(argc, argv));
+    return print_report(run_menu_tool(argc, argv, usage, writer_for(argc, argv)));
 }

@@ -113,8 +113,11 @@ void write_warnings(svg_writer& html, const diagnostics& found)
 {
     html.line("<ul id=\"warnings\">");
     for (const diagnostic& d : found.all())
-        if (d.level != diagnostic::message)
-            html.line("<li>" + xml_text(diagnostic_line(d)) + "</li>");
+        if (!is_console_line(d)) {
+            std::string line = located_line(d);
+            line.pop_back();  // its line end
+            html.line("<li>" + xml_text(line) + "</li>");
+        }
     html.line("</ul>");
 }
 

@@ -87,8 +87,9 @@ shown_title title_of(const pull_node* title, int left, int top)
 
 }  // namespace
 
-menu_picture picture_of(const pull_node* root)
+menu_picture picture_of(const built_menu& menu)
 {
+    const pull_node* root = menu.root();
     menu_picture picture;
     picture.bar = box_of(root, root->x, root->y, "the bar", no_limit);
     for (const pull_node* title = root->children; title; title = title->next) {

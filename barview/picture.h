@@ -42,7 +42,7 @@ struct menu_picture {
 };
 
 // The picture of a whole, laid-out tree headed by its root entry.
-menu_picture picture_of(const pull_node* root);
+menu_picture picture_of(const built_menu& menu);
 
 // A box's rectangle cut at the screen's edges: the part on the screen, and
 // the parts past it, which are drawn red.  A wrapped box is all red.

@@ -2,6 +2,7 @@
 #ifndef DIAGNOSTICS_H
 #define DIAGNOSTICS_H
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,28 +10,32 @@
 struct diagnostic {
     enum kind {
         message,  // one of the tool's own console lines, printed as it stands
+        failure,  // the same, for a line that says the run failed
         warning,  // FILE:LINE: warning: TEXT
         error,    // FILE:LINE: error: TEXT
     };
     kind level = message;
-    std::string text;  // a message carries its own line end, if any
-    std::string file;  // where known
-    long line = 0;     // 1-based; 0 when not known
+    std::string text;    // a message carries its own line end, if any
+    std::string file;    // where known
+    long line = 0;       // 1-based; 0 when not known
+    std::string option;  // the name of the warning that said it, if any
 };
 
 class diagnostics {
 public:
-    void add(diagnostic::kind level, std::string text, std::string file = {}, long line = 0)
+    void add(diagnostic::kind level, std::string text, std::string file = {}, long line = 0,
+             std::string option = {})
     {
-        list_.push_back({level, std::move(text), std::move(file), line});
+        list_.push_back({level, std::move(text), std::move(file), line, std::move(option)});
     }
     const std::vector<diagnostic>& all() const { return list_; }
-    bool any(diagnostic::kind level) const
+    // Failures and errors: what makes a run fail.
+    std::size_t error_count() const
     {
+        std::size_t n = 0;
         for (const diagnostic& d : list_)
-            if (d.level == level)
-                return true;
-        return false;
+            n += d.level == diagnostic::failure || d.level == diagnostic::error;
+        return n;
     }
 
 private:
@@ -54,14 +59,23 @@ inline std::string terminal_safe(const std::string& s)
     return out;
 }
 
-// A warning or an error in the form compilers and editors know, without
-// its line end.
-inline std::string diagnostic_line(const diagnostic& d)
+inline bool is_console_line(const diagnostic& d)
+{
+    return d.level == diagnostic::message || d.level == diagnostic::failure;
+}
+
+// A warning or an error in the form compilers and editors know, with the
+// name of the warning that said it as gcc shows it:
+// "FILE:LINE: warning: TEXT [-Wname]", "FILE:LINE: error: TEXT [-Werror=name]".
+inline std::string located_line(const diagnostic& d)
 {
     std::string where = terminal_safe(d.file);
     if (d.line > 0)
         where += ":" + std::to_string(d.line);
-    return where + ": " + (d.level == diagnostic::warning ? "warning" : "error") + ": " + terminal_safe(d.text);
+    std::string text = where + (d.level == diagnostic::warning ? ": warning: " : ": error: ") + terminal_safe(d.text);
+    if (!d.option.empty())
+        text += (d.level == diagnostic::warning ? " [-W" : " [-Werror=") + d.option + "]";
+    return text + "\n";
 }
 
 // Prints each diagnostic: messages to messages_out as they stand, warnings
@@ -69,13 +83,13 @@ inline std::string diagnostic_line(const diagnostic& d)
 inline void print_diagnostics(const diagnostics& found, std::FILE* messages_out, std::FILE* errors_out)
 {
     for (const diagnostic& d : found.all()) {
-        if (d.level == diagnostic::message) {
+        if (is_console_line(d)) {
             std::fputs(d.text.c_str(), messages_out);
             continue;
         }
         // The tools' own lines come first where both streams are one.
         std::fflush(messages_out);
-        std::fprintf(errors_out, "%s\n", diagnostic_line(d).c_str());
+        std::fputs(located_line(d).c_str(), errors_out);
     }
 }
 

@@ -77,10 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     std::string outline(reinterpret_cast<const char*>(data), size);
     menu_run run("fuzz.txt");
-    build_menu(run, input_bytes(outline).get());
+    std::optional<built_menu> menu = build_menu(run, input_bytes(outline).get());
+    if (!menu)
+        return 0;  // a failed run writes nothing
     output_bytes out;
     dos_text::writer writer(out.get());
-    emit_tables(run, writer);
+    emit_tables(*menu, writer);
     require(writer.flush(), "memory writes succeed");
     std::string tables = out.text();
     check_tables(tables);

@@ -155,7 +155,7 @@ class Page(unittest.TestCase):
         self.assertEqual([(r.get_attribute("x"), r.get_attribute("width")) for r in red], [("320", "22")])
         warnings = [li.text for li in self.browser.find_elements(By.CSS_SELECTOR, "#warnings li")]
         self.assertEqual(warnings, [os.path.join(FIXTURES, "wide_bar.txt") +
-                                    ":8: warning: title \"Hhhh\" ends at x 342, past the bar's 320"])
+                                    ":8: warning: title \"Hhhh\" ends at x 342, past the bar's 320 [-Wbar-width]"])
 
     def test_fetches_nothing(self):
         page = self.open("wide_bar.txt")

@@ -9,6 +9,7 @@
 #include "memory_file.h"
 #include "reader.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,47 +18,57 @@ inline pull_node* read_from(menu_run& run, const std::string& outline)
 {
     input_bytes in(outline);
     read_outline(run, in.get());
-    return run.menu_root;
+    return run.tree().head();
 }
 
-// Builds the whole menu from outline; returns the root.
-inline pull_node* build_from(menu_run& run, const std::string& outline)
+// Builds the whole menu from outline, as every tool builds it.
+inline std::optional<built_menu> build_from(menu_run& run, const std::string& outline)
 {
     input_bytes in(outline);
-    build_menu(run, in.get());
-    return run.menu_root;
+    return build_menu(run, in.get());
 }
 
-// The generated file for outline, without its five preamble lines.
-inline std::string generate(menu_run& run, const std::string& outline)
+// The generated file for a menu, without its five preamble lines.
+inline std::string tables_of(const built_menu& menu)
 {
-    build_from(run, outline);
     output_bytes out;
     dos_text::writer writer(out.get());
-    emit_tables(run, writer);
+    emit_tables(menu, writer);
     writer.flush();
     std::string text = out.text();
     return text.substr(text.find("\r\n\r\n\r\n") + 6);
+}
+
+// The same, for outline; "" when the menu could not be built.
+inline std::string generate(menu_run& run, const std::string& outline)
+{
+    std::optional<built_menu> menu = build_from(run, outline);
+    return menu ? tables_of(*menu) : "";
 }
 
 // The tools' own console lines that the run's phases reported.
 inline std::string messages_of(const menu_run& run)
 {
     std::string text;
-    for (const diagnostic& d : run.found.all())
-        if (d.level == diagnostic::message)
+    for (const diagnostic& d : run.found().all())
+        if (is_console_line(d))
             text += d.text;
     return text;
 }
 
-// Warnings and errors as "LINE: warning: TEXT", one per line.
+// Warnings and errors as "LINE: warning: TEXT [-Wname]", one per line.
 inline std::vector<std::string> findings_of(const menu_run& run)
 {
     std::vector<std::string> lines;
-    for (const diagnostic& d : run.found.all())
-        if (d.level != diagnostic::message)
-            lines.push_back(std::to_string(d.line) + (d.level == diagnostic::warning ? ": warning: " : ": error: ") +
-                            d.text);
+    for (diagnostic d : run.found().all()) {
+        if (is_console_line(d))
+            continue;
+        long at = d.line;
+        d.file.clear();
+        d.line = 0;
+        std::string line = located_line(d);  // ": warning: TEXT [-Wname]\n"
+        lines.push_back(std::to_string(at) + line.substr(0, line.size() - 1));
+    }
     return lines;
 }
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 #include <filesystem>
@@ -43,8 +45,8 @@ TEST_P(GoldenTables, MatchByteForByte)
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenTables, ::testing::Values(
     golden_case{"worked_example", ""},
-    golden_case{"ten_lines", "10: warning: a blank line makes an empty item\n"},
-    golden_case{"nasty", "21: warning: title \"Rab\" ends at x 348, past the bar's 320\n"}),
+    golden_case{"ten_lines", "10: warning: a blank line makes an empty item [-Wempty-item]\n"},
+    golden_case{"nasty", "21: warning: title \"Rab\" ends at x 348, past the bar's 320 [-Wbar-width]\n"}),
     case_name());
 
 TEST(BarforgeTool, CrLfOutlineAndCtrlZTailGiveTheSameFile)
@@ -86,6 +88,31 @@ TEST(BarforgeTool, BothToolsRunInASmallStack)
     EXPECT_EQ(read_file(dir.file("menu.svg")), read_file(fixtures + "/worked_example.svg"));
 #endif
 }
+
+// What --help and --version print is checked as every other write is: on
+// a full standard output they fail.
+class AnswersToAFullOutput : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(AnswersToAFullOutput, FailWithStatusOne)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "no /dev/full here; the answers' check is the same code on every platform";
+#else
+    scratch_dir dir;
+    run_result run = run_tool(GetParam(), dir.path(), [] { dup2(open("/dev/full", O_WRONLY), 1); });
+    EXPECT_EQ(run.status, 1);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, AnswersToAFullOutput,
+                         ::testing::Values(std::vector<std::string>{BARFORGE_PATH, "--version"},
+                                           std::vector<std::string>{BARFORGE_PATH, "--help"},
+                                           std::vector<std::string>{BARVIEW_PATH, "-h"},
+                                           std::vector<std::string>{BARVIEW_PATH, "--version"}),
+                         [](const auto& info) {
+                             std::string tool = info.param[0] == BARFORGE_PATH ? "barforge" : "barview";
+                             return tool + (info.param[1] == "--version" ? "_version" : "_help");
+                         });
 
 // Replacing the table keeps a symbolic link a link: the file it names,
 // whether it exists yet or not, is what gets the new tables.

@@ -96,9 +96,15 @@ const std::string options =
     "Options, before the file names:\n"
     "   --prefix NAME  start every generated identifier with NAME_\n"
     "   -Werror        fail, writing nothing, when there is a warning\n"
-    "   --help         print this text\n"
+    "   -Werror=NAME   fail, writing nothing, when there is a warning NAME\n"
+    "   -Wno-NAME      leave out the warning NAME\n"
+    "   --diagnostics-format=sarif\n"
+    "                  write warnings and errors to standard error as one SARIF log\n"
+    "   -h, --help     print this text\n"
     "   --version      print the version\n"
-    "A name of - means standard input or standard output.\n";
+    "A name of - means standard input or standard output.\n"
+    "Warnings: bar-width, drop-down-height, drop-down-width, wrap, long-text,\n"
+    "   empty-item, nul-byte, no-titles.\n";
 
 const std::string menu = fixture("worked_example.txt");
 const std::string table = fixture("worked_example.c");
@@ -106,18 +112,23 @@ const std::string picture = fixture("worked_example.svg");
 const std::string too_long = "File\n Open\n" + std::string(9000, 'x') + "\nHelp\n";
 const std::string pool_full = "in.txt:3: error: the string pool's 8192 bytes are full\n";
 const std::string wide = fixture("wide_bar.txt");
-const std::string wide_warning = "in.txt:8: warning: title \"Hhhh\" ends at x 342, past the bar's 320\n";
+const std::string wide_warning =
+    "in.txt:8: warning: title \"Hhhh\" ends at x 342, past the bar's 320 [-Wbar-width]\n";
+const std::string wide_error = "in.txt:8: error: title \"Hhhh\" ends at x 342, past the bar's 320 [-Werror=bar-width]\n";
 const std::string long_drop_down = fixture("long_drop_down.txt");
 const std::string wraps = repeated(std::string(254, 'w') + "\n", 23);
+// The worked example with its first line cut by a NUL.
+const std::string nul_menu = std::string("File\0Edit", 9) + menu.substr(menu.find('\n'));
 
-std::string wrap_warnings()
+// Under -Werror every warning is an error.
+std::string wrap_errors()
 {
     std::string w;
     for (int i = 1; i <= 22; ++i)
-        w += "in.txt:" + std::to_string(i) + ": warning: title \"" + std::string(254, 'w') + "\" ends at x " +
-             std::to_string(6 + 1542 * i) + ", past the bar's 320\n";
-    return w + "in.txt:23: warning: a position or size of \"" + std::string(254, 'w') +
-           "\" does not fit in 16 bits and wraps\n";
+        w += "in.txt:" + std::to_string(i) + ": error: title \"" + std::string(254, 'w') + "\" ends at x " +
+             std::to_string(6 + 1542 * i) + ", past the bar's 320 [-Werror=bar-width]\n";
+    return w + "in.txt:23: error: a position or size of \"" + std::string(254, 'w') +
+           "\" does not fit in 16 bits and wraps [-Werror=wrap]\n";
 }
 
 std::string prefixed(std::string text, const std::string& prefix)
@@ -154,8 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, CommandLines, ::testing::Values(
                  "", 1, "Too many strings\n", pool_full, {{"in.txt", too_long}}},
     command_case{"names_and_frames_do_not_fit", BARFORGE_PATH, {"in.txt", "menu.c"},
                  {{"in.txt", repeated("&F\n", 800)}}, "", "", 1, "Out of memory\nOut of memory\n",
-                 "in.txt:745: error: the string pool's 8192 bytes are full\n"
-                 "in.txt:1: error: the string pool's 8192 bytes are full\n",
+                 "in.txt:745: error: the string pool's 8192 bytes are full\n",
                  {{"in.txt", repeated("&F\n", 800)}}},
     command_case{"outline_is_a_folder", BARFORGE_PATH, {".", "menu.c"}, {}, "", "", 1, "Couldn't read ., sorry.\n",
                  "", {}},
@@ -193,23 +203,38 @@ INSTANTIATE_TEST_SUITE_P(Rows, CommandLines, ::testing::Values(
     command_case{"wide_bar", BARFORGE_PATH, {"in.txt", "menu.c"}, {{"in.txt", wide}}, "", "", 0, "", wide_warning,
                  {{"in.txt", wide}, {"menu.c", any_bytes}}},
     command_case{"long_drop_down", BARFORGE_PATH, {"in.txt", "menu.c"}, {{"in.txt", long_drop_down}}, "", "", 0, "",
-                 "in.txt:1: warning: drop-down of \"File\" ends at y 250, past the screen's 200\n",
+                 "in.txt:25: warning: drop-down of \"File\" ends at y 250, past the screen's 200 [-Wdrop-down-height]\n",
                  {{"in.txt", long_drop_down}, {"menu.c", any_bytes}}},
     command_case{"bar_wraps_in_16_bits", BARFORGE_PATH, {"-Werror", "in.txt", "menu.c"}, {{"in.txt", wraps}}, "",
-                 "", 1, "", wrap_warnings(), {{"in.txt", wraps}}},
+                 "", 1, "", wrap_errors(), {{"in.txt", wraps}}},
     command_case{"barview_wide_bar", BARVIEW_PATH, {"in.txt", "menu.svg"}, {{"in.txt", wide}}, "", "", 0, "",
                  wide_warning, {{"in.txt", wide}, {"menu.svg", any_bytes}}},
     command_case{"control_bytes_in_messages_are_escaped", BARFORGE_PATH, {"in.txt", "menu.c"},
                  {{"in.txt", "\x1b[2J" + std::string(50, 'w') + "\n"}}, "", "", 0, "",
-                 "in.txt:1: warning: title \"\\033[2J" + std::string(50, 'w') + "\" ends at x 348, past the bar's 320\n",
+                 "in.txt:1: warning: title \"\\033[2J" + std::string(50, 'w') + "\" ends at x 348, past the bar's 320 [-Wbar-width]\n",
                  {{"in.txt", "\x1b[2J" + std::string(50, 'w') + "\n"}, {"menu.c", any_bytes}}},
     command_case{"werror_keeps_the_former_table", BARFORGE_PATH, {"-Werror", "in.txt", "menu.c"},
-                 {{"in.txt", wide}, {"menu.c", "former\n"}}, "", "", 1, "", wide_warning,
+                 {{"in.txt", wide}, {"menu.c", "former\n"}}, "", "", 1, "", wide_error,
                  {{"in.txt", wide}, {"menu.c", "former\n"}}},
     command_case{"werror_without_warnings", BARFORGE_PATH, {"-Werror", "in.txt", "menu.c"}, {{"in.txt", menu}}, "",
                  "", 0, "", "", {{"in.txt", menu}, {"menu.c", table}}},
     command_case{"barview_werror", BARVIEW_PATH, {"-Werror", "in.txt", "menu.svg"}, {{"in.txt", wide}}, "", "", 1,
-                 "", wide_warning, {{"in.txt", wide}}},
+                 "", wide_error, {{"in.txt", wide}}},
+    command_case{"werror_of_one_name", BARFORGE_PATH, {"-Werror=bar-width", "in.txt", "menu.c"},
+                 {{"in.txt", wide}, {"menu.c", "former\n"}}, "", "", 1, "", wide_error,
+                 {{"in.txt", wide}, {"menu.c", "former\n"}}},
+    command_case{"werror_of_another_name", BARFORGE_PATH, {"-Werror=wrap", "in.txt", "menu.c"}, {{"in.txt", wide}},
+                 "", "", 0, "", wide_warning, {{"in.txt", wide}, {"menu.c", any_bytes}}},
+    command_case{"warning_turned_off", BARFORGE_PATH, {"-Wno-bar-width", "-Werror", "in.txt", "menu.c"},
+                 {{"in.txt", wide}}, "", "", 0, "", "", {{"in.txt", wide}, {"menu.c", any_bytes}}},
+    command_case{"barview_warning_turned_off", BARVIEW_PATH, {"-Wno-bar-width", "in.txt", "menu.svg"},
+                 {{"in.txt", wide}}, "", "", 0, "", "", {{"in.txt", wide}, {"menu.svg", any_bytes}}},
+    command_case{"nul_byte", BARFORGE_PATH, {"in.txt", "menu.c"}, {{"in.txt", nul_menu}}, "", "", 0, "",
+                 "in.txt:1: warning: a NUL byte ends the text; 4 bytes after it are dropped [-Wnul-byte]\n",
+                 {{"in.txt", nul_menu}, {"menu.c", table}}},
+    command_case{"no_titles", BARFORGE_PATH, {"in.txt", "menu.c"}, {{"in.txt", "# to do\n"}}, "", "", 0, "",
+                 "in.txt: warning: the outline has no titles, so the bar is empty [-Wno-titles]\n",
+                 {{"in.txt", "# to do\n"}, {"menu.c", fixture("empty.c")}}},
 
     // Options.
     command_case{"prefix", BARFORGE_PATH, {"--prefix", "ed", "in.txt", "menu.c"}, {{"in.txt", menu}}, "", "", 0, "",
@@ -217,26 +242,44 @@ INSTANTIATE_TEST_SUITE_P(Rows, CommandLines, ::testing::Values(
     command_case{"prefix_with_equals", BARFORGE_PATH, {"--prefix=Ed_2", "in.txt", "menu.c"}, {{"in.txt", menu}}, "",
                  "", 0, "", "", {{"in.txt", menu}, {"menu.c", prefixed(table, "Ed_2")}}},
     command_case{"prefix_not_an_identifier", BARFORGE_PATH, {"--prefix", "2-x", "in.txt", "menu.c"},
-                 {{"in.txt", menu}}, "", "", 1, barforge_usage, "", {{"in.txt", menu}}},
+                 {{"in.txt", menu}}, "", "", 1, barforge_usage, "barforge: --prefix '2-x' is not a C identifier\n",
+                 {{"in.txt", menu}}},
     command_case{"prefix_empty", BARFORGE_PATH, {"--prefix=", "in.txt", "menu.c"}, {{"in.txt", menu}}, "", "", 1,
-                 barforge_usage, "", {{"in.txt", menu}}},
+                 barforge_usage, "barforge: --prefix '' is not a C identifier\n", {{"in.txt", menu}}},
+    command_case{"prefix_without_a_name", BARFORGE_PATH, {"in.txt", "menu.c", "--prefix"}, {{"in.txt", menu}}, "",
+                 "", 1, barforge_usage, "barforge: 3 file names given, 2 expected\n", {{"in.txt", menu}}},
+    command_case{"prefix_last", BARFORGE_PATH, {"--prefix"}, {}, "", "", 1, barforge_usage,
+                 "barforge: option '--prefix' needs a NAME\n", {}},
     command_case{"help", BARFORGE_PATH, {"--help"}, {}, "", "", 0,
                  barforge_usage + options + "The manual: man barforge\n", "", {}},
     command_case{"barview_help", BARVIEW_PATH, {"--help"}, {}, "", "", 0,
                  barview_usage + options + "The manual: man barview\n", "", {}},
+    command_case{"short_help", BARFORGE_PATH, {"-h"}, {}, "", "", 0,
+                 barforge_usage + options + "The manual: man barforge\n", "", {}},
+    command_case{"barview_short_help", BARVIEW_PATH, {"-h"}, {}, "", "", 0,
+                 barview_usage + options + "The manual: man barview\n", "", {}},
     command_case{"version", BARFORGE_PATH, {"--version"}, {}, "", "", 0, "barforge " TOOLS_VERSION "\n", "", {}},
     command_case{"barview_version", BARVIEW_PATH, {"--version"}, {}, "", "", 0, "barview " TOOLS_VERSION "\n", "",
                  {}},
-    command_case{"no_argument", BARFORGE_PATH, {}, {}, "", "", 1, barforge_usage, "", {}},
-    command_case{"one_argument", BARFORGE_PATH, {"in.txt"}, {{"in.txt", menu}}, "", "", 1, barforge_usage, "",
-                 {{"in.txt", menu}}},
+    command_case{"no_argument", BARFORGE_PATH, {}, {}, "", "", 1, barforge_usage,
+                 "barforge: no file names given, 2 expected\n", {}},
+    command_case{"one_argument", BARFORGE_PATH, {"in.txt"}, {{"in.txt", menu}}, "", "", 1, barforge_usage,
+                 "barforge: 1 file name given, 2 expected\n", {{"in.txt", menu}}},
     command_case{"three_arguments", BARFORGE_PATH, {"in.txt", "menu.c", "more.c"}, {{"in.txt", menu}}, "", "", 1,
-                 barforge_usage, "", {{"in.txt", menu}}},
+                 barforge_usage, "barforge: 3 file names given, 2 expected\n", {{"in.txt", menu}}},
     command_case{"unknown_option", BARFORGE_PATH, {"-x", "in.txt", "menu.c"}, {{"in.txt", menu}}, "", "", 1,
-                 barforge_usage, "", {{"in.txt", menu}}},
+                 barforge_usage, "barforge: unknown option '-x'\n", {{"in.txt", menu}}},
+    command_case{"unknown_warning", BARFORGE_PATH, {"-Wno-bar", "in.txt", "menu.c"}, {{"in.txt", menu}}, "", "", 1,
+                 barforge_usage, "barforge: unknown option '-Wno-bar'\n", {{"in.txt", menu}}},
+    command_case{"unknown_option_is_shown_safely", BARFORGE_PATH, {"-\x1b[2J", "in.txt", "menu.c"},
+                 {{"in.txt", menu}}, "", "", 1, barforge_usage, "barforge: unknown option '-\\033[2J'\n",
+                 {{"in.txt", menu}}},
     command_case{"options_come_first", BARFORGE_PATH, {"in.txt", "menu.c", "-Werror"}, {{"in.txt", menu}}, "", "",
-                 1, barforge_usage, "", {{"in.txt", menu}}},
-    command_case{"barview_no_argument", BARVIEW_PATH, {}, {}, "", "", 1, barview_usage, "", {}}),
+                 1, barforge_usage, "barforge: 3 file names given, 2 expected\n", {{"in.txt", menu}}},
+    command_case{"barview_no_argument", BARVIEW_PATH, {}, {}, "", "", 1, barview_usage,
+                 "barview: no file names given, 2 expected\n", {}},
+    command_case{"barview_unknown_option", BARVIEW_PATH, {"--fast", "in.txt", "menu.svg"}, {{"in.txt", menu}}, "",
+                 "", 1, barview_usage, "barview: unknown option '--fast'\n", {{"in.txt", menu}}}),
     case_name());
 
 }  // namespace

@@ -21,12 +21,17 @@ std::ostream& operator<<(std::ostream& os, const coordinate_case& row)
 
 class Coordinates : public ::testing::TestWithParam<coordinate_case> {};
 
+// A root alone, whose position and size are all the value: its coordinate
+// line is x and y, then w and h.
 TEST_P(Coordinates, AreRemainderPlusWholeCells)
 {
-    std::string line;
-    append_xw(line, static_cast<std::int16_t>(GetParam().value));
-    append_yh(line, static_cast<std::int16_t>(GetParam().value));
-    EXPECT_EQ(line, std::string(GetParam().horizontal) + GetParam().vertical);
+    pull_node root;
+    root.name = "root_pull";
+    root.x = root.y = root.w = root.h = static_cast<std::int16_t>(GetParam().value);
+    diagnostics none;
+    std::string body = tables_of(built_menu(root, none));
+    std::string pair = std::string(GetParam().horizontal) + GetParam().vertical;
+    EXPECT_NE(body.find("\n\t" + pair + pair + "\r\n"), std::string::npos) << body;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Coordinates, ::testing::Values(

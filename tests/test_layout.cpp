@@ -21,17 +21,17 @@ void expect_box(const pull_node* e, box want)
 }
 
 // The tree the layout leaves, built the one way every tool builds it.
-pull_node* laid_out(menu_run& run, const std::string& outline)
+const pull_node* laid_out(menu_run& run, const std::string& outline)
 {
-    build_from(run, outline);
-    EXPECT_FALSE(run.failed);
-    return run.menu_root;
+    std::optional<built_menu> menu = build_from(run, outline);
+    EXPECT_TRUE(menu);
+    return menu ? menu->root() : nullptr;
 }
 
 TEST(Layout, FramesBarAndRoot)
 {
     menu_run run;
-    pull_node* root = laid_out(run, "File\n Open\n Save as\nEdit\nOptions\n");
+    const pull_node* root = laid_out(run, "File\n Open\n Save as\nEdit\nOptions\n");
     expect_box(root, {0, 0, 320, 8});
     EXPECT_STREQ(root->name, "root_pull");
     EXPECT_EQ(root->text, nullptr);
@@ -63,7 +63,7 @@ TEST(Layout, FramesBarAndRoot)
 TEST(Layout, NothingKeepsTheBarWithinItsWidth)
 {
     menu_run run;
-    pull_node* root = laid_out(run, "Aaaa\nBbbb\nCccc\nDddd\nEeee\nFfff\nGggg\nHhhh\n");
+    const pull_node* root = laid_out(run, "Aaaa\nBbbb\nCccc\nDddd\nEeee\nFfff\nGggg\nHhhh\n");
     auto titles = chain_of(root->children);
     ASSERT_EQ(titles.size(), 8u);
     expect_box(titles[7], {300, -1, 42, 8});
@@ -77,7 +77,7 @@ TEST(Layout, PositionsWrapIn16Bits)
     // 23 lines of 254 bytes and their names just fit in the pool.
     ASSERT_LT(23 * (255 + 9) + 23 * 10, 8191);
     menu_run run;
-    pull_node* root = laid_out(run, outline);
+    const pull_node* root = laid_out(run, outline);
     auto titles = chain_of(root->children);
     ASSERT_EQ(titles.size(), 23u);
     EXPECT_EQ(titles[0]->w, 1542);
@@ -87,7 +87,7 @@ TEST(Layout, PositionsWrapIn16Bits)
 TEST(Layout, EmptyOutlineIsTheRootAlone)
 {
     menu_run run;
-    pull_node* root = laid_out(run, "# nothing\n");
+    const pull_node* root = laid_out(run, "# nothing\n");
     expect_box(root, {0, 0, 320, 8});
     EXPECT_EQ(root->children, nullptr);
 }
@@ -95,7 +95,7 @@ TEST(Layout, EmptyOutlineIsTheRootAlone)
 TEST(Layout, FrameFitsTheLongestAndTheCount)
 {
     menu_run run;
-    pull_node* root = laid_out(run, "File\n ab\n abcd\n abc\n");
+    const pull_node* root = laid_out(run, "File\n ab\n abcd\n abc\n");
     expect_box(root->children->children, {-1, 8, 6 * 4 + 5, 8 * 3 + 3});
 }
 
@@ -107,7 +107,8 @@ TEST(Layout, FrameNameThatDoesNotFitStopsTheFrames)
     menu_run run;
     pull_node* top = read_from(run, first + "\nHelp\n Go\n");
     ASSERT_EQ(chain_of(top).size(), 2u);
-    EXPECT_FALSE(add_frames(run));
+    add_frames(run);
+    EXPECT_TRUE(run.failed());
     EXPECT_EQ(messages_of(run), "Out of memory\n");
     EXPECT_EQ(findings_of(run), std::vector<std::string>{"2: error: the string pool's 8192 bytes are full"});
     pull_node* help = top->next;
@@ -116,8 +117,8 @@ TEST(Layout, FrameNameThatDoesNotFitStopsTheFrames)
     ASSERT_NE(help->children, nullptr);
     EXPECT_STREQ(help->children->name, "hel_go_pull");
     expect_box(help->children, {0, 0, 0, 0});
-    EXPECT_TRUE(lay_out_bar(run));
-    EXPECT_STREQ(run.menu_root->name, "root_pull");
+    lay_out_bar(run);
+    EXPECT_STREQ(run.tree().head()->name, "root_pull");
 }
 
 }  // namespace

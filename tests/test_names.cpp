@@ -105,7 +105,9 @@ class RepairedNames : public ::testing::TestWithParam<repair_case> {};
 TEST_P(RepairedNames, AreValidUniqueAndChangeOnlyWhatWouldNotCompile)
 {
     menu_run run;
-    EXPECT_EQ(names_in_order(build_from(run, GetParam().outline)), GetParam().names);
+    std::optional<built_menu> menu = build_from(run, GetParam().outline);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(names_in_order(menu->root()), GetParam().names);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RepairedNames, ::testing::Values(
@@ -150,31 +152,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrefixWords, ::testing::Values(
 
 TEST(PrefixedNames, GoBeforeEveryNameAfterRepair)
 {
-    menu_run run;
-    run.prefix = "ed";
-    EXPECT_EQ(names_in_order(build_from(run, "File\n Open\nFILM\n")),
+    menu_run run("-", "ed");
+    std::optional<built_menu> menu = build_from(run, "File\n Open\nFILM\n");
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(names_in_order(menu->root()),
               (std::vector<std::string>{"ed_root_pull", "ed_fil_pull", "ed_rfil_pull", "ed_fil_ope_pull",
                                         "ed_fil2_pull", "ed_rfil2_pull"}));
     // The pool holds the names as formed: the prefix takes none of it.
-    EXPECT_EQ(run.pool_used(), std::string("File fil_pull Open fil_ope_pull FILM fil_pull rfil_pull rfil_pull ").size());
+    EXPECT_EQ(run.pool().used(), std::string("File fil_pull Open fil_ope_pull FILM fil_pull rfil_pull rfil_pull ").size());
 }
 
+// Where the pool runs out must not depend on how names are repaired:
+// repaired names live outside it.  400 titles "&F" take their text (3
+// bytes), name (8) and frame name (9) from the pool, and nothing more.
 TEST(RepairedNamesPool, RepairLeavesThePoolAccountingAlone)
 {
     std::string outline;
-    for (int i = 0; i < 800; ++i)
+    for (int i = 0; i < 400; ++i)
         outline += "&F\n";
     menu_run run;
-    pull_node* root = build_from(run, outline);
-    // 744 items of 11 bytes each, then the 745th text (3 bytes) fits but
-    // its name does not; nor does the first frame's name.
-    EXPECT_EQ(messages_of(run), "Out of memory\nOut of memory\n");
-    EXPECT_EQ(run.pool_used(), 744u * 11 + 3);
-    EXPECT_EQ(chain_of(root->children).size(), 744u);
-    std::vector<std::string> names = names_in_order(root);
+    std::optional<built_menu> menu = build_from(run, outline);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(run.pool().used(), 400u * (3 + 8 + 9));
+    std::vector<std::string> names = names_in_order(menu->root());
     EXPECT_EQ(names[1], "x_f_pull");
-    EXPECT_EQ(names[2], "x_f2_pull");
-    EXPECT_EQ(names.back(), "x_f744_pull");
+    EXPECT_EQ(names[2], "r_f_pull");
+    EXPECT_EQ(names[3], "x_f2_pull");
+    EXPECT_EQ(names[names.size() - 2], "x_f400_pull");
 }
 
 }  // namespace

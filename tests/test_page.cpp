@@ -14,18 +14,20 @@ namespace {
 std::string page_of(const std::string& outline)
 {
     menu_run run("menu.txt");
-    build_from(run, outline);
+    std::optional<built_menu> menu = build_from(run, outline);
     output_bytes out;
-    write_page(out.get(), picture_of(run.menu_root), run.found);
+    if (menu)
+        write_page(out.get(), picture_of(*menu), menu->found());
     return out.text();
 }
 
 std::string sheet_of(const std::string& outline)
 {
     menu_run run;
-    build_from(run, outline);
+    std::optional<built_menu> menu = build_from(run, outline);
     output_bytes out;
-    write_sheet(out.get(), picture_of(run.menu_root));
+    if (menu)
+        write_sheet(out.get(), picture_of(*menu));
     return out.text();
 }
 
@@ -62,7 +64,7 @@ TEST(Page, ListsTheWarningsAsTheConsoleDoes)
 {
     std::string page = page_of("Aaaa\nBbbb\nCccc\nDddd\nEeee\nFfff\nGggg\n<&\"\x82\x01>\n");
     EXPECT_NE(page.find("<ul id=\"warnings\">\n<li>menu.txt:8: warning: title &quot;&lt;&amp;&quot;\u00e9\\001&gt;&quot; "
-                        "ends at x 354, past the bar's 320</li>\n</ul>\n"),
+                        "ends at x 354, past the bar's 320 [-Wbar-width]</li>\n</ul>\n"),
               std::string::npos);
     EXPECT_NE(page_of(worked_example).find("<ul id=\"warnings\">\n</ul>\n"), std::string::npos);
 }

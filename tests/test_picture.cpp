@@ -24,7 +24,7 @@ class PicturePlaces : public ::testing::TestWithParam<placed_case> {};
 TEST_P(PicturePlaces, AddUpTheTablesOffsets)
 {
     menu_run run;
-    menu_picture picture = picture_of(build_from(run, "File\n Open\n Quit\nHelp\n"));
+    menu_picture picture = picture_of(build_from(run, "File\n Open\n Quit\nHelp\n").value());
     ASSERT_EQ(picture.titles.size(), 2u);
     EXPECT_EQ(picture.bar_end, 90);
     const placed_case& c = GetParam();
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PicturePlaces, ::testing::Values(
 TEST(PictureText, IsTheHostsBytesUpToAnEscapedNul)
 {
     menu_run run;
-    menu_picture picture = picture_of(build_from(run, "Caf\\351\n ab\\0cd\n"));
+    menu_picture picture = picture_of(build_from(run, "Caf\\351\n ab\\0cd\n").value());
     EXPECT_EQ(picture.titles[0].title.text, "Caf\xe9");
     EXPECT_EQ(picture.titles[0].items[0].text, "ab");
     EXPECT_EQ(description(picture.titles[0].items[0]), "caf_ab__pull \u2014 ab \u2014 x 1, y 1, w 39, h 9");

@@ -22,24 +22,29 @@ struct pool_case {
 
 class PoolSave : public ::testing::TestWithParam<pool_case> {
 protected:
-    menu_run run;
+    string_pool pool;
 };
 
 TEST_P(PoolSave, AcceptsWhatFitsBeforeTheLastByte)
 {
+    const char* next = nullptr;  // right behind the last copy
     for (const save_step& step : GetParam().steps) {
         std::string s(step.length, 'k');
-        char* before = run.pool_next;
-        char* copy = run.pool_save(s.c_str());
+        std::size_t before = pool.used();
+        char* copy = pool.pool_save(s.c_str());
         if (step.accepted) {
-            ASSERT_EQ(copy, before) << "length " << step.length;
+            ASSERT_NE(copy, nullptr) << "length " << step.length;
+            if (next) {
+                EXPECT_EQ(copy, next) << "length " << step.length;
+            }
+            next = copy + step.length + 1;
             EXPECT_EQ(std::string(copy), s);
         } else {
             ASSERT_EQ(copy, nullptr) << "length " << step.length;
-            EXPECT_EQ(run.pool_next, before);
+            EXPECT_EQ(pool.used(), before);
         }
     }
-    EXPECT_EQ(run.pool_used(), GetParam().used_after);
+    EXPECT_EQ(pool.used(), GetParam().used_after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PoolSave, ::testing::Values(
@@ -52,23 +57,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, PoolSave, ::testing::Values(
 
 TEST(PoolSaveCopies, SameTextTwiceIsStoredTwice)
 {
-    menu_run run;
-    char* first = run.pool_save("File");
-    char* second = run.pool_save("File");
-    EXPECT_NE(first, second);
-    EXPECT_EQ(run.pool_used(), 10u);
+    string_pool pool;
+    char* first = pool.pool_save("File");
+    char* second = pool.pool_save("File");
+    EXPECT_EQ(second, first + 5);
+    EXPECT_STREQ(second, "File");
+    EXPECT_EQ(pool.used(), 10u);
 }
 
-TEST(PullNode, StartsZeroFilled)
+// The tree links entries by address: one made early must stay where it is,
+// with what it holds, however many are made after it.
+TEST(MenuTree, EntriesKeepTheirPlacesAsMoreAreMade)
 {
-    menu_run run;
-    pull_node* node = run.new_pull_node();
-    ASSERT_NE(node, nullptr);
-    EXPECT_EQ(node->next, nullptr);
-    EXPECT_EQ(node->children, nullptr);
-    EXPECT_EQ(node->text, nullptr);
-    EXPECT_EQ(node->name, nullptr);
-    EXPECT_EQ(node->x | node->y | node->w | node->h | node->indented, 0);
+    menu_tree tree;
+    std::vector<pull_node*> made;
+    for (int i = 0; i < 20000; ++i) {
+        pull_node* entry = tree.new_entry();
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->next, nullptr);
+        entry->line = i;
+        made.push_back(entry);
+    }
+    for (int i = 0; i < 20000; ++i)
+        ASSERT_EQ(made[static_cast<std::size_t>(i)]->line, i);
 }
 
 }  // namespace

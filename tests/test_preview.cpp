@@ -42,9 +42,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, PreviewText, ::testing::Values(
 // The picture barview draws for an outline.
 std::string sheet_of(menu_run& run, const std::string& outline)
 {
-    build_from(run, outline);
+    std::optional<built_menu> menu = build_from(run, outline);
+    EXPECT_TRUE(menu);
+    if (!menu)
+        return "";
     output_bytes out;
-    write_sheet(out.get(), picture_of(run.menu_root));
+    write_sheet(out.get(), picture_of(*menu));
     return out.text();
 }
 
@@ -131,7 +134,7 @@ TEST_P(PreviewSheet, HasPanelsOfOneSizeInRowsOfThreeThatFit1920Pixels)
 {
     menu_run run;
     std::string picture = sheet_of(run, GetParam().outline);
-    ASSERT_FALSE(run.failed) << "the outline must build";
+    ASSERT_FALSE(run.failed()) << "the outline must build";
     const std::size_t titles = GetParam().titles;
     EXPECT_EQ(sheet_attribute(picture, "width"), titles >= 3 ? 1877 : titles == 2 ? 1251 : 626);
     const std::string area = "<svg y=\"10\" width=\"360\" height=\"240\">";
@@ -177,7 +180,7 @@ TEST(PreviewSheet, TheLargestOutlinesAreTheLargestThePoolAdmits)
     for (const std::string& outline : {one_item_of(8154), one_letter_items(744), many_titles(482, 0)}) {
         menu_run run;
         build_from(run, outline);
-        EXPECT_TRUE(run.failed) << outline.size() << " bytes";
+        EXPECT_TRUE(run.failed()) << outline.size() << " bytes";
     }
 }
 
@@ -289,7 +292,7 @@ TEST(PreviewHover, NamesEveryEntry)
 {
     menu_run run;
     std::string picture = sheet_of(run, "File\n New\n Open\n Quit\nEdit\n Cut\n Paste\nHelp\n");
-    std::vector<const pull_node*> todo = {run.menu_root};
+    std::vector<const pull_node*> todo = {run.tree().head()};
     while (!todo.empty()) {
         const pull_node* entry = todo.back();
         todo.pop_back();
@@ -325,7 +328,7 @@ TEST_P(PreviewSize, GrowsByTheEntry)
     const std::size_t bytes_per_entry = 1536;
     menu_run run;
     std::string picture = sheet_of(run, GetParam().outline);
-    std::size_t entries = entries_under(run.menu_root);
+    std::size_t entries = entries_under(run.tree().head());
     EXPECT_LE(picture.size(), bytes_per_entry * entries) << entries << " entries";
 }
 

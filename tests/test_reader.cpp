@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,6 +32,7 @@ struct reader_case {
     std::string outline;
     std::string tree;
     std::string console;
+    std::vector<std::string> warnings = {};
 };
 
 class ReadingOutline : public ::testing::TestWithParam<reader_case> {};
@@ -41,7 +43,12 @@ TEST_P(ReadingOutline, BuildsTheTree)
     pull_node* top = read_from(run, GetParam().outline);
     EXPECT_EQ(messages_of(run), GetParam().console);
     EXPECT_EQ(dump(top), GetParam().tree);
-    EXPECT_EQ(run.failed, !GetParam().console.empty());
+    EXPECT_EQ(run.failed(), !GetParam().console.empty());
+    std::vector<std::string> warnings;
+    for (const std::string& f : findings_of(run))
+        if (f.find(": warning: ") != std::string::npos)
+            warnings.push_back(f);
+    EXPECT_EQ(warnings, GetParam().warnings);
 }
 
 const std::string ten_lines =
@@ -75,9 +82,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadingOutline, ::testing::Values(
     reader_case{"short_prefixes", "Help\n Go\n", "hel_pull=Help [hel_go_pull=Go]\n", ""},
     reader_case{"last_line_without_line_feed", "File\n Quit", "fil_pull=File [fil_qui_pull=Quit]\n", ""},
     reader_case{"ctrl_z_ends_outline", "File\n Open\x1a\n Quit\nHelp\n", "fil_pull=File [fil_ope_pull=Open]\n", ""},
-    reader_case{"nul_ends_text", std::string("File\n Op\0en\n Quit\n", 18),
-                "fil_pull=File [fil_op_pull=Op, fil_qui_pull=Quit]\n", ""},
-    reader_case{"nul_first_is_top_level", std::string("\0File\n", 6), "_pull=\n", ""},
+    reader_case{"nul_ends_text", std::string("File\n Op\0en  \n Quit\n", 20),
+                "fil_pull=File [fil_op_pull=Op, fil_qui_pull=Quit]\n", "",
+                {"2: warning: a NUL byte ends the text; 4 bytes after it are dropped [-Wnul-byte]"}},
+    reader_case{"nul_first_is_top_level", std::string("\0File\r\n", 7), "_pull=\n", "",
+                {"1: warning: a NUL byte ends the text; 4 bytes after it are dropped [-Wnul-byte]"}},
+    reader_case{"nul_ends_a_long_line_once", "File\n A" + std::string(1, '\0') + std::string(70000, 'b') + '\0' + "\n",
+                "fil_pull=File [fil_a_pull=A]\n", "",
+                {"2: warning: a NUL byte ends the text; 70001 bytes after it are dropped [-Wnul-byte]"}},
+    reader_case{"nul_in_a_comment_is_skipped", std::string("#\0\nFile\n", 8), "fil_pull=File\n", ""},
     reader_case{"indented_first_item_heads_the_bar", "  Open\n  Save\nFile\n Quit\n",
                 "ope_pull=Open [ope_sav_pull=Save]\nfil_pull=File [fil_qui_pull=Quit]\n", ""},
     reader_case{"blank_first_line_heads_the_bar", "# c\n\nFile\n", "_pull=\nfil_pull=File\n", ""},
@@ -99,21 +112,24 @@ TEST(ReadingOutlineFailure, AReadErrorEndsTheInputWithItsMessage)
     menu_run run("menus/");
     std::FILE* dir = file_system::open_for_reading(".");
     ASSERT_NE(dir, nullptr);
-    EXPECT_FALSE(read_outline(run, dir));
+    read_outline(run, dir);
+    EXPECT_TRUE(run.failed());
     EXPECT_EQ(messages_of(run), "Couldn't read menus/, sorry.\n");
-    EXPECT_EQ(run.menu_root, nullptr);
+    EXPECT_EQ(run.tree().head(), nullptr);
     std::fclose(dir);
 }
 
 TEST(ReadingOutlineFailure, PoolHoldsTextThenNameInOutlineOrder)
 {
     menu_run run;
-    EXPECT_TRUE(read_outline(run, input_bytes(ten_lines).get()));
+    read_outline(run, input_bytes(ten_lines).get());
+    EXPECT_FALSE(run.failed());
     const char expected[] =
         "File\0fil_pull\0New\0fil_new_pull\0Open file\0fil_ope_pull\0Quit\0fil_qui_pull\0"
         "Edit\0edi_pull\0Undo\0edi_und_pull\0Help\0hel_pull\0Go\0hel_go_pull\0\0hel__pull";
-    ASSERT_EQ(run.pool_used(), 144u);
-    EXPECT_EQ(std::string(run.string_pool.get(), 144), std::string(expected, sizeof expected));
+    // The first text stands at the start of the pool.
+    ASSERT_EQ(run.pool().used(), 144u);
+    EXPECT_EQ(std::string(run.tree().head()->text, 144), std::string(expected, sizeof expected));
 }
 
 }  // namespace
