@@ -26,3 +26,15 @@ check_cmake_host() {
     fail "CMake example: collection holds $(grep -c '^---------\*' "$headers") entries, not 2"
   [ ! -e "$headers.work" ] || fail "CMake example: the collection's work folder was left behind"
 }
+
+# check_ignored SOURCE PATH COPY: every file that a build left in COPY, a
+# copy of SOURCE/PATH, and that SOURCE/PATH lacks, is one that git ignores
+# there, so that the same build in the checkout leaves nothing untracked.
+# Nothing to check where SOURCE is no git checkout.
+check_ignored() {
+  local file
+  git -C "$1" rev-parse >/dev/null 2>&1 || return 0
+  for file in $(ls -A "$3"); do
+    [ -e "$1/$2/$file" ] || git -C "$1" check-ignore -q "$2/$file" || fail "$2/$file is left untracked in a checkout"
+  done
+}

@@ -23,6 +23,7 @@ echo "make example"
 cd "$work/examples/make-host"
 make -s CC="$cc" HOST="$src/tests/host"
 ./menudemo | grep -q '^File at x 6$' || fail "make example: wrong menu"
+check_ignored "$src" examples/make-host .
 before=$(stamp menu.c)
 make -q menudemo || fail "make example: not up to date after a build"
 make -s CC="$cc" HOST="$src/tests/host"
