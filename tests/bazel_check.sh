@@ -22,9 +22,12 @@ mkdir -p "$dir/src/tests"
 cp -r "$src"/{WORKSPACE,BUILD.bazel,bazel,barforge,barview,headskim,common,examples} "$dir/src"
 cp -r "$src/tests/host" "$dir/src/tests"
 cd "$dir/src"
+# One Bazel server serves every step, and goes when the test ends (or,
+# should the test be killed, after a minute of idling).
+bazel() { command bazel --output_user_root="$dir/root" --output_base="$dir/output" --max_idle_secs=60 "$@"; }
+trap 'bazel shutdown >/dev/null 2>&1 || true' EXIT
 build() { # [OPTION...]: the build's summary, its processes by kind
-  bazel --batch --output_user_root="$dir/root" --output_base="$dir/output" \
-    build "$@" --jobs=4 --nosandbox_debug --disk_cache="$dir/cache" //examples/bazel-host:all //:barforge >"$dir/said" 2>&1 ||
+  bazel build "$@" --jobs=4 --nosandbox_debug --disk_cache="$dir/cache" //examples/bazel-host:all >"$dir/said" 2>&1 ||
     fail "bazel build: $(cat "$dir/said")"
   sed -n 's/^INFO: [0-9]* process[es]*: //p' "$dir/said"
 }
@@ -35,7 +38,8 @@ build >/dev/null
 check_ignored "$src" . .
 "$barforge" examples/menu.txt "$dir/menu.c"
 cmp -s "$out/menu.c" "$dir/menu.c" || fail "the tables differ from the CMake-built barforge's"
-[ "$(bazel-bin/barforge --version)" = "$("$barforge" --version)" ] || fail "the versions differ"
+# The rules' own barforge, built for the machine that runs the actions.
+[ "$(bazel-out/*-exec-*/bin/barforge --version)" = "$("$barforge" --version)" ] || fail "the versions differ"
 grep -q '^struct pull tool_root_pull = ' "$out/tools.c" || fail "prefix not passed on"
 grep -q '<svg' "$out/menu.svg" || fail "no picture"
 [ "$(grep -c '^---------\*' "$out/headers.txt")" = 2 ] || fail "collection does not hold 2 entries"
@@ -55,7 +59,7 @@ summary=$(build)
 [[ $summary =~ ^([0-9]+\ internal)?\.$ ]] || fail "work done with nothing changed after a rebuild: $summary"
 
 # The actions are cacheable: after a clean, none runs again.
-bazel --batch --output_user_root="$dir/root" --output_base="$dir/output" clean >/dev/null 2>&1
+bazel clean >/dev/null 2>&1
 summary=$(build)
 [[ $summary =~ ^[0-9]+\ (disk|remote)\ cache\ hit(,\ [0-9]+\ internal)?\.$ ]] || fail "actions ran again after a clean: $summary"
 
