@@ -1,5 +1,7 @@
 # Runs headskim on each source in a fresh folder, then moves the
-# collection to its place.  Called by headskim_collect().
+# collection to its place.  Called by headskim_collect().  A failed run
+# leaves neither the folder nor a collection, so that no stale one is
+# taken for current; a good one leaves the collection alone.
 string(REPLACE "|" ";" sources "${SOURCES}")
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -10,6 +12,8 @@ foreach(source IN LISTS sources)
     RESULT_VARIABLE status
     OUTPUT_VARIABLE said)
   if(NOT status EQUAL 0)
+    file(REMOVE_RECURSE "${WORK_DIR}")
+    file(REMOVE "${COLLECTION}")
     message(FATAL_ERROR "headskim ${source}: ${said}")
   endif()
 endforeach()

@@ -4,20 +4,37 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 stamp() { stat -c %y "$1"; }
 
 # check_cmake_host BUILD_FOLDER: run from the example's source folder,
-# after a first build.  The tables are rebuilt when the outline changes,
-# and only then; the collection holds one entry per source however often
-# it is rebuilt.
+# after a first build.  The tables (made in a subfolder) and the picture
+# are rebuilt when the outline changes, and only then; the second menu's
+# names carry its prefix; the collection holds one entry per source
+# however often it is rebuilt, and nothing of its making is left beside it.
 check_cmake_host() {
-  local tables="$1/menu.c" headers="$1/headers.txt" before
+  local tables="$1/tables/menu.c" picture="$1/preview/menu.svg" headers="$1/headers.txt" before drawn
   [ -s "$tables" ] || fail "CMake example: no tables"
-  before=$(stamp "$tables")
+  grep -q '^struct pull tool_root_pull = ' "$1/tables/tools.c" || fail "CMake example: PREFIX not passed on"
+  grep -q '<svg' "$picture" || fail "CMake example: no picture"
+  before=$(stamp "$tables") drawn=$(stamp "$picture")
   cmake --build "$1" >/dev/null
   [ "$(stamp "$tables")" = "$before" ] || fail "CMake example: tables rebuilt with nothing changed"
   touch ../menu.txt
   cmake --build "$1" >/dev/null
   [ "$(stamp "$tables")" != "$before" ] || fail "CMake example: tables not rebuilt after the outline changed"
+  [ "$(stamp "$picture")" != "$drawn" ] || fail "CMake example: picture not drawn again after the outline changed"
   touch ../menudemo.c
   cmake --build "$1" >/dev/null
   [ "$(grep -c '^---------\*' "$headers")" = 2 ] ||
     fail "CMake example: collection holds $(grep -c '^---------\*' "$headers") entries, not 2"
+  [ ! -e "$headers.work" ] || fail "CMake example: the collection's work folder was left behind"
+}
+
+# check_ignored SOURCE PATH COPY: every file that a build left in COPY, a
+# copy of SOURCE/PATH, and that SOURCE/PATH lacks, is one that git ignores
+# there, so that the same build in the checkout leaves nothing untracked.
+# Nothing to check where SOURCE is no git checkout.
+check_ignored() {
+  local file
+  git -C "$1" rev-parse >/dev/null 2>&1 || return 0
+  for file in $(ls -A "$3"); do
+    [ -e "$1/$2/$file" ] || git -C "$1" check-ignore -q "$2/$file" || fail "$2/$file is left untracked in a checkout"
+  done
 }

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Builds the example Bazel host project from scratch in a copy of the
+# sources, the tools with it, then checks that a changed outline rebuilds
+# the tables and the program, that a build with nothing changed (a touched
+# outline included) executes nothing, that after a clean every action
+# comes from the cache, and that the collection, run outside the sandbox,
+# leaves nothing beside itself.  The tables must be those of the
+# CMake-built barforge.  Skipped (77) without bazel, except under CI=true.
+#   bazel_check.sh <source folder> <scratch folder> <CMake-built barforge>
+set -euo pipefail
+src=$1 dir=$2 barforge=$3
+. "$(dirname "$0")/host_build_checks.sh"
+if ! command -v bazel >/dev/null 2>&1; then
+  [ "${CI:-}" = true ] && fail "bazel is missing"
+  echo "bazel missing: the Bazel example is not checked"; exit 77
+fi
+
+# The install base is kept between runs; the output base, the cache and
+# the copy of the sources are made afresh.
+rm -rf "$dir/src" "$dir/output" "$dir/cache"
+mkdir -p "$dir/src/tests"
+cp -r "$src"/{WORKSPACE,BUILD.bazel,bazel,barforge,barview,headskim,common,examples} "$dir/src"
+cp -r "$src/tests/host" "$dir/src/tests"
+cd "$dir/src"
+# One Bazel server serves every step, and goes when the test ends (or,
+# should the test be killed, after a minute of idling).
+bazel() { command bazel --output_user_root="$dir/root" --output_base="$dir/output" --max_idle_secs=60 "$@"; }
+trap 'bazel shutdown >/dev/null 2>&1 || true' EXIT
+build() { # [OPTION...]: the build's summary, its processes by kind
+  bazel build "$@" --jobs=4 --nosandbox_debug --disk_cache="$dir/cache" //examples/bazel-host:all >"$dir/said" 2>&1 ||
+    fail "bazel build: $(cat "$dir/said")"
+  sed -n 's/^INFO: [0-9]* process[es]*: //p' "$dir/said"
+}
+out=bazel-bin/examples/bazel-host
+
+build >/dev/null
+"$out/menudemo" | grep -q '^File at x 6$' || fail "wrong menu"
+check_ignored "$src" . .
+"$barforge" examples/menu.txt "$dir/menu.c"
+cmp -s "$out/menu.c" "$dir/menu.c" || fail "the tables differ from the CMake-built barforge's"
+# The rules' own barforge, built for the machine that runs the actions.
+[ "$(bazel-out/*-exec-*/bin/barforge --version)" = "$("$barforge" --version)" ] || fail "the versions differ"
+grep -q '^struct pull tool_root_pull = ' "$out/tools.c" || fail "prefix not passed on"
+grep -q '<svg' "$out/menu.svg" || fail "no picture"
+[ "$(grep -c '^---------\*' "$out/headers.txt")" = 2 ] || fail "collection does not hold 2 entries"
+grep -qF '************* examples/menudemo.c *****' "$out/headers.txt" || fail "banner does not name the source by its path"
+
+# Nothing but Bazel's own bookkeeping when nothing changed.
+summary=$(build)
+[[ $summary =~ ^([0-9]+\ internal)?\.$ ]] || fail "work done with nothing changed: $summary"
+touch examples/menu.txt
+summary=$(build)
+[[ $summary =~ ^([0-9]+\ internal)?\.$ ]] || fail "work done after a touch that changed nothing: $summary"
+printf 'Tools\n    Brush\n' >>examples/menu.txt
+build >/dev/null
+"$out/menudemo" | grep -q '^Tools at x ' || fail "the changed outline's title is not in the program"
+grep -q 'too_pull' "$out/menu.c" || fail "tables not rebuilt after the outline changed"
+summary=$(build)
+[[ $summary =~ ^([0-9]+\ internal)?\.$ ]] || fail "work done with nothing changed after a rebuild: $summary"
+
+# The actions are cacheable: after a clean, none runs again.
+bazel clean >/dev/null 2>&1
+summary=$(build)
+[[ $summary =~ ^[0-9]+\ (disk|remote)\ cache\ hit(,\ [0-9]+\ internal)?\.$ ]] || fail "actions ran again after a clean: $summary"
+
+# Outside the sandbox, where nothing takes away what an action leaves, the
+# collection leaves nothing beside itself.
+printf '; one more line\n' >>examples/mouse.asm
+summary=$(build --strategy=Headskim=local)
+[[ $summary =~ 1\ local ]] || fail "the collection did not run outside the sandbox: $summary"
+[ -z "$(ls "$out" | grep '\.work$')" ] || fail "the collection's work folder was left behind"
+echo "Bazel example: all checks passed"
