@@ -53,7 +53,7 @@ bool collection_file::open(const char* name, const std::string& source, diagnost
         return true;
     // The journal and its name in the folder reach the disk before the
     // entry's first byte.
-    journaled_ = write_synced(journal_.c_str(), journal_text({length_before_, source})) && sync_folder_of(journal_);
+    journaled_ = write_synced(journal_.c_str(), journal_text({length_before_, source}));
     if (journaled_)
         return true;
     // A full disk fails the entry too; the entry's own message says so.
@@ -120,7 +120,9 @@ bool collection_file::mend(diagnostics& found)
         }
         found.add(diagnostic::message, "took back an unfinished entry of \"" + shown_name(record->source) + "\"\n");
     }
-    if (!remove_file(journal_.c_str()) || !sync_folder_of(journal_)) {
+    // Should a power loss bring this journal back, it cuts at the same
+    // place again: its removal needs no sync.
+    if (!remove_file(journal_.c_str())) {
         say_unopened(found, name_);
         return false;
     }
@@ -153,8 +155,11 @@ bool collection_file::finish(diagnostics& found)
     if (std::fclose(stream_) != 0)
         done = false;
     stream_ = nullptr;
+    // The removal is not synced: a power loss right after it may bring the
+    // journal back, and the next run then takes back this whole entry and
+    // says so, but never leaves a torn one.
     if (done && journaled_)
-        done = remove_file(journal_.c_str()) && sync_folder_of(journal_);
+        done = remove_file(journal_.c_str());
     kept_ = done;
     // An entry written without the journal's cover is whole, but one cut
     // short that way would have stayed torn.

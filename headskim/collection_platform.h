@@ -38,17 +38,15 @@ void start_writeback(int fd, std::uint64_t from) noexcept;
 // Waits until the file's bytes are on the disk; true at once for a device
 // or a pipe, which have no blocks to sync.
 bool sync_data(int fd) noexcept;
-// Makes the creation or removal of the file name in its folder durable,
-// where the platform needs that.
-bool sync_folder_of(const std::string& name);
 
 // Removes a collection this run created and found empty under the lock.
 void remove_created(const char* name) noexcept;
 // From here on no signal can end the process.
 void hold_interrupts() noexcept;
 
-// A small file written whole and synced, replacing any of that name.
-bool write_synced(const char* name, const std::string& bytes) noexcept;
+// A small file written whole and synced, with its name in its folder,
+// replacing any of that name.
+bool write_synced(const char* name, const std::string& bytes);
 // Reads a small file whole; exists is false when there is none.  False when
 // it is there but cannot be read.
 bool read_small(const char* name, std::string& bytes, bool& exists);

@@ -6,8 +6,10 @@
 #include <csignal>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace collection_platform {
@@ -37,6 +39,39 @@ bool write_all(int fd, const char* bytes, std::size_t n) noexcept
         n -= static_cast<std::size_t>(done);
     }
     return true;
+}
+
+// On these file systems the sync of a new file makes its name durable
+// too: ext4 (which also serves ext2 and ext3) commits its journal, or syncs
+// the folder itself where it has none, XFS forces its log and Btrfs logs the
+// name; tmpfs keeps nothing past a power loss anyway.
+bool syncs_names_with_files(int fd) noexcept
+{
+    struct statfs where;
+    if (fstatfs(fd, &where) != 0)
+        return false;
+    switch (static_cast<unsigned long>(where.f_type)) {
+    case EXT4_SUPER_MAGIC:
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A file's name lives in its folder, which must reach the disk as well.
+bool sync_folder_of(const std::string& name)
+{
+    std::string::size_type slash = name.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool synced = again_on_interrupt([&] { return fsync(fd); }) == 0;
+    close(fd);
+    return synced;
 }
 
 }  // namespace
@@ -138,19 +173,6 @@ bool sync_data(int fd) noexcept
     return !S_ISREG(st.st_mode) || again_on_interrupt([&] { return fdatasync(fd); }) == 0;
 }
 
-// A file's name lives in its folder, which must reach the disk as well.
-bool sync_folder_of(const std::string& name)
-{
-    std::string::size_type slash = name.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool synced = again_on_interrupt([&] { return fsync(fd); }) == 0;
-    close(fd);
-    return synced;
-}
-
 void remove_created(const char* name) noexcept
 {
     unlink(name);
@@ -163,13 +185,14 @@ void hold_interrupts() noexcept
     sigprocmask(SIG_BLOCK, &all, nullptr);
 }
 
-bool write_synced(const char* name, const std::string& bytes) noexcept
+bool write_synced(const char* name, const std::string& bytes)
 {
     int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
     bool done = write_all(fd, bytes.data(), bytes.size()) && again_on_interrupt([&] { return fdatasync(fd); }) == 0;
-    return close(fd) == 0 && done;
+    bool named = done && (syncs_names_with_files(fd) || sync_folder_of(name));
+    return close(fd) == 0 && named;
 }
 
 bool read_small(const char* name, std::string& bytes, bool& exists)

@@ -106,12 +106,6 @@ bool sync_data(int fd) noexcept
     return GetFileType(h) != FILE_TYPE_DISK || FlushFileBuffers(h) != 0;
 }
 
-// NTFS journals its folders itself.
-bool sync_folder_of(const std::string&)
-{
-    return true;
-}
-
 // A file marked for deletion vanishes only at its last close, with the
 // entries of every run that opened it meanwhile: the empty file stays.
 void remove_created(const char*) noexcept {}
@@ -119,7 +113,8 @@ void remove_created(const char*) noexcept {}
 // The console handler asks the collection whether its entry is kept.
 void hold_interrupts() noexcept {}
 
-bool write_synced(const char* name, const std::string& bytes) noexcept
+// NTFS journals its folders itself.
+bool write_synced(const char* name, const std::string& bytes)
 {
     HANDLE h = CreateFileA(name, GENERIC_WRITE, share_all, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)

@@ -28,6 +28,20 @@ namespace {
 
 const std::string fixtures = FIXTURES_DIR;
 
+// Under the sanitizers the programs carry a run-time of their own, which
+// needs far more memory and stops at the first failing system call.
+#if defined(__SANITIZE_ADDRESS__)
+const bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+const bool sanitized = true;
+#else
+const bool sanitized = false;
+#endif
+#else
+const bool sanitized = false;
+#endif
+
 #ifdef _WIN32
 // Windows removes a file only at its last close, with what others wrote
 // meanwhile: a failed run leaves the empty file it made.
@@ -156,7 +170,8 @@ void collection_by_hard_link(const scratch_dir& dir)
     std::filesystem::create_hard_link(dir.file("headskim.out"), dir.file("self.c"));
 }
 
-enum class afterwards { absent, earlier, unchecked };
+// made_and_taken_back: absent, but for the empty file that Windows keeps.
+enum class afterwards { absent, earlier, made_and_taken_back, unchecked };
 
 struct failure_case {
     const char* name;
@@ -184,6 +199,9 @@ TEST_P(HeadskimFailures, ExitWith255AndLeaveTheCollectionAsItWas)
         EXPECT_FALSE(file_exists(dir.file("headskim.out")));
     } else if (GetParam().collection == afterwards::earlier) {
         EXPECT_EQ(collection(dir), earlier);
+    } else if (GetParam().collection == afterwards::made_and_taken_back) {
+        EXPECT_EQ(file_exists(dir.file("headskim.out")), created_file_stays);
+        EXPECT_EQ(collection(dir), "");
     }
 }
 
@@ -207,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeadskimFailures, ::testing::Values(
     failure_case{"read_error_after_earlier_entries", earlier_and_folder_as_source, {"dir.c"},
                  "unable to read \"dir.c\"\n", afterwards::earlier},
     failure_case{"read_error_creates_no_collection", folder_as_source, {"dir.c"}, "unable to read \"dir.c\"\n",
-                 afterwards::absent},
+                 afterwards::made_and_taken_back},
     failure_case{"full_device", full_device, {"x.c"}, "unable to write \"headskim.out\"\n", afterwards::unchecked},
     failure_case{"source_is_the_collection_by_symlink", collection_by_symlink, {"self.c"}, self, afterwards::earlier},
     failure_case{"source_is_the_collection_by_hard_link", collection_by_hard_link, {"self.c"}, self,
@@ -494,7 +512,7 @@ run_result traced(const cut_short_folder& f, const std::string& injection)
 struct injection_case {
     const char* name;
     std::string effect;  // after the call's name and before its number
-    bool start_allowed;  // whether the program can start with execve so changed
+    bool failing;        // the call fails, rather than the run ending there
 };
 
 class HeadskimAtEachCall : public ::testing::TestWithParam<injection_case> {};
@@ -504,6 +522,8 @@ class HeadskimAtEachCall : public ::testing::TestWithParam<injection_case> {};
 TEST_P(HeadskimAtEachCall, LeavesTheSerialResultOfTheRunsThatFinished)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
+    if (GetParam().failing && sanitized)
+        GTEST_SKIP() << "the sanitizers' run-time stops at a failing call before the tool's code sees it";
     std::vector<std::string> injections;
     for (bool with_earlier : {true, false}) {
         std::map<std::string, int> counts;
@@ -511,7 +531,8 @@ TEST_P(HeadskimAtEachCall, LeavesTheSerialResultOfTheRunsThatFinished)
             ++counts[call_name(line)];
         ASSERT_GT(counts["write"], 2) << "the entry should take several writes";
         for (const auto& call : counts)
-            if (call.first != "execve" || GetParam().start_allowed)
+            // A program whose start fails never runs.
+            if (call.first != "execve" || !GetParam().failing)
                 for (int n : moments(call.second))
                     injections.push_back(std::string(with_earlier ? "1" : "0") + call.first + ":" +
                                          GetParam().effect + ":when=" + std::to_string(n));
@@ -525,8 +546,8 @@ TEST_P(HeadskimAtEachCall, LeavesTheSerialResultOfTheRunsThatFinished)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HeadskimAtEachCall, ::testing::Values(
-    injection_case{"killed", "signal=KILL", true},
-    injection_case{"failing", "error=EIO", false}),
+    injection_case{"killed", "signal=KILL", false},
+    injection_case{"failing", "error=EIO", true}),
     case_name());
 
 // A signal that comes once the final sync has begun finds the entry whole
@@ -587,6 +608,8 @@ TEST(HeadskimCutShort, WithoutALockTheRunSaysSo)
 
 TEST(HeadskimFailures, OutOfMemoryIsAMessageAndLeavesNothing)
 {
+    if (sanitized)
+        GTEST_SKIP() << "the sanitizers' run-time cannot start in 3000 KiB";
     scratch_dir dir;
     write_file(dir.file("x.c"), "/* x */\n");
     run_result run = headskim(dir, {"x.c"}, [] {
@@ -669,8 +692,8 @@ TEST(HeadskimParallel, SixtyFourRunsAtOnceNeverInterleave)
 }
 
 // Runs that fail beside runs that succeed, on a collection that none of
-// them finds: the failed ones may make it and take it back, but every good
-// entry stays, whole.
+// them finds, a failing one first: the failed ones may make it and take it
+// back, but every good entry stays, whole.
 TEST(HeadskimParallel, HalfOfThirtyTwoRunsFailingLoseNoGoodEntry)
 {
     for (int round = 0; round < 3; ++round) {
@@ -679,7 +702,7 @@ TEST(HeadskimParallel, HalfOfThirtyTwoRunsFailingLoseNoGoodEntry)
         std::vector<std::pair<int, bool>> runs;  // process, and whether it should succeed
         for (int r = 0; r < 32; ++r) {
             std::string name = "src" + std::to_string(r) + ".c";
-            if (r % 2) {
+            if (r % 2 == 0) {
                 std::filesystem::create_directory(dir.file(name));  // fails at its first read
             } else {
                 std::string header;
@@ -691,7 +714,7 @@ TEST(HeadskimParallel, HalfOfThirtyTwoRunsFailingLoseNoGoodEntry)
                     stored += c == '\n' ? std::string("\r\n") : std::string(1, c);
                 entries[name] = banner(name) + stored;
             }
-            runs.emplace_back(start_tool({HEADSKIM_PATH, name}, dir.path()), r % 2 == 0);
+            runs.emplace_back(start_tool({HEADSKIM_PATH, name}, dir.path()), r % 2 == 1);
         }
         for (const auto& run : runs)
             EXPECT_EQ(wait_tool(run.first), run.second ? 0 : 255);
