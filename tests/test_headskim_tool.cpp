@@ -462,11 +462,28 @@ TEST(HeadskimCutShort, KilledAtRandomMomentsLeavesNoTornEntry)
 }
 
 #ifndef _WIN32
+// A run of big.c under strace with its options.  The leak check cannot
+// run under a tracer.
+run_result traced(const cut_short_folder& f, const std::vector<std::string>& options)
+{
+    std::vector<std::string> argv = {STRACE_PROGRAM, "-qq"};
+    if (sanitized)
+        argv.insert(argv.end(), {"-E", "ASAN_OPTIONS=exitcode=86:detect_leaks=0:abort_on_error=0"});
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.insert(argv.end(), {HEADSKIM_PATH, "big.c"});
+    return run_tool(argv, f.dir.path());
+}
+
+run_result traced(const cut_short_folder& f, const std::string& injection)
+{
+    return traced(f, {"-o", "/dev/null", "-e", "inject=" + injection});
+}
+
 // The system calls of a run of big.c, in order, as strace names them.
 std::vector<std::string> calls_of_a_run(bool with_earlier)
 {
     cut_short_folder f(with_earlier);
-    run_tool({STRACE_PROGRAM, "-qq", "-o", f.dir.file("trace"), HEADSKIM_PATH, "big.c"}, f.dir.path());
+    traced(f, {"-o", f.dir.file("trace")});
     std::vector<std::string> calls;
     std::istringstream trace(read_file(f.dir.file("trace")));
     for (std::string line; std::getline(trace, line);)
@@ -501,12 +518,6 @@ std::vector<int> moments(int count)
         if (count <= 12 || n <= 3 || n > count - 3 || n == count / 2)
             at.push_back(n);
     return at;
-}
-
-run_result traced(const cut_short_folder& f, const std::string& injection)
-{
-    return run_tool({STRACE_PROGRAM, "-qq", "-o", "/dev/null", "-e", "inject=" + injection, HEADSKIM_PATH, "big.c"},
-                    f.dir.path());
 }
 
 struct injection_case {
@@ -574,10 +585,8 @@ TEST(HeadskimCutShort, AFailedTakeBackSaysSoAndTheNextRunMendsIt)
         writes += call_name(line) == "write";
     cut_short_folder f(true);
     // The last write of the entry fails, and so does the cut.
-    run_result run = run_tool({STRACE_PROGRAM, "-qq", "-o", "/dev/null", "-e",
-                               "inject=write:error=EIO:when=" + std::to_string(writes), "-e",
-                               "inject=ftruncate:error=EPERM", HEADSKIM_PATH, "big.c"},
-                              f.dir.path());
+    run_result run = traced(f, {"-o", "/dev/null", "-e", "inject=write:error=EIO:when=" + std::to_string(writes),
+                                "-e", "inject=ftruncate:error=EPERM"});
     std::size_t left = collection(f.dir).size() - earlier.size();
     EXPECT_GT(left, 0u);
     EXPECT_EQ(run.output, "unable to write \"headskim.out\"\nunable to take back the partial entry of \"big.c\": " +
@@ -596,14 +605,24 @@ TEST(HeadskimCutShort, WithoutALockTheRunSaysSo)
     int record_lock = call_number(calls_of_a_run(true), "fcntl", "F_OFD_SETLKW");
     ASSERT_GT(record_lock, 0);
     cut_short_folder f(true);
-    run_result run = run_tool({STRACE_PROGRAM, "-qq", "-o", "/dev/null", "-e",
-                               "inject=fcntl:error=ENOLCK:when=" + std::to_string(record_lock), "-e",
-                               "inject=flock:error=ENOLCK", HEADSKIM_PATH, "big.c"},
-                              f.dir.path());
+    run_result run = traced(f, {"-o", "/dev/null", "-e", "inject=fcntl:error=ENOLCK:when=" + std::to_string(record_lock),
+                                "-e", "inject=flock:error=ENOLCK"});
     EXPECT_EQ(run.output, "unable to lock \"headskim.out\": entries of parallel runs may mix\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(collection(f.dir), earlier + serial().big);
     EXPECT_FALSE(file_exists(f.dir.file(journal_name)));
+}
+
+TEST(HeadskimCutShort, AnEntryWrittenWithoutAJournalSaysSo)
+{
+    SKIP_WITHOUT(STRACE_PROGRAM, "strace");
+    int journal_made = call_number(calls_of_a_run(true), "openat", "journal\", O_WRONLY");
+    ASSERT_GT(journal_made, 0);
+    cut_short_folder f(true);
+    run_result run = traced(f, "openat:error=EACCES:when=" + std::to_string(journal_made));
+    EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\": a run cut short would leave its entry torn\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(collection(f.dir), earlier + serial().big);
 }
 
 TEST(HeadskimFailures, OutOfMemoryIsAMessageAndLeavesNothing)
