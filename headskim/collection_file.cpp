@@ -1,41 +1,200 @@
 #include "collection_file.h"
 
 #include "collection_platform.h"
-#include "file_system.h"
+#include "collector.h"
+#include "journal.h"
 
 using namespace collection_platform;
 
-bool collection_file::open(const char* name)
+namespace {
+
+// A failed run removes a collection it created, perhaps while another
+// waited for its lock; that one then starts again on the file the name
+// has.  Each new start needs another run's failure, so this bound is
+// never met unless something removes the file over and over.
+const int most_starts = 1000;
+
+void say_unopened(diagnostics& found, const char* name)
+{
+    found.add(diagnostic::message, "unable to open \"" + shown_name(name) + "\" for output\n");
+}
+
+void say_torn(diagnostics& found, const std::string& source, std::uint64_t bytes)
+{
+    found.add(diagnostic::message, "unable to take back the partial entry of \"" + shown_name(source) +
+                                       "\": " + std::to_string(bytes) + " bytes remain\n");
+}
+
+}  // namespace
+
+bool collection_file::open(const char* name, const std::string& source, diagnostics& found)
 {
     name_ = name;
-    for (;;) {
-        int fd = open_appending(name, created_);
-        if (fd < 0)
-            return false;
-        hold_ = duplicate(fd);
-        stream_ = stream_on(fd);
-        if (hold_ < 0 || !stream_) {
-            if (!stream_)
-                close_descriptor(fd);
-            release();
-            return false;
-        }
-        // The writer buffers already; a stream buffer would keep bytes that
-        // a failed run must not write after taking its entry back.
-        std::setvbuf(stream_, nullptr, _IONBF, 0);
-        locked_ = lock_whole_file(hold_);
-        // A failed run removes a collection it created, perhaps while we
-        // waited for the lock: then start again on the file the name has.
-        if (locked_ && !file_system::names_open_file(name, hold_)) {
-            release();
-            continue;
-        }
-        if (!file_length(hold_, length_before_)) {
-            release();
-            return false;
-        }
-        return true;
+    journal_ = std::string(name) + ".journal";
+    source_ = source;
+    bool opened = false, retry = true;
+    for (int start = 0; !opened && retry && start < most_starts; ++start)
+        opened = open_locked(retry);
+    if (!opened) {
+        say_unopened(found, name);
+        return false;
     }
+    if (!locked_)
+        found.add(diagnostic::message,
+                  "unable to lock \"" + shown_name(name) + "\": entries of parallel runs may mix\n");
+    if (locked_ && !mend(found))
+        return abandon();
+    if (!file_length(hold_, length_before_)) {
+        abandon();
+        say_unopened(found, name);
+        return false;
+    }
+    if (!locked_)
+        return true;
+    // The journal and its name in the folder reach the disk before the
+    // entry's first byte.
+    journaled_ = write_synced(journal_.c_str(), journal_text({length_before_, source}));
+    if (journaled_)
+        return true;
+    // A full disk fails the entry too; the entry's own message says so.
+    if (remove_file(journal_.c_str()))
+        return true;
+    abandon();
+    say_unopened(found, name);
+    return false;
+}
+
+// One start: open, lock and check that the name still leads to the locked
+// file.  retry is set when it no longer does.
+bool collection_file::open_locked(bool& retry)
+{
+    retry = false;
+    int fd = open_appending(name_, created_);
+    if (fd < 0)
+        return false;
+    hold_ = duplicate(fd);
+    if (hold_ < 0) {
+        hold_ = fd;  // kept only to take the file back
+        fd = -1;
+    }
+    locked_ = lock_whole_file(hold_);
+    stream_ = fd >= 0 ? stream_on(fd) : nullptr;
+    if (!stream_) {
+        if (fd >= 0)
+            close_descriptor(fd);
+        return abandon();
+    }
+    // The writer buffers already; a stream buffer would keep bytes that a
+    // failed run must not write after taking its entry back.
+    std::setvbuf(stream_, nullptr, _IONBF, 0);
+    if (locked_ && !names(name_, hold_)) {
+        release();
+        retry = true;
+        return false;
+    }
+    return true;
+}
+
+// Where a journal is left, its run died midway: the collection goes back to
+// where that entry began.
+bool collection_file::mend(diagnostics& found)
+{
+    std::string text;
+    bool exists = false;
+    if (!read_small(journal_.c_str(), text, exists)) {
+        say_unopened(found, name_);
+        return false;
+    }
+    if (!exists)
+        return true;
+    if (std::optional<journal_record> record = read_journal_text(text)) {
+        std::uint64_t length = 0;
+        if (!file_length(hold_, length)) {
+            say_unopened(found, name_);
+            return false;
+        }
+        // The cut reaches the disk before the journal that would redo it goes.
+        if (length > record->length && !(cut_to(hold_, record->length) && sync_data(hold_))) {
+            say_torn(found, record->source, length - record->length);
+            return false;
+        }
+        found.add(diagnostic::message, "took back an unfinished entry of \"" + shown_name(record->source) + "\"\n");
+    }
+    // Should a power loss bring this journal back, it cuts at the same
+    // place again: its removal needs no sync.
+    if (!remove_file(journal_.c_str())) {
+        say_unopened(found, name_);
+        return false;
+    }
+    return true;
+}
+
+// Gives up a collection just opened: one this run created goes again.
+bool collection_file::abandon()
+{
+    length_before_ = 0;
+    take_back();
+    release();
+    return false;
+}
+
+void collection_file::start_writeback() const
+{
+    collection_platform::start_writeback(hold_, length_before_);
+}
+
+bool collection_file::finish(diagnostics& found)
+{
+    bool done = std::fflush(stream_) == 0;
+    // A signal from here on would take back an entry that may already be
+    // whole: the run ends by its own status instead.
+    hold_interrupts();
+    done = done && sync_data(hold_);
+    // Some file systems report write errors only at the close; the lock
+    // is still held through hold_.
+    if (std::fclose(stream_) != 0)
+        done = false;
+    stream_ = nullptr;
+    // The removal is not synced: a power loss right after it may bring the
+    // journal back, and the next run then takes back this whole entry and
+    // says so, but never leaves a torn one.
+    if (done && journaled_)
+        done = remove_file(journal_.c_str());
+    kept_ = done;
+    // An entry written without the journal's cover is whole, but one cut
+    // short that way would have stayed torn.
+    if (done && locked_ && !journaled_)
+        found.add(diagnostic::message,
+                  "unable to write \"" + shown_name(journal_) + "\": a run cut short would leave its entry torn\n");
+    return done;
+}
+
+bool collection_file::take_back() const noexcept
+{
+    if (hold_ < 0 || kept_)
+        return false;
+    std::uint64_t length = 0, our_end = 0;
+    if (!file_length(hold_, length))
+        return false;
+    // With appending, the offset is where this run's last write ended.
+    if (length != length_before_ &&
+        !(locked_ && write_offset(hold_, our_end) && our_end == length && cut_to(hold_, length_before_)))
+        return false;
+    // Where the cut cannot be synced the journal stays, and the next run
+    // cuts again.  It goes before the file: a run that creates the file
+    // anew must not take it for its own.
+    if (journaled_ && sync_data(hold_))
+        remove_file(journal_.c_str());
+    if (locked_ && created_ && length_before_ == 0 && names(name_, hold_))
+        remove_created(name_);
+    return true;
+}
+
+void collection_file::say_left_over(diagnostics& found) const
+{
+    std::uint64_t length = length_before_;
+    file_length(hold_, length);
+    say_torn(found, source_, length > length_before_ ? length - length_before_ : 0);
 }
 
 void collection_file::release()

@@ -121,46 +121,7 @@ void copy_lines(dos_text::reader& in, dos_text::writer& out, const dos_text::byt
     }
 }
 
-bool ends_with(const std::string& name, const char* suffix)
-{
-    std::size_t n = std::strlen(suffix);
-    return name.size() >= n && name.compare(name.size() - n, n, suffix) == 0;
-}
-
 }  // namespace
-
-command read_command_line(int argc, char** argv, source_choice& source, diagnostics& found)
-{
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        found.add(diagnostic::message,
-                  "usage: headskim name.c | name.asm\n"
-                  "Appends the header comment block of the source to headskim.out in this folder.\n"
-                  "See man headskim for the details.\n");
-        return command::help;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        found.add(diagnostic::message, std::string("headskim ") + TOOLS_VERSION + "\n");
-        return command::version;
-    }
-    if (argc != 2) {
-        found.add(diagnostic::message, "no file name !!!");
-        return command::refused;
-    }
-    source.name = argv[1];
-    if (source.name.size() < 3) {
-        found.add(diagnostic::message, "bad source filename\n");
-        return command::refused;
-    }
-    if (ends_with(source.name, ".c")) {
-        source.asm_source = false;
-    } else if (ends_with(source.name, ".asm")) {
-        source.asm_source = true;
-    } else {
-        found.add(diagnostic::message, "must be .c or .asm file\n");
-        return command::refused;
-    }
-    return command::collect;
-}
 
 bool stops_copy(const char* line, std::size_t n, bool asm_source)
 {

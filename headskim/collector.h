@@ -1,10 +1,8 @@
 // headskim name.c | name.asm: appends the source's header comment block to
-// headskim.out under a banner that names the source.  These are the line
-// filter and the command line; the files' handling is in run.h.
+// headskim.out under a banner that names the source.  This is the line
+// filter; the command line is in arguments.h, the files' handling in run.h.
 #ifndef HEADSKIM_COLLECTOR_H
 #define HEADSKIM_COLLECTOR_H
-
-#include "diagnostics.h"
 
 #include <cstddef>
 #include <string>
@@ -13,21 +11,6 @@ namespace dos_text {
 class reader;
 class writer;
 }
-
-// What the command line asks for.
-enum class command {
-    collect,  // the run's source and mode are set
-    help,     // --help: the usage is in the diagnostics, status 0
-    version,  // --version: the name and version are in the diagnostics
-    refused,  // the message is in the diagnostics, status 255
-};
-
-// Reads the command line into the run's source and mode.
-struct source_choice {
-    std::string name;  // as typed
-    bool asm_source = false;
-};
-command read_command_line(int argc, char** argv, source_choice& source, diagnostics& found);
 
 // Whether a line that begins with the n bytes at line stops the copy.
 // Only its first few bytes matter (the longest stop word); n may cover

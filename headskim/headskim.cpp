@@ -1,11 +1,12 @@
 // headskim: the driver.  It reads the command line, runs the phases with
 // the interrupt rollback armed while the entry is written, and prints.
-#include "collector.h"
+#include "arguments.h"
 #include "diagnostics.h"
 #include "interrupt_rollback.h"
 #include "run.h"
 
 #include <cstdio>
+#include <new>
 
 namespace {
 
@@ -19,16 +20,38 @@ bool collect(headskim_run& run, diagnostics& found)
     return append_entry(run, found);
 }
 
+// Whether the answer reached standard output whole.
+bool answered(const std::string& answer)
+{
+    std::fputs(answer.c_str(), stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    command_line line = read_command_line(argc, argv);
+    std::fputs(line.complaint.c_str(), stderr);
+    if (line.asked != command_line::collect) {
+        bool ok = answered(line.answer) && line.asked != command_line::refused;
+        return ok ? 0 : status_error;
+    }
     headskim_run run;
+    run.source = line.source;
     diagnostics found;
-    command asked = read_command_line(argc, argv, run.source, found);
-    bool ok = asked == command::help || asked == command::version ||
-              (asked == command::collect && collect(run, found));
+    bool ok = false;
+    bool out_of_memory = false;
+    try {
+        ok = collect(run, found);
+    } catch (const std::bad_alloc&) {
+        // Nothing of the entry may stay: the rollback is no longer armed.
+        run.collection.take_back();
+        out_of_memory = true;
+    }
     run.collection.release();
     print_diagnostics(found, stdout, stderr);
+    if (out_of_memory)
+        std::fputs("out of memory\n", stdout);
     return ok ? 0 : status_error;
 }

@@ -18,7 +18,25 @@ extern "C" void take_back_and_end(int signal_number)
     raise(signal_number);
 }
 
-const int interrupting[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ};
+// Whether the signal's default action ends the process.  SIGKILL cannot be
+// caught; the journal mends what it leaves.
+bool ends_the_process(int signal_number)
+{
+    switch (signal_number) {
+    case SIGKILL:
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGCONT:
+    case SIGCHLD:
+    case SIGURG:
+    case SIGWINCH:
+        return false;
+    default:
+        return true;
+    }
+}
 
 }  // namespace
 
@@ -29,12 +47,14 @@ interrupt_rollback::interrupt_rollback(const collection_file& collection)
     action.sa_handler = take_back_and_end;
     action.sa_flags = SA_RESETHAND | SA_NODEFER;
     sigemptyset(&action.sa_mask);
-    for (int signal_number : interrupting) {
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
         struct sigaction before;
         // A signal ignored by whoever started us (nohup, a test) stays so:
-        // a write past the size limit then fails and is reported.
-        if (sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
-            sigaction(signal_number, &action, nullptr);
+        // a write past the size limit then fails and is reported.  The C
+        // library keeps a few numbers for itself, and refuses them here.
+        if (ends_the_process(signal_number) && sigaction(signal_number, &action, &before) == 0 &&
+            before.sa_handler == SIG_IGN)
+            sigaction(signal_number, &before, nullptr);
     }
 }
 

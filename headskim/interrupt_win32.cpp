@@ -24,7 +24,14 @@ BOOL WINAPI take_back_and_end(DWORD event)
         where.ContextFlags = CONTEXT_CONTROL;
         GetThreadContext(writer, &where);
     }
-    if (const collection_file* collection = interrupted_collection)
+    const collection_file* collection = interrupted_collection;
+    // An entry made whole stays, and the run ends by its own status.
+    if (collection && collection->kept()) {
+        if (HANDLE writer = writing_thread)
+            ResumeThread(writer);
+        return TRUE;
+    }
+    if (collection)
         collection->take_back();
     TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
     return TRUE;

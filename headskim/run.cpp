@@ -1,5 +1,6 @@
 #include "run.h"
 
+#include "collector.h"
 #include "dos_text.h"
 #include "file_system.h"
 
@@ -24,9 +25,7 @@ bool open_files(headskim_run& run, diagnostics& found)
     // Appending a file to itself would grow it until the disk is full.
     if (file_system::names_open_file(headskim_run::collection_name, run.source_file.get()))
         return refuse(found, "unable to use \"", name, "\" for input: it is \"headskim.out\"\n");
-    if (!run.collection.open(headskim_run::collection_name))
-        return refuse(found, "unable to open \"", headskim_run::collection_name, "\" for output\n");
-    return true;
+    return run.collection.open(headskim_run::collection_name, name, found);
 }
 
 bool append_entry(headskim_run& run, diagnostics& found)
@@ -36,12 +35,17 @@ bool append_entry(headskim_run& run, diagnostics& found)
     out.after_each_block([&run] { run.collection.start_writeback(); });
     write_banner(out, run.source.name);
     copy_header(in, out, run.source.asm_source);
-    bool written = out.flush() && run.collection.finish();
-    if (!in.failed() && written)
+    // A read error is found before the entry is made whole.
+    bool written = !in.failed() && out.flush() && run.collection.finish(found);
+    if (written)
         return true;
     // A failed run takes its entry back, leaving the collection as it was.
-    run.collection.take_back();
+    bool taken_back = run.collection.take_back();
     if (in.failed())
-        return refuse(found, "unable to read \"", run.source.name, "\"\n");
-    return refuse(found, "unable to write \"", headskim_run::collection_name, "\"\n");
+        refuse(found, "unable to read \"", run.source.name, "\"\n");
+    else
+        refuse(found, "unable to write \"", headskim_run::collection_name, "\"\n");
+    if (!taken_back)
+        run.collection.say_left_over(found);
+    return false;
 }

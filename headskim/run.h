@@ -4,8 +4,8 @@
 #ifndef HEADSKIM_RUN_H
 #define HEADSKIM_RUN_H
 
+#include "arguments.h"
 #include "collection_file.h"
-#include "collector.h"
 #include "diagnostics.h"
 
 #include <cstdio>

@@ -1,4 +1,3 @@
-#include "collection_file.h"
 #include "collector.h"
 #include "dos_text.h"
 #include "memory_file.h"
@@ -15,63 +14,6 @@
 #include <vector>
 
 namespace {
-
-struct args_case {
-    const char* name;
-    std::vector<std::string> words;  // after the program name
-    command result;
-    std::string console;
-    bool asm_source;
-};
-
-class CommandLine : public ::testing::TestWithParam<args_case> {};
-
-TEST_P(CommandLine, AcceptsOneCOrAsmName)
-{
-    std::vector<std::string> words = {"headskim"};
-    words.insert(words.end(), GetParam().words.begin(), GetParam().words.end());
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(&w[0]);
-    source_choice source;
-    diagnostics found;
-    EXPECT_EQ(read_command_line(static_cast<int>(argv.size()), argv.data(), source, found), GetParam().result);
-    std::string console;
-    for (const diagnostic& d : found.all()) {
-        EXPECT_EQ(d.level, diagnostic::message);
-        console += d.text;
-    }
-    EXPECT_EQ(console, GetParam().console);
-    if (GetParam().result == command::collect) {
-        EXPECT_EQ(source.name, GetParam().words[0]);
-        EXPECT_EQ(source.asm_source, GetParam().asm_source);
-    }
-}
-
-const std::string usage = "usage: headskim name.c | name.asm\n"
-                          "Appends the header comment block of the source to headskim.out in this folder.\n"
-                          "See man headskim for the details.\n";
-
-INSTANTIATE_TEST_SUITE_P(Cases, CommandLine, ::testing::Values(
-    args_case{"no_word", {}, command::refused, "no file name !!!", false},
-    args_case{"two_words", {"a.c", "b.c"}, command::refused, "no file name !!!", false},
-    args_case{"one_byte", {"c"}, command::refused, "bad source filename\n", false},
-    args_case{"dot_c_alone", {".c"}, command::refused, "bad source filename\n", false},
-    args_case{"three_bytes_c", {"x.c"}, command::collect, "", false},
-    args_case{"three_bytes_other", {"x.h"}, command::refused, "must be .c or .asm file\n", false},
-    args_case{"dot_asm_alone", {".asm"}, command::collect, "", true},
-    args_case{"asm_source", {"mouse.asm"}, command::collect, "", true},
-    args_case{"with_folder", {"src/dos/mouse.c"}, command::collect, "", false},
-    args_case{"capital_c", {"MAIN.C"}, command::refused, "must be .c or .asm file\n", false},
-    args_case{"capital_asm", {"MOUSE.ASM"}, command::refused, "must be .c or .asm file\n", false},
-    args_case{"header", {"menu.h"}, command::refused, "must be .c or .asm file\n", false},
-    args_case{"include_file", {"macros.inc"}, command::refused, "must be .c or .asm file\n", false},
-    args_case{"cpp", {"main.cpp"}, command::refused, "must be .c or .asm file\n", false},
-    args_case{"help", {"--help"}, command::help, usage, false},
-    args_case{"version", {"--version"}, command::version, std::string("headskim ") + TOOLS_VERSION + "\n", false},
-    args_case{"help_and_a_name", {"--help", "x.c"}, command::refused, "no file name !!!", false},
-    args_case{"other_option", {"--verbose"}, command::refused, "must be .c or .asm file\n", false}),
-    case_name());
 
 struct stop_case {
     const char* name;
@@ -283,72 +225,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShownNames, ::testing::Values(
     name_case{"tab_cr_and_del", "a\tb\rc\x7f.c", "a?b?c?.c"},
     name_case{"unit_separator", "\x1f.c", "?.c"},
     name_case{"blank_tilde_and_high_bytes", " ~\x80\xe9\xff.c", " ~\x80\xe9\xff.c"}),
-    case_name());
-
-struct take_back_case {
-    const char* name;
-    bool earlier_file;
-    std::string ours;
-    std::string outsider;  // appended behind ours without the lock
-    bool taken_back;
-    bool file_left;
-    std::string left;
-};
-
-class TakingBack : public ::testing::TestWithParam<take_back_case> {
-protected:
-    void SetUp() override
-    {
-        // A folder no parallel test has: making it is what claims it.
-        const std::filesystem::path base = std::filesystem::temp_directory_path();
-        for (int n = 0; dir_.empty(); ++n)
-            if (std::filesystem::create_directory(base / ("headskim_test_" + std::to_string(n))))
-                dir_ = (base / ("headskim_test_" + std::to_string(n))).string();
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::string name() const { return dir_ + "/headskim.out"; }
-    std::string contents() const
-    {
-        std::ifstream in(name(), std::ios::binary);
-        std::ostringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
-    void append(const std::string& bytes) const
-    {
-        std::ofstream out(name(), std::ios::binary | std::ios::app);
-        out << bytes;
-    }
-
-private:
-    std::string dir_;
-};
-
-TEST_P(TakingBack, CutsOnlyWhatTheRunWroteAtTheEnd)
-{
-    if (GetParam().earlier_file)
-        append("earlier\r\n");
-    const std::string path = name();
-    collection_file collection;
-    ASSERT_TRUE(collection.open(path.c_str()));
-    ASSERT_TRUE(collection.locked());
-    const std::string& ours = GetParam().ours;
-    ASSERT_EQ(std::fwrite(ours.data(), 1, ours.size(), collection.stream()), ours.size());
-    append(GetParam().outsider);
-    EXPECT_EQ(collection.take_back(), GetParam().taken_back);
-    collection.release();
-    EXPECT_EQ(access(name().c_str(), F_OK) == 0, GetParam().file_left);
-    EXPECT_EQ(contents(), GetParam().left);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, TakingBack, ::testing::Values(
-    take_back_case{"entry_after_earlier_ones", true, "entry\r\n", "", true, true, "earlier\r\n"},
-    take_back_case{"nothing_written_yet", true, "", "", true, true, "earlier\r\n"},
-    take_back_case{"created_by_the_run", false, "entry\r\n", "", true, false, ""},
-    take_back_case{"created_and_nothing_written", false, "", "", true, false, ""},
-    take_back_case{"other_bytes_behind_ours", true, "entry\r\n", "other\r\n", false, true,
-                   "earlier\r\nentry\r\nother\r\n"},
-    take_back_case{"other_bytes_and_none_of_ours", true, "", "other\r\n", false, true, "earlier\r\nother\r\n"}),
     case_name());
 
 }  // namespace

@@ -21,23 +21,6 @@ const std::string host = HOST_DIR;
 const char* const compile_fixtures[] = {"worked_example", "ten_lines", "nasty", "indented_first", "empty",
                                         "every_byte", "escapes", "long_texts", "wrapped_bar", "full_pool"};
 
-// In CI every tool the tests name is installed, so a missing one is a fault
-// there and a plain skip elsewhere.
-bool in_ci()
-{
-    const char* ci = std::getenv("CI");
-    return ci && std::strcmp(ci, "true") == 0;
-}
-
-#define SKIP_WITHOUT(program, what)                                                        \
-    do {                                                                                   \
-        if (std::string(program).empty()) {                                                \
-            if (in_ci())                                                                   \
-                FAIL() << what << " is missing, and CI must run this test";                \
-            GTEST_SKIP() << what << " is missing, so this test is skipped";                \
-        }                                                                                  \
-    } while (0)
-
 // Under Wine the build machine's compilers start, but their exit status is
 // lost.  The Windows build's tables are byte for byte the Linux build's,
 // as the golden tests check, and the Linux build compiles them.

@@ -4,10 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cctype>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <random>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifndef _WIN32
@@ -20,6 +27,28 @@
 namespace {
 
 const std::string fixtures = FIXTURES_DIR;
+
+// Under the sanitizers the programs carry a run-time of their own, which
+// needs far more memory and stops at the first failing system call.
+#if defined(__SANITIZE_ADDRESS__)
+const bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+const bool sanitized = true;
+#else
+const bool sanitized = false;
+#endif
+#else
+const bool sanitized = false;
+#endif
+
+#ifdef _WIN32
+// Windows removes a file only at its last close, with what others wrote
+// meanwhile: a failed run leaves the empty file it made.
+const bool created_file_stays = true;
+#else
+const bool created_file_stays = false;
+#endif
 
 run_result headskim(const scratch_dir& dir, const std::vector<std::string>& args,
                     const std::function<void()>& in_child = {})
@@ -141,7 +170,8 @@ void collection_by_hard_link(const scratch_dir& dir)
     std::filesystem::create_hard_link(dir.file("headskim.out"), dir.file("self.c"));
 }
 
-enum class afterwards { absent, earlier, unchecked };
+// made_and_taken_back: absent, but for the empty file that Windows keeps.
+enum class afterwards { absent, earlier, made_and_taken_back, unchecked };
 
 struct failure_case {
     const char* name;
@@ -149,6 +179,7 @@ struct failure_case {
     std::vector<std::string> args;
     std::string console;
     afterwards collection;
+    std::string errors = {};
 };
 
 class HeadskimFailures : public ::testing::TestWithParam<failure_case> {};
@@ -162,20 +193,27 @@ TEST_P(HeadskimFailures, ExitWith255AndLeaveTheCollectionAsItWas)
         return;
     run_result run = headskim(dir, GetParam().args);
     EXPECT_EQ(run.output, GetParam().console);
-    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.errors, GetParam().errors);
     EXPECT_EQ(run.status, 255);
     if (GetParam().collection == afterwards::absent) {
         EXPECT_FALSE(file_exists(dir.file("headskim.out")));
     } else if (GetParam().collection == afterwards::earlier) {
         EXPECT_EQ(collection(dir), earlier);
+    } else if (GetParam().collection == afterwards::made_and_taken_back) {
+        EXPECT_EQ(file_exists(dir.file("headskim.out")), created_file_stays);
+        EXPECT_EQ(collection(dir), "");
     }
 }
 
 const char* const self = "unable to use \"self.c\" for input: it is \"headskim.out\"\n";
 
 INSTANTIATE_TEST_SUITE_P(Cases, HeadskimFailures, ::testing::Values(
-    failure_case{"no_word", nothing, {}, "no file name !!!", afterwards::absent},
-    failure_case{"two_words", nothing, {"x.c", "x.c"}, "no file name !!!", afterwards::absent},
+    failure_case{"no_word", nothing, {}, "no file name !!!", afterwards::absent,
+                 "headskim: 0 file names given, 1 expected\n"},
+    failure_case{"two_words", nothing, {"x.c", "x.c"}, "no file name !!!", afterwards::absent,
+                 "headskim: 2 file names given, 1 expected\n"},
+    failure_case{"unknown_option", nothing, {"-x"}, "bad source filename\n", afterwards::absent,
+                 "headskim: unknown option '-x'\n"},
     failure_case{"too_short", nothing, {".c"}, "bad source filename\n", afterwards::absent},
     failure_case{"wrong_suffix", nothing, {"x.C"}, "must be .c or .asm file\n", afterwards::absent},
     failure_case{"missing_source", nothing, {"gone/missing.c"}, "unable to open \"gone/missing.c\" for input\n",
@@ -187,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeadskimFailures, ::testing::Values(
     failure_case{"read_error_after_earlier_entries", earlier_and_folder_as_source, {"dir.c"},
                  "unable to read \"dir.c\"\n", afterwards::earlier},
     failure_case{"read_error_creates_no_collection", folder_as_source, {"dir.c"}, "unable to read \"dir.c\"\n",
-                 afterwards::absent},
+                 afterwards::made_and_taken_back},
     failure_case{"full_device", full_device, {"x.c"}, "unable to write \"headskim.out\"\n", afterwards::unchecked},
     failure_case{"source_is_the_collection_by_symlink", collection_by_symlink, {"self.c"}, self, afterwards::earlier},
     failure_case{"source_is_the_collection_by_hard_link", collection_by_hard_link, {"self.c"}, self,
@@ -270,7 +308,12 @@ TEST_P(HeadskimInterrupted, TakesTheEntryBackAndEndsBySameSignal)
 
 INSTANTIATE_TEST_SUITE_P(Signals, HeadskimInterrupted, ::testing::Values(
     signal_case{"interrupt", SIGINT}, signal_case{"terminate", SIGTERM}, signal_case{"hang_up", SIGHUP},
-    signal_case{"quit", SIGQUIT}, signal_case{"broken_pipe", SIGPIPE}, signal_case{"file_size_limit", SIGXFSZ}),
+    signal_case{"quit", SIGQUIT}, signal_case{"broken_pipe", SIGPIPE}, signal_case{"file_size_limit", SIGXFSZ},
+    signal_case{"user_1", SIGUSR1}, signal_case{"user_2", SIGUSR2}, signal_case{"alarm", SIGALRM},
+    signal_case{"virtual_alarm", SIGVTALRM}, signal_case{"profiling", SIGPROF}, signal_case{"io", SIGIO},
+    signal_case{"power", SIGPWR}, signal_case{"processor_time", SIGXCPU}, signal_case{"bad_call", SIGSYS},
+    signal_case{"trap", SIGTRAP}, signal_case{"abort", SIGABRT}, signal_case{"stack_fault", SIGSTKFLT},
+    signal_case{"first_real_time", SIGRTMIN}, signal_case{"last_real_time", SIGRTMAX}),
     case_name());
 #else
 TEST(HeadskimFailures, FileSizeLimitTakesTheWholeEntryBack)
@@ -282,6 +325,343 @@ TEST(HeadskimFailures, FileSizeLimitTakesTheWholeEntryBack)
 TEST(HeadskimInterrupted, TakesTheEntryBackAndEndsBySameSignal)
 {
     GTEST_SKIP() << "Windows has no signals and no FIFOs; the Ctrl-C and Ctrl-Break rollback is not tested yet";
+}
+#endif
+
+// The runs below may be cut short.  big.c's entry takes a few of the
+// writer's blocks, so that a run cut short may leave part of it; next.c
+// is the run that follows each.
+const std::string journal_name = "headskim.out.journal";
+
+std::string big_source()
+{
+    std::string header;
+    for (int i = 0; header.size() < 2600 * 1024; ++i)
+        header += "/* line " + std::to_string(i) + " of a header of several blocks */\n";
+    return header + "#include <dos.h>\n";
+}
+
+struct cut_short_folder {
+    explicit cut_short_folder(bool with_earlier) : earlier_exists(with_earlier)
+    {
+        static const std::string big = big_source();
+        write_file(dir.file("big.c"), big);
+        write_file(dir.file("next.c"), "/* next */\n#include <dos.h>\n");
+        if (with_earlier)
+            earlier_entry(dir);
+    }
+    scratch_dir dir;
+    bool earlier_exists;
+};
+
+// The entries of big.c and next.c, as serial runs write them.
+struct serial_entries {
+    std::string big, next;
+};
+
+const serial_entries& serial()
+{
+    static const serial_entries entries = [] {
+        cut_short_folder f(false);
+        serial_entries e;
+        headskim(f.dir, {"big.c"});
+        e.big = collection(f.dir);
+        headskim(f.dir, {"next.c"});
+        e.next = collection(f.dir).substr(e.big.size());
+        return e;
+    }();
+    return entries;
+}
+
+// What a run of big.c that may have been cut short leaves, or "" when all
+// is well.  Straight after it: the collection as before, unless it said 0
+// (then with its entry) or could not take its entry back, or was killed.
+// After one more run: the earlier collection, big.c's entry whole or not
+// at all (whole when it said 0), then next.c's entry, and no journal.
+std::string left_after(const cut_short_folder& f, const run_result& cut)
+{
+    const std::string before = f.earlier_exists ? earlier : "";
+    const serial_entries& e = serial();
+    bool torn_said = cut.output.find("unable to take back") != std::string::npos;
+    if (cut.status == 0 && collection(f.dir) != before + e.big)
+        return "a run that said 0 left " + std::to_string(collection(f.dir).size()) + " bytes";
+    if (cut.status == 255 && !torn_said &&
+        (file_exists(f.dir.file("headskim.out")) != (f.earlier_exists || created_file_stays) ||
+         collection(f.dir) != before || file_exists(f.dir.file(journal_name))))
+        return "a failed run changed the collection: " + cut.output;
+    if (cut.status == 0 && file_exists(f.dir.file(journal_name)))
+        return "a run that said 0 left its journal";
+    run_result next = headskim(f.dir, {"next.c"});
+    std::string all = collection(f.dir);
+    if (next.status != 0)
+        return "the next run said " + std::to_string(next.status) + ": " + next.output;
+    if (file_exists(f.dir.file(journal_name)))
+        return "the next run left a journal";
+    if (all == before + e.big + e.next)
+        return cut.status == 0 || cut.status == -1 ? "" : "a failed run kept its entry";
+    if (all == before + e.next)
+        return cut.status == 0 ? "a run that said 0 lost its entry" : "";
+    return "torn: " + std::to_string(all.size()) + " bytes after status " + std::to_string(cut.status);
+}
+
+// Runs job(0) to job(count - 1) on a few threads; the failures, each with
+// its job's number.
+std::vector<std::string> in_parallel(int count, const std::function<std::string(int)>& job)
+{
+    std::vector<std::string> failures;
+    std::mutex guard;
+    std::atomic<int> next{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t)
+        threads.emplace_back([&] {
+            for (int i; (i = next++) < count;) {
+                std::string failure = job(i);
+                std::lock_guard<std::mutex> hold(guard);
+                if (!failure.empty())
+                    failures.push_back(std::to_string(i) + ": " + failure);
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    return failures;
+}
+
+TEST(HeadskimCutShort, AJournalLeftBehindIsTakenBack)
+{
+    scratch_dir dir;
+    write_file(dir.file("headskim.out"), earlier + "\r\n---------************* old.c ****");
+    write_file(dir.file(journal_name), std::to_string(earlier.size()) + "\nold.c");
+    write_file(dir.file("x.c"), "/* x */\n");
+    run_result run = headskim(dir, {"x.c"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "took back an unfinished entry of \"old.c\"\n");
+    EXPECT_EQ(collection(dir), earlier + banner("x.c") + "/* x */\r\n");
+    EXPECT_FALSE(file_exists(dir.file(journal_name)));
+}
+
+// kill -9 at any moment, or TerminateProcess on Windows.
+TEST(HeadskimCutShort, KilledAtRandomMomentsLeavesNoTornEntry)
+{
+    using clock = std::chrono::steady_clock;
+    auto start = clock::now();
+    ASSERT_EQ(serial().big.empty(), false);
+    { cut_short_folder f(true); ASSERT_EQ(headskim(f.dir, {"big.c"}).status, 0); }
+    auto whole_run = std::chrono::duration_cast<std::chrono::microseconds>(clock::now() - start) / 2;
+    std::vector<std::string> failures = in_parallel(120, [whole_run](int i) {
+        std::mt19937 random(static_cast<unsigned>(i));
+        std::uniform_int_distribution<long long> moment(0, whole_run.count() * 13 / 10);
+        cut_short_folder f(i % 2 == 0);
+        int pid = start_tool({HEADSKIM_PATH, "big.c"}, f.dir.path());
+        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        kill_tool(pid);
+        run_result cut;
+        cut.status = wait_tool(pid) == 0 ? 0 : -1;
+        return left_after(f, cut);
+    });
+    EXPECT_EQ(failures, std::vector<std::string>());
+}
+
+#ifndef _WIN32
+// A run of big.c under strace with its options.  The leak check cannot
+// run under a tracer.
+run_result traced(const cut_short_folder& f, const std::vector<std::string>& options)
+{
+    std::vector<std::string> argv = {STRACE_PROGRAM, "-qq"};
+    if (sanitized)
+        argv.insert(argv.end(), {"-E", "ASAN_OPTIONS=exitcode=86:detect_leaks=0:abort_on_error=0"});
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.insert(argv.end(), {HEADSKIM_PATH, "big.c"});
+    return run_tool(argv, f.dir.path());
+}
+
+run_result traced(const cut_short_folder& f, const std::string& injection)
+{
+    return traced(f, {"-o", "/dev/null", "-e", "inject=" + injection});
+}
+
+// The system calls of a run of big.c, in order, as strace names them.
+std::vector<std::string> calls_of_a_run(bool with_earlier)
+{
+    cut_short_folder f(with_earlier);
+    traced(f, {"-o", f.dir.file("trace")});
+    std::vector<std::string> calls;
+    std::istringstream trace(read_file(f.dir.file("trace")));
+    for (std::string line; std::getline(trace, line);)
+        if (line.find('(') != std::string::npos && line.find('(') > 0 && std::islower(line[0]))
+            calls.push_back(line);
+    return calls;
+}
+
+std::string call_name(const std::string& line)
+{
+    return line.substr(0, line.find('('));
+}
+
+// Which call of its name the first line naming it and holding what is,
+// counted from 1; 0 when none.
+int call_number(const std::vector<std::string>& calls, const std::string& name, const std::string& what)
+{
+    int n = 0;
+    for (const std::string& line : calls)
+        if (call_name(line) == name && (++n, line.find(what) != std::string::npos))
+            return n;
+    return 0;
+}
+
+// The numbers worth stopping a call at: all where it comes a few times;
+// the first, middle and last ones where it comes often, as the signal
+// handlers' settings do, all before any file is touched.
+std::vector<int> moments(int count)
+{
+    std::vector<int> at;
+    for (int n = 1; n <= count; ++n)
+        if (count <= 12 || n <= 3 || n > count - 3 || n == count / 2)
+            at.push_back(n);
+    return at;
+}
+
+struct injection_case {
+    const char* name;
+    std::string effect;  // after the call's name and before its number
+    bool failing;        // the call fails, rather than the run ending there
+};
+
+class HeadskimAtEachCall : public ::testing::TestWithParam<injection_case> {};
+
+// Each kind of call the run makes, at each time it comes, with and
+// without earlier entries: killed there, or failing there.
+TEST_P(HeadskimAtEachCall, LeavesTheSerialResultOfTheRunsThatFinished)
+{
+    SKIP_WITHOUT(STRACE_PROGRAM, "strace");
+    if (GetParam().failing && sanitized)
+        GTEST_SKIP() << "the sanitizers' run-time stops at a failing call before the tool's code sees it";
+    std::vector<std::string> injections;
+    for (bool with_earlier : {true, false}) {
+        std::map<std::string, int> counts;
+        for (const std::string& line : calls_of_a_run(with_earlier))
+            ++counts[call_name(line)];
+        ASSERT_GT(counts["write"], 2) << "the entry should take several writes";
+        for (const auto& call : counts)
+            // A program whose start fails never runs.
+            if (call.first != "execve" || !GetParam().failing)
+                for (int n : moments(call.second))
+                    injections.push_back(std::string(with_earlier ? "1" : "0") + call.first + ":" +
+                                         GetParam().effect + ":when=" + std::to_string(n));
+    }
+    std::vector<std::string> failures = in_parallel(static_cast<int>(injections.size()), [&](int i) {
+        cut_short_folder f(injections[i][0] == '1');
+        std::string failure = left_after(f, traced(f, injections[i].substr(1)));
+        return failure.empty() ? failure : injections[i] + ": " + failure;
+    });
+    EXPECT_EQ(failures, std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeadskimAtEachCall, ::testing::Values(
+    injection_case{"killed", "signal=KILL", false},
+    injection_case{"failing", "error=EIO", true}),
+    case_name());
+
+// A signal that comes once the final sync has begun finds the entry whole
+// or taken back by a failed sync, never half-way: the run keeps it.
+TEST(HeadskimCutShort, ASignalDuringTheFinalSyncKeepsTheEntry)
+{
+    SKIP_WITHOUT(STRACE_PROGRAM, "strace");
+    int syncs = 0;
+    for (const std::string& line : calls_of_a_run(true))
+        syncs += call_name(line) == "fdatasync";
+    cut_short_folder f(true);
+    run_result run = traced(f, "fdatasync:signal=TERM:when=" + std::to_string(syncs));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(collection(f.dir), earlier + serial().big);
+    EXPECT_FALSE(file_exists(f.dir.file(journal_name)));
+}
+
+TEST(HeadskimCutShort, AFailedTakeBackSaysSoAndTheNextRunMendsIt)
+{
+    SKIP_WITHOUT(STRACE_PROGRAM, "strace");
+    std::vector<std::string> calls = calls_of_a_run(true);
+    int writes = 0;
+    for (const std::string& line : calls)
+        writes += call_name(line) == "write";
+    cut_short_folder f(true);
+    // The last write of the entry fails, and so does the cut.
+    run_result run = traced(f, {"-o", "/dev/null", "-e", "inject=write:error=EIO:when=" + std::to_string(writes),
+                                "-e", "inject=ftruncate:error=EPERM"});
+    std::size_t left = collection(f.dir).size() - earlier.size();
+    EXPECT_GT(left, 0u);
+    EXPECT_EQ(run.output, "unable to write \"headskim.out\"\nunable to take back the partial entry of \"big.c\": " +
+                              std::to_string(left) + " bytes remain\n");
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(read_file(f.dir.file(journal_name)), std::to_string(earlier.size()) + "\nbig.c");
+    run_result next = headskim(f.dir, {"next.c"});
+    EXPECT_EQ(next.output, "took back an unfinished entry of \"big.c\"\n");
+    EXPECT_EQ(next.status, 0);
+    EXPECT_EQ(collection(f.dir), earlier + serial().next);
+}
+
+TEST(HeadskimCutShort, WithoutALockTheRunSaysSo)
+{
+    SKIP_WITHOUT(STRACE_PROGRAM, "strace");
+    int record_lock = call_number(calls_of_a_run(true), "fcntl", "F_OFD_SETLKW");
+    ASSERT_GT(record_lock, 0);
+    cut_short_folder f(true);
+    run_result run = traced(f, {"-o", "/dev/null", "-e", "inject=fcntl:error=ENOLCK:when=" + std::to_string(record_lock),
+                                "-e", "inject=flock:error=ENOLCK"});
+    EXPECT_EQ(run.output, "unable to lock \"headskim.out\": entries of parallel runs may mix\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(collection(f.dir), earlier + serial().big);
+    EXPECT_FALSE(file_exists(f.dir.file(journal_name)));
+}
+
+TEST(HeadskimCutShort, AnEntryWrittenWithoutAJournalSaysSo)
+{
+    SKIP_WITHOUT(STRACE_PROGRAM, "strace");
+    int journal_made = call_number(calls_of_a_run(true), "openat", "journal\", O_WRONLY");
+    ASSERT_GT(journal_made, 0);
+    cut_short_folder f(true);
+    run_result run = traced(f, "openat:error=EACCES:when=" + std::to_string(journal_made));
+    EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\": a run cut short would leave its entry torn\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(collection(f.dir), earlier + serial().big);
+}
+
+TEST(HeadskimFailures, OutOfMemoryIsAMessageAndLeavesNothing)
+{
+    if (sanitized)
+        GTEST_SKIP() << "the sanitizers' run-time cannot start in 3000 KiB";
+    scratch_dir dir;
+    write_file(dir.file("x.c"), "/* x */\n");
+    run_result run = headskim(dir, {"x.c"}, [] {
+        struct rlimit limit = {3000 * 1024, 3000 * 1024};
+        setrlimit(RLIMIT_AS, &limit);
+    });
+    EXPECT_EQ(run.output, "out of memory\n");
+    EXPECT_EQ(run.status, 255);
+    EXPECT_FALSE(file_exists(dir.file("headskim.out")));
+    EXPECT_FALSE(file_exists(dir.file(journal_name)));
+}
+
+TEST(HeadskimTool, HelpAndVersionOnAFullDeviceFail)
+{
+    if (!missing_device({"/dev/full"}).empty())
+        GTEST_SKIP() << "no /dev/full here";
+    scratch_dir dir;
+    for (const char* asked : {"--help", "-h", "--version"}) {
+        run_result run = headskim(dir, {asked}, [] { dup2(open("/dev/full", O_WRONLY), 1); });
+        EXPECT_EQ(run.status, 255) << asked;
+    }
+}
+
+TEST(HeadskimTool, ADanglingLinkAsTheCollectionGetsItsFileMade)
+{
+    scratch_dir dir;
+    write_file(dir.file("x.c"), "/* x */\n");
+    if (!make_symlink("made.out", dir.file("headskim.out")))
+        GTEST_SKIP() << "no symbolic link can be made here";
+    // A run that hangs ends by the alarm instead.
+    run_result run = headskim(dir, {"x.c"}, [] { alarm(20); });
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(read_file(dir.file("made.out")), banner("x.c") + "/* x */\r\n");
 }
 #endif
 
@@ -328,6 +708,44 @@ TEST(HeadskimParallel, SixtyFourRunsAtOnceNeverInterleave)
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(runs));
     for (const auto& s : seen)
         EXPECT_EQ(s.second, 1) << s.first;
+}
+
+// Runs that fail beside runs that succeed, on a collection that none of
+// them finds, a failing one first: the failed ones may make it and take it
+// back, but every good entry stays, whole.
+TEST(HeadskimParallel, HalfOfThirtyTwoRunsFailingLoseNoGoodEntry)
+{
+    for (int round = 0; round < 3; ++round) {
+        scratch_dir dir;
+        std::map<std::string, std::string> entries;
+        std::vector<std::pair<int, bool>> runs;  // process, and whether it should succeed
+        for (int r = 0; r < 32; ++r) {
+            std::string name = "src" + std::to_string(r) + ".c";
+            if (r % 2 == 0) {
+                std::filesystem::create_directory(dir.file(name));  // fails at its first read
+            } else {
+                std::string header;
+                for (int i = 0; header.size() < 20 * 1024; ++i)
+                    header += "/* " + name + " line " + std::to_string(i) + " */\n";
+                write_file(dir.file(name), header);
+                std::string stored;
+                for (char c : header)
+                    stored += c == '\n' ? std::string("\r\n") : std::string(1, c);
+                entries[name] = banner(name) + stored;
+            }
+            runs.emplace_back(start_tool({HEADSKIM_PATH, name}, dir.path()), r % 2 == 1);
+        }
+        for (const auto& run : runs)
+            EXPECT_EQ(wait_tool(run.first), run.second ? 0 : 255);
+        std::string all = collection(dir);
+        std::size_t expected_size = 0;
+        for (const auto& entry : entries) {
+            expected_size += entry.second.size();
+            EXPECT_NE(all.find(entry.second), std::string::npos) << entry.first << " in round " << round;
+        }
+        EXPECT_EQ(all.size(), expected_size) << "round " << round;
+        EXPECT_FALSE(file_exists(dir.file(journal_name)));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The file helpers of tool_support.h, the same on every platform.
 #include "tool_support.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,4 +29,10 @@ bool make_symlink(const std::string& target, const std::string& name)
     std::error_code failed;
     std::filesystem::create_symlink(target, name, failed);
     return !failed;
+}
+
+bool in_ci()
+{
+    const char* ci = std::getenv("CI");
+    return ci && std::strcmp(ci, "true") == 0;
 }

@@ -1,5 +1,6 @@
 #include "tool_support.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -97,6 +98,11 @@ int wait_tool(int pid)
     int raw = 0;
     waitpid(pid, &raw, 0);
     return decode_status(raw);
+}
+
+void kill_tool(int pid)
+{
+    kill(pid, SIGKILL);
 }
 
 std::string missing_device(const std::vector<std::string>&)

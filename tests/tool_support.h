@@ -25,6 +25,8 @@ run_result run_tool_with_input(const std::vector<std::string>& argv, const std::
 int start_tool(const std::vector<std::string>& argv, const std::string& cwd);
 // Waits for a started program; returns its exit status or -1.
 int wait_tool(int pid);
+// Ends a started program at once, as kill -9 does; wait for it still.
+void kill_tool(int pid);
 
 // The first of args that names a POSIX device file (/dev/full, say) where
 // this system has none, or "": a test that names one skips itself.
@@ -33,6 +35,18 @@ std::string missing_device(const std::vector<std::string>& args);
 // Makes name a symbolic link to target; false where that cannot be done
 // (Windows grants it only to some users).
 bool make_symlink(const std::string& target, const std::string& name);
+
+// In CI every tool the tests name is installed, so a missing one is a fault
+// there and a plain skip elsewhere.
+bool in_ci();
+#define SKIP_WITHOUT(program, what)                                                        \
+    do {                                                                                   \
+        if (std::string(program).empty()) {                                                \
+            if (in_ci())                                                                   \
+                FAIL() << what << " is missing, and CI must run this test";                \
+            GTEST_SKIP() << what << " is missing, so this test is skipped";                \
+        }                                                                                  \
+    } while (0)
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);

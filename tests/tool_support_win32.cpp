@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -82,12 +83,14 @@ int finish(HANDLE process)
     return static_cast<int>(code);
 }
 
-// Started programs by their process id, until they are waited for.
+// Started programs by their process id, until they are waited for; tests
+// may start them from several threads.
 std::map<int, HANDLE>& started()
 {
     static std::map<int, HANDLE> processes;
     return processes;
 }
+std::mutex started_guard;
 
 // Runs the program with standard input from the named file.
 run_result run_reading(const std::vector<std::string>& argv, const std::string& cwd, const char* input)
@@ -140,15 +143,26 @@ int start_tool(const std::vector<std::string>& argv, const std::string& cwd)
 {
     HANDLE process = start(argv, cwd, nullptr);
     int id = static_cast<int>(GetProcessId(process));
+    std::lock_guard<std::mutex> guard(started_guard);
     started()[id] = process;
     return id;
 }
 
 int wait_tool(int pid)
 {
-    HANDLE process = started().at(pid);
-    started().erase(pid);
+    HANDLE process;
+    {
+        std::lock_guard<std::mutex> guard(started_guard);
+        process = started().at(pid);
+        started().erase(pid);
+    }
     return finish(process);
+}
+
+void kill_tool(int pid)
+{
+    std::lock_guard<std::mutex> guard(started_guard);
+    TerminateProcess(started().at(pid), 137);
 }
 
 std::string missing_device(const std::vector<std::string>& args)

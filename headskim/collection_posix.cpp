@@ -1,0 +1,219 @@
+#include "collection_platform.h"
+
+#include "file_system.h"
+
+#include <cerrno>
+#include <csignal>
+
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+namespace collection_platform {
+
+namespace {
+
+// A call interrupted before it did anything is tried again; any other
+// failure stands.
+template <typename call>
+int again_on_interrupt(call c) noexcept
+{
+    int result;
+    while ((result = c()) < 0 && errno == EINTR) {
+    }
+    return result;
+}
+
+bool write_all(int fd, const char* bytes, std::size_t n) noexcept
+{
+    while (n > 0) {
+        ssize_t done = write(fd, bytes, n);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        bytes += done;
+        n -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+// On these file systems the sync of a new file makes its name durable
+// too: ext4 (which also serves ext2 and ext3) commits its journal, or syncs
+// the folder itself where it has none, XFS forces its log and Btrfs logs the
+// name; tmpfs keeps nothing past a power loss anyway.
+bool syncs_names_with_files(int fd) noexcept
+{
+    struct statfs where;
+    if (fstatfs(fd, &where) != 0)
+        return false;
+    switch (static_cast<unsigned long>(where.f_type)) {
+    case EXT4_SUPER_MAGIC:
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A file's name lives in its folder, which must reach the disk as well.
+bool sync_folder_of(const std::string& name)
+{
+    std::string::size_type slash = name.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool synced = again_on_interrupt([&] { return fsync(fd); }) == 0;
+    close(fd);
+    return synced;
+}
+
+}  // namespace
+
+int open_appending(const char* name, bool& created) noexcept
+{
+    const int flags = O_WRONLY | O_APPEND | O_CLOEXEC;
+    created = false;
+    int fd = ::open(name, flags);
+    if (fd >= 0 || errno != ENOENT)
+        return fd;
+    fd = ::open(name, flags | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) {
+        created = true;
+        return fd;
+    }
+    if (errno != EEXIST)
+        return -1;
+    // Made meanwhile by another run, or a symbolic link to a file not
+    // made yet: open or create what the name leads to, as >> does.
+    return ::open(name, flags | O_CREAT, 0666);
+}
+
+int duplicate(int fd) noexcept
+{
+    return fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
+std::FILE* stream_on(int fd) noexcept
+{
+    return fdopen(fd, "ab");
+}
+
+void close_descriptor(int fd) noexcept
+{
+    close(fd);
+}
+
+// An open-file-description lock works on NFS and belongs to the open file,
+// not to a descriptor, so it lasts until the last descriptor closes.  Where
+// the kernel lacks it, flock has the same lifetime.
+bool lock_whole_file(int fd) noexcept
+{
+#ifdef F_OFD_SETLKW
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (again_on_interrupt([&] { return fcntl(fd, F_OFD_SETLKW, &whole); }) == 0)
+        return true;
+#endif
+    return again_on_interrupt([&] { return flock(fd, LOCK_EX); }) == 0;
+}
+
+// The lock goes with the last descriptor of the open file.
+void unlock_whole_file(int) noexcept {}
+
+bool names(const char* name, int fd) noexcept
+{
+    return file_system::names_open_file(name, fd);
+}
+
+bool file_length(int fd, std::uint64_t& length) noexcept
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return false;
+    length = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}
+
+bool write_offset(int fd, std::uint64_t& offset) noexcept
+{
+    off_t at = lseek(fd, 0, SEEK_CUR);
+    offset = static_cast<std::uint64_t>(at);
+    return at >= 0;
+}
+
+bool cut_to(int fd, std::uint64_t length) noexcept
+{
+    return again_on_interrupt([&] { return ftruncate(fd, static_cast<off_t>(length)); }) == 0;
+}
+
+void start_writeback(int fd, std::uint64_t from) noexcept
+{
+#ifdef SYNC_FILE_RANGE_WRITE
+    // Only a hint: a write error still comes out of sync_data.
+    sync_file_range(fd, static_cast<off_t>(from), 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd;
+    (void)from;
+#endif
+}
+
+bool sync_data(int fd) noexcept
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return false;
+    return !S_ISREG(st.st_mode) || again_on_interrupt([&] { return fdatasync(fd); }) == 0;
+}
+
+void remove_created(const char* name) noexcept
+{
+    unlink(name);
+}
+
+void hold_interrupts() noexcept
+{
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, nullptr);
+}
+
+bool write_synced(const char* name, const std::string& bytes)
+{
+    int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    bool done = write_all(fd, bytes.data(), bytes.size()) && again_on_interrupt([&] { return fdatasync(fd); }) == 0;
+    bool named = done && (syncs_names_with_files(fd) || sync_folder_of(name));
+    return close(fd) == 0 && named;
+}
+
+bool read_small(const char* name, std::string& bytes, bool& exists)
+{
+    int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    exists = fd >= 0 || errno != ENOENT;
+    if (fd < 0)
+        return !exists;
+    char buf[4096];
+    ssize_t n;
+    bytes.clear();
+    while ((n = read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0)
+            bytes.append(buf, static_cast<std::size_t>(n));
+    close(fd);
+    return n == 0;
+}
+
+bool remove_file(const char* name) noexcept
+{
+    return unlink(name) == 0 || errno == ENOENT;
+}
+
+}  // namespace collection_platform

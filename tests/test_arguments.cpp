@@ -1,0 +1,75 @@
+#include "arguments.h"
+
+#include "case_names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct args_case {
+    const char* name;
+    std::vector<std::string> words;  // after the program name
+    command_line::kind result;
+    std::string answer;
+    std::string complaint;
+    bool asm_source;
+};
+
+class CommandLine : public ::testing::TestWithParam<args_case> {};
+
+TEST_P(CommandLine, AcceptsOneCOrAsmName)
+{
+    std::vector<std::string> words = {"headskim"};
+    words.insert(words.end(), GetParam().words.begin(), GetParam().words.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(&w[0]);
+    command_line line = read_command_line(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(line.asked, GetParam().result);
+    EXPECT_EQ(line.answer, GetParam().answer);
+    EXPECT_EQ(line.complaint, GetParam().complaint);
+    if (GetParam().result == command_line::collect) {
+        EXPECT_EQ(line.source.name, GetParam().words[0]);
+        EXPECT_EQ(line.source.asm_source, GetParam().asm_source);
+    }
+}
+
+const std::string usage = "usage: headskim name.c | name.asm\n"
+                          "Appends the header comment block of the source to headskim.out in this folder.\n"
+                          "See man headskim for the details.\n";
+const std::string version = std::string("headskim ") + TOOLS_VERSION + "\n";
+const auto collect = command_line::collect;
+const auto refused = command_line::refused;
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLine, ::testing::Values(
+    args_case{"no_word", {}, refused, "no file name !!!", "headskim: 0 file names given, 1 expected\n", false},
+    args_case{"two_words", {"a.c", "b.c"}, refused, "no file name !!!", "headskim: 2 file names given, 1 expected\n",
+              false},
+    args_case{"one_byte", {"c"}, refused, "bad source filename\n", "", false},
+    args_case{"dot_c_alone", {".c"}, refused, "bad source filename\n", "", false},
+    args_case{"three_bytes_c", {"x.c"}, collect, "", "", false},
+    args_case{"three_bytes_other", {"x.h"}, refused, "must be .c or .asm file\n", "", false},
+    args_case{"dot_asm_alone", {".asm"}, collect, "", "", true},
+    args_case{"asm_source", {"mouse.asm"}, collect, "", "", true},
+    args_case{"with_folder", {"src/dos/mouse.c"}, collect, "", "", false},
+    args_case{"capital_c", {"MAIN.C"}, refused, "must be .c or .asm file\n", "", false},
+    args_case{"capital_asm", {"MOUSE.ASM"}, refused, "must be .c or .asm file\n", "", false},
+    args_case{"header", {"menu.h"}, refused, "must be .c or .asm file\n", "", false},
+    args_case{"include_file", {"macros.inc"}, refused, "must be .c or .asm file\n", "", false},
+    args_case{"cpp", {"main.cpp"}, refused, "must be .c or .asm file\n", "", false},
+    args_case{"help", {"--help"}, command_line::help, usage, "", false},
+    args_case{"short_help", {"-h"}, command_line::help, usage, "", false},
+    args_case{"version", {"--version"}, command_line::version, version, "", false},
+    args_case{"help_and_a_name", {"--help", "x.c"}, refused, "no file name !!!",
+              "headskim: 2 file names given, 1 expected\n", false},
+    args_case{"short_unknown_option", {"-x"}, refused, "bad source filename\n", "headskim: unknown option '-x'\n",
+              false},
+    args_case{"long_unknown_option", {"--verbose"}, refused, "must be .c or .asm file\n",
+              "headskim: unknown option '--verbose'\n", false},
+    args_case{"dash_name_of_a_source", {"-old.c"}, collect, "", "", false}),
+    case_name());
+
+}  // namespace
