@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-int run_menu_tool(int argc, char** argv, const tool_usage& usage, menu_writer write)
+int run_menu_tool(int argc, char** argv, const tool_usage& usage, menu_writer write, run_watch* watch)
 {
     // Check the arguments.
     command_line args;
@@ -20,7 +20,7 @@ int run_menu_tool(int argc, char** argv, const tool_usage& usage, menu_writer wr
     // went well, and under -Werror only without warnings.  The output is
     // put in place only by a clean run.
     run_files files;
-    bool ok = files.open(args.outline, args.output, run.found);
+    bool ok = files.open(args.outline, args.output, run.found, watch);
     ok = ok && build_menu(run, files.outline());
     ok = ok && !(args.warnings_fail && run.found.any(diagnostic::warning));
     ok = ok && files.commit(write(run, files.output()), run.found);

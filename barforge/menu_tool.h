@@ -8,13 +8,15 @@
 #include <cstdio>
 
 struct menu_run;
+struct run_watch;
 
 // Writes what the tool makes of a built menu to out; false when a write
 // failed.
 using menu_writer = bool (*)(const menu_run& run, std::FILE* out);
 
 // Checks the arguments, opens, builds the menu, writes it, closes, prints
-// what was found, and returns the exit status.
-int run_menu_tool(int argc, char** argv, const tool_usage& usage, menu_writer write);
+// what was found, and returns the exit status.  watch, when given, is
+// kept up to date for the driver's last resorts.
+int run_menu_tool(int argc, char** argv, const tool_usage& usage, menu_writer write, run_watch* watch = nullptr);
 
 #endif

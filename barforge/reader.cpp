@@ -159,7 +159,7 @@ bool outline_reader::read()
         link_item(item);
     }
     if (in_.failed())
-        run_.report_failure(("Couldn't read " + run_.outline_name + ", sorry.").c_str());
+        run_.report_failure(("Couldn't read " + terminal_safe(run_.outline_name) + ", sorry.").c_str());
     return !run_.failed;
 }
 

@@ -3,6 +3,7 @@
 #include "barforge.h"
 #include "menu_tool.h"
 #include "preview.h"
+#include "run_guard.h"
 
 namespace {
 
@@ -21,5 +22,5 @@ bool write_picture(const menu_run& run, std::FILE* out)
 
 int main(int argc, char** argv)
 {
-    return run_menu_tool(argc, argv, usage, write_picture);
+    return run_guarded(argc, argv, usage, write_picture);
 }
