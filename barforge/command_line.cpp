@@ -40,11 +40,21 @@ bool parse_command_line(int argc, char** argv, command_line& line)
     return true;
 }
 
+namespace {
+
+// An answer that never reached standard output is no success.
+int written_out()
+{
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
+}  // namespace
+
 int answer_without_run(bool usable, const command_line& line, const tool_usage& tool)
 {
     if (usable && line.version) {
         std::printf("%s %s\n", tool.name, TOOLS_VERSION);
-        return 0;
+        return written_out();
     }
     std::fputs(tool.text, stdout);
     if (!usable)
@@ -57,5 +67,5 @@ int answer_without_run(bool usable, const command_line& line, const tool_usage& 
                 "A name of - means standard input or standard output.\n"
                 "The manual: man %s\n",
                 tool.name);
-    return 0;
+    return written_out();
 }

@@ -6,11 +6,10 @@
 
 #include <cstdlib>
 
-int run_menu_tool(int argc, char** argv, const tool_usage& usage, menu_writer write, run_watch* watch)
+int run_menu_tool(const command_line& args, bool usable, const tool_usage& usage, menu_writer write,
+                  run_watch* watch)
 {
     // Check the arguments.
-    command_line args;
-    bool usable = parse_command_line(argc, argv, args);
     if (!usable || args.help || args.version)
         return answer_without_run(usable, args, usage);
     menu_run run(args.outline);

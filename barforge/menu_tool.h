@@ -14,9 +14,11 @@ struct run_watch;
 // failed.
 using menu_writer = bool (*)(const menu_run& run, std::FILE* out);
 
-// Checks the arguments, opens, builds the menu, writes it, closes, prints
-// what was found, and returns the exit status.  watch, when given, is
-// kept up to date for the driver's last resorts.
-int run_menu_tool(int argc, char** argv, const tool_usage& usage, menu_writer write, run_watch* watch = nullptr);
+// Checks the command line that parse_command_line read (usable being what
+// it returned), opens, builds the menu, writes it, closes, prints what was
+// found, and returns the exit status.  watch, when given, is kept up to
+// date for the driver's last resorts.
+int run_menu_tool(const command_line& args, bool usable, const tool_usage& usage, menu_writer write,
+                  run_watch* watch = nullptr);
 
 #endif

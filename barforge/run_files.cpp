@@ -7,24 +7,25 @@ bool run_files::open(const std::string& outline_name, const std::string& output_
                      run_watch* watch)
 {
     output_name_ = output_name;
+    console_ = console_for(output_name);
     outline_ = open_input(outline_name);
     bool opened = outline_ != nullptr;
     if (!opened)
         found.add(diagnostic::message, "Couldn't open " + terminal_safe(outline_name) + " to read, sorry.\n");
-    opened = opened && open_output(outline_name, output_name, found, watch);
-    if (watch)
-        watch->console = console();
-    return opened;
+    return opened && open_output(outline_name, output_name, found, watch);
 }
 
 bool run_files::open_output(const std::string& outline_name, const std::string& output_name, diagnostics& found,
                             run_watch* watch)
 {
-    if (writes_over_outline(outline_name, output_name)) {
+    file_system::sameness over = overlap(outline_name, output_name);
+    if (over == file_system::sameness::same) {
         found.add(diagnostic::message, "Couldn't write " + terminal_safe(output_name) + " over the outline, sorry.\n");
         return false;
     }
-    if (!output_.open(output_name, watch ? &watch->temporary : nullptr)) {
+    // An output the system would not describe may be the outline: it is
+    // not opened.
+    if (over == file_system::sameness::unknown || !output_.open(output_name, watch ? &watch->temporary : nullptr)) {
         found.add(diagnostic::message, "Couldn't open " + terminal_safe(output_name) + " to write, sorry.\n");
         return false;
     }
@@ -33,13 +34,13 @@ bool run_files::open_output(const std::string& outline_name, const std::string& 
 
 // "-" is whatever file the shell put there, so standard input and output
 // are asked what they really are.
-bool run_files::writes_over_outline(const std::string& outline_name, const std::string& output_name) const
+file_system::sameness run_files::overlap(const std::string& outline_name, const std::string& output_name) const
 {
     if (output_name == "-")
         return file_system::same_regular_file(outline_, stdout);
     if (outline_name == "-")
         return file_system::same_regular_file(outline_, output_name.c_str());
-    return file_system::same_file(outline_name.c_str(), output_name.c_str());
+    return file_system::same_file(outline_, output_name.c_str());
 }
 
 bool run_files::commit(bool written, diagnostics& found)
@@ -51,7 +52,7 @@ bool run_files::commit(bool written, diagnostics& found)
     return false;
 }
 
-std::FILE* run_files::console() const
+std::FILE* console_for(const std::string& output_name)
 {
-    return output_name_ == "-" || output_.on_standard_output() ? stderr : stdout;
+    return names_standard_output(output_name) ? stderr : stdout;
 }

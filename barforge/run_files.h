@@ -10,6 +10,10 @@
 
 class diagnostics;
 
+// Where the tools' own messages go for an output of that name: standard
+// error where the output is standard output, standard output otherwise.
+std::FILE* console_for(const std::string& output_name);
+
 // What the driver's last resorts need while a run's files are open: the
 // temporary output that a signal handler removes, and where the tool's
 // own messages go.
@@ -28,7 +32,8 @@ public:
     // Opens the outline, then the output; false after the message of the
     // first that fails.  An output that is the outline itself, by name or
     // by what standard input or output really is, is refused before
-    // anything is touched.  watch, when given, is kept up to date.
+    // anything is touched, and so is one the system would not describe.
+    // watch, when given, holds the temporary output's name.
     bool open(const std::string& outline_name, const std::string& output_name, diagnostics& found,
               run_watch* watch = nullptr);
     std::FILE* outline() const { return outline_; }
@@ -41,14 +46,15 @@ public:
 
     // Where the tools' own messages go: not into an output on standard
     // output.
-    std::FILE* console() const;
+    std::FILE* console() const { return console_; }
 
 private:
     bool open_output(const std::string& outline_name, const std::string& output_name, diagnostics& found,
                      run_watch* watch);
-    bool writes_over_outline(const std::string& outline_name, const std::string& output_name) const;
+    file_system::sameness overlap(const std::string& outline_name, const std::string& output_name) const;
 
     std::string output_name_;
+    std::FILE* console_ = stdout;
     std::FILE* outline_ = nullptr;
     output_file output_;
 };

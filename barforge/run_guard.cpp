@@ -10,7 +10,7 @@ namespace {
 // Held back while the run goes on, and given back once the heap is
 // exhausted, so that there is still room to throw and to unwind.
 void* reserve = nullptr;
-const std::size_t reserve_size = 64 * 1024;
+const std::size_t reserve_size = 16 * 1024;
 
 void give_back_reserve()
 {
@@ -36,7 +36,12 @@ int run_guarded(int argc, char** argv, const tool_usage& usage, menu_writer writ
         return out_of_memory(watch);
     std::set_new_handler(give_back_reserve);
     try {
-        return run_menu_tool(argc, argv, usage, write, &watch);
+        command_line args;
+        bool usable = parse_command_line(argc, argv, args);
+        // From here on, out of memory is said where the tool's messages
+        // go, never into an output on standard output.
+        watch.console = console_for(args.output);
+        return run_menu_tool(args, usable, usage, write, &watch);
     } catch (const std::bad_alloc&) {
         // Unwinding has closed the files and removed the temporary output.
         return out_of_memory(watch);

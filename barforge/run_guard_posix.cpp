@@ -10,13 +10,19 @@ namespace {
 // The only state the signal handler reaches.
 run_watch watch;
 
+// Every signal is blocked while it runs, so that a second one, even the
+// same signal again, cannot end the process before the file is gone.
 extern "C" void remove_and_end(int signal_number)
 {
     if (const char* name = watch.temporary.load())
         unlink(name);
-    // The handler was reset to the default on entry and the signal is not
-    // blocked: raising it again ends the process as it would have.
+    // The handler was reset to the default on entry: raised again and
+    // unblocked, the signal ends the process as it would have.
     raise(signal_number);
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, signal_number);
+    sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
 }
 
 // Every signal whose default action ends the process and that a handler
@@ -57,8 +63,8 @@ run_watch& arm_run_guard()
 {
     struct sigaction action = {};
     action.sa_handler = remove_and_end;
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigfillset(&action.sa_mask);
     for (int signal_number : terminating)
         catch_if_default(signal_number, action);
 #ifdef SIGRTMIN

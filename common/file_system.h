@@ -15,20 +15,26 @@ namespace file_system {
 using temporary_watch = std::atomic<const char*>;
 static_assert(temporary_watch::is_always_lock_free, "a signal handler must read the temporary file's name");
 
-// True when both names lead to one existing file, through any link.
-bool same_file(const char* a, const char* b);
 // True when name leads to the file open on descriptor (or stream), through
 // any link; false when name does not exist.  Async-signal-safe on POSIX.
 bool names_open_file(const char* name, int descriptor) noexcept;
 bool names_open_file(const char* name, std::FILE* stream) noexcept;
-// True when the stream and the named file, or the two streams, are one
-// regular file: what a redirection can make of a tool's "-".
-bool same_regular_file(std::FILE* stream, const char* name);
-bool same_regular_file(std::FILE* a, std::FILE* b);
+// How a name, or a second stream, stands to the file open on stream.
+// unknown when the system would not say: it may then be that file.
+enum class sameness { different, same, unknown };
+// Through any link; a name that does not exist is different.
+sameness same_file(std::FILE* stream, const char* name);
+// As same_file, but only a regular file can be the same: what a
+// redirection can make of a tool's "-".
+sameness same_regular_file(std::FILE* stream, const char* name);
+sameness same_regular_file(std::FILE* a, std::FILE* b);
 
 // The descriptor that name stands for when it is an entry of this
 // process's open descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N, or
-// a link to one) and that descriptor is open; -1 otherwise.
+// a link to one) and that descriptor is open; no_descriptor when it is
+// not, unknown_descriptor when the system would not say.
+constexpr int no_descriptor = -1;
+constexpr int unknown_descriptor = -2;
 int named_descriptor(const char* name);
 // A stream writing through a copy of descriptor, at its offset; null when
 // the descriptor is not open for writing.

@@ -50,10 +50,15 @@ bool device_namespace(const char* name)
 
 }  // namespace
 
-bool same_file(const char* a, const char* b)
+// A name that cannot be asked about is taken for another file, as NUL and
+// CON would be.
+sameness same_file(std::FILE* stream, const char* name)
 {
-    BY_HANDLE_FILE_INFORMATION ia, ib;
-    return identity(a, ia) && identity(b, ib) && same_identity(ia, ib);
+    BY_HANDLE_FILE_INFORMATION open, named;
+    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    bool one = h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &open) != 0 && identity(name, named) &&
+               same_identity(open, named);
+    return one ? sameness::same : sameness::different;
 }
 
 bool names_open_file(const char* name, int descriptor) noexcept
@@ -69,22 +74,24 @@ bool names_open_file(const char* name, std::FILE* stream) noexcept
     return names_open_file(name, _fileno(stream));
 }
 
-bool same_regular_file(std::FILE* stream, const char* name)
+sameness same_regular_file(std::FILE* stream, const char* name)
 {
     BY_HANDLE_FILE_INFORMATION open, named;
-    return disk_identity(stream, open) && identity(name, named) && same_identity(open, named);
+    bool one = disk_identity(stream, open) && identity(name, named) && same_identity(open, named);
+    return one ? sameness::same : sameness::different;
 }
 
-bool same_regular_file(std::FILE* a, std::FILE* b)
+sameness same_regular_file(std::FILE* a, std::FILE* b)
 {
     BY_HANDLE_FILE_INFORMATION ia, ib;
-    return disk_identity(a, ia) && disk_identity(b, ib) && same_identity(ia, ib);
+    bool one = disk_identity(a, ia) && disk_identity(b, ib) && same_identity(ia, ib);
+    return one ? sameness::same : sameness::different;
 }
 
 // No file name stands for an open descriptor here.
 int named_descriptor(const char*)
 {
-    return -1;
+    return no_descriptor;
 }
 
 std::FILE* write_through(int descriptor)

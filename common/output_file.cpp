@@ -7,8 +7,11 @@ bool output_file::open(const std::string& name, file_system::temporary_watch* wa
     watch_ = watch;
     // A descriptor already open is written through, never replaced: what
     // was written to it before stays.
-    int held = name == "-" ? -1 : file_system::named_descriptor(name.c_str());
-    to_standard_output_ = name == "-" || held == 1;
+    int held = name == "-" ? file_system::no_descriptor : file_system::named_descriptor(name.c_str());
+    // A name that may be a descriptor is not replaced: that could lose what
+    // was written to it.
+    if (held == file_system::unknown_descriptor)
+        return false;
     name_ = name == "-" || held >= 0 ? name : file_system::written_file(name);
     if (name == "-") {
         file_system::set_binary(stdout);
@@ -56,6 +59,13 @@ void output_file::forget_temporary()
     if (watch_)
         watch_->store(nullptr);
     temp_name_.clear();
+}
+
+bool names_standard_output(const std::string& name)
+{
+    int held = name == "-" ? 1 : file_system::named_descriptor(name.c_str());
+    // Where it cannot be told, standard output may be the output.
+    return held == 1 || held == file_system::unknown_descriptor;
 }
 
 std::FILE* open_input(const std::string& name)

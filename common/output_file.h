@@ -22,8 +22,6 @@ public:
     // temporary file exists, watch (when given) holds its name.
     bool open(const std::string& name, file_system::temporary_watch* watch = nullptr);
     std::FILE* stream() const { return file_; }
-    // True when what is written goes to standard output.
-    bool on_standard_output() const { return to_standard_output_; }
 
     // Flushes and closes, then puts the file in place; false when any
     // write, the flush or the close failed, and then nothing is replaced.
@@ -38,8 +36,11 @@ private:
     std::string temp_name_;  // empty when writing straight to the target
     std::FILE* file_ = nullptr;
     file_system::temporary_watch* watch_ = nullptr;
-    bool to_standard_output_ = false;
 };
+
+// True when an output of that name is, or may be, written to standard
+// output: "-", or a name of descriptor 1 such as /dev/stdout.
+bool names_standard_output(const std::string& name);
 
 // Opens name for reading in binary mode, "-" being standard input.
 std::FILE* open_input(const std::string& name);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -79,13 +80,24 @@ class StandardStreams : public ::testing::TestWithParam<shell_case> {};
 TEST_P(StandardStreams, AreAskedWhatTheyReallyAre)
 {
     const shell_case& row = GetParam();
-    if (std::string(row.script).find("/proc/self/fd") != std::string::npos && !file_exists("/proc/self/fd"))
+    std::string script = row.script;
+    if (script.find("/proc/") != std::string::npos && !file_exists("/proc/self/fd"))
         GTEST_SKIP() << "no /proc here";
+    if (script.find("/dev/full") != std::string::npos && !file_exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    if (script.find("STRACE") != std::string::npos) {
+        if (std::string(STRACE_PROGRAM).empty()) {
+            if (const char* ci = std::getenv("CI"); ci && std::string(ci) == "true")
+                FAIL() << "strace is missing, and CI must run this test";
+            GTEST_SKIP() << "strace is missing, so this test is skipped";
+        }
+        script = replaced(script, "STRACE", std::string(STRACE_PROGRAM) + " -qqq -o /dev/null");
+    }
     for (const tool& t : tools) {
         SCOPED_TRACE(t.name);
         scratch_dir dir;
         write_file(dir.file("m.txt"), menu);
-        run_result run = run_tool({"/bin/sh", "-c", row.script, t.path}, dir.path());
+        run_result run = run_tool({"/bin/sh", "-c", script, t.path}, dir.path());
         EXPECT_EQ(run.status, row.status);
         EXPECT_EQ(run.output, row.out);
         EXPECT_EQ(run.errors, row.err);
@@ -107,6 +119,11 @@ INSTANTIATE_TEST_SUITE_P(Shell, StandardStreams, ::testing::Values(
     shell_case{"both_streams_one_file", "\"$0\" - - < m.txt 1<> m.txt", 1, "",
                "Couldn't write - over the outline, sorry.\n", {}},
     shell_case{"outline_on_standard_input_from_elsewhere", "\"$0\" - out < m.txt", 0, "", "", {{"out", "OUTPUT"}}},
+    // The refusal itself goes where the output would have: not into it.
+    shell_case{"dev_stdout_appended_to_the_outline", "\"$0\" m.txt /dev/stdout >> m.txt", 1, "",
+               "Couldn't write /dev/stdout over the outline, sorry.\n", {}},
+    shell_case{"dev_fd_1_open_on_the_outline", "\"$0\" m.txt /dev/fd/1 1<> m.txt", 1, "",
+               "Couldn't write /dev/fd/1 over the outline, sorry.\n", {}},
 
     // A name of a descriptor already open is written through it: what the
     // shell wrote there before and after stays.
@@ -119,6 +136,9 @@ INSTANTIATE_TEST_SUITE_P(Shell, StandardStreams, ::testing::Values(
     shell_case{"proc_self_fd_to_a_file",
                "{ echo start; \"$0\" m.txt /proc/self/fd/1; s=$?; echo end; exit $s; } > b.log", 0, "", "",
                {{"b.log", "start\nOUTPUTend\n"}}},
+    shell_case{"thread_self_fd_to_a_file",
+               "{ echo start; \"$0\" m.txt /proc/thread-self/fd/1; s=$?; echo end; exit $s; } > b.log", 0, "", "",
+               {{"b.log", "start\nOUTPUTend\n"}}},
     shell_case{"a_link_to_dev_stdout",
                "ln -s /dev/stdout out && { echo start; \"$0\" m.txt out; s=$?; echo end; exit $s; } > b.log", 0, "",
                "", {{"b.log", "start\nOUTPUTend\n"}, {"out", "-> /dev/stdout"}}},
@@ -129,7 +149,27 @@ INSTANTIATE_TEST_SUITE_P(Shell, StandardStreams, ::testing::Values(
                "printf 'File\\n%09000d\\n' 0 | tr 0 x > big.txt &&"
                " { echo start; \"$0\" big.txt /dev/stdout; s=$?; echo end; exit $s; } > b.log",
                1, "", "Too many strings\nbig.txt:2: error: the string pool's 8192 bytes are full\n",
-               {{"b.log", "start\nend\n"}, {"big.txt", too_long}}}),
+               {{"b.log", "start\nend\n"}, {"big.txt", too_long}}},
+
+    // A chain of links to a file not made yet makes the file, as > does,
+    // and every link stays.
+    shell_case{"a_chain_of_links_to_a_file_not_made_yet", "ln -s b a && ln -s c b && \"$0\" m.txt a", 0, "", "",
+               {{"a", "-> b"}, {"b", "-> c"}, {"c", "OUTPUT"}}},
+    // An answer that cannot be written is no success.
+    shell_case{"version_to_a_full_device", "\"$0\" --version > /dev/full", 1, "", "", {}},
+    shell_case{"help_to_a_full_device", "\"$0\" --help > /dev/full", 1, "", "", {}}),
+    case_name());
+
+// When the system will not say what a name or a stream is, it may be the
+// outline: the output is not opened.
+INSTANTIATE_TEST_SUITE_P(Unanswered, StandardStreams, ::testing::Values(
+    shell_case{"the_output_a_link_to_the_outline",
+               "ln -s m.txt l && STRACE -P \"$PWD/m.txt\" -e trace=newfstatat -e inject=newfstatat:error=EIO"
+               " \"$0\" m.txt l",
+               1, "Couldn't open l to write, sorry.\n", "", {{"l", "-> m.txt"}}},
+    shell_case{"the_outline_on_standard_input",
+               "STRACE -P \"$PWD/m.txt\" -e trace=newfstatat -e inject=newfstatat:error=EIO \"$0\" - m.txt < m.txt",
+               1, "Couldn't open m.txt to write, sorry.\n", "", {}}),
     case_name());
 
 // Runs check for each tool, once with no output yet and once over a former
@@ -218,6 +258,27 @@ INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(
 #endif
     signal_case{"bad_system_call", SIGSYS}),
     case_name());
+
+// A signal sent again while the first is handled (a queued real-time
+// signal, or a second Ctrl-C) still finds the temporary file removed.
+TEST(Interrupted, ASignalThatComesTwiceStillRemovesTheTemporaryFile)
+{
+#ifdef SIGRTMIN
+    int twice = SIGRTMIN + 2;
+    each_tool_and_former([twice](const tool& t, bool former) {
+        scratch_dir dir;
+        if (former)
+            write_file(dir.file(t.output), "former\n");
+        // Stopped, the tool takes both at once when it goes on.
+        int raw = stop_midway(t, dir, {SIGSTOP, twice, twice, SIGCONT}, false);
+        EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == twice) << "wait status " << raw;
+        std::filesystem::remove(dir.file("in.txt"));
+        EXPECT_EQ(folder(dir), (former ? files{{t.output, "former\n"}} : files{}));
+    });
+#else
+    GTEST_SKIP() << "no queued signals here";
+#endif
+}
 
 // make runs commands in the background with SIGINT ignored, nohup with
 // SIGHUP ignored: the tool then runs on and finishes.
