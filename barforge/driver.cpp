@@ -3,6 +3,7 @@
 #include "dos_text.h"
 #include "emitter.h"
 #include "menu_tool.h"
+#include "run_guard.h"
 
 namespace {
 
@@ -22,5 +23,5 @@ bool write_tables(const built_menu& menu, std::FILE* out)
 
 int main(int argc, char** argv)
 {
-    return print_report(run_menu_tool(argc, argv, usage, write_tables));
+    return run_guarded(argc, argv, usage, write_tables);
 }

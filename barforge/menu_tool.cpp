@@ -41,10 +41,8 @@ tool_report reported(const diagnostics& found, bool messages_to_errors, const co
 
 }  // namespace
 
-tool_report run_menu_tool(int argc, char** argv, const tool_usage& usage, menu_writer write)
+tool_report run_menu_tool(const command_line& args, const tool_usage& usage, menu_writer write, run_watch* watch)
 {
-    // Check the arguments.
-    command_line args = parse_command_line(argc, argv);
     if (args.asked != command_line::run)
         return answered(answer_without_run(args, usage));
     menu_run run(args.outline, args.prefix, args.warnings);
@@ -52,7 +50,7 @@ tool_report run_menu_tool(int argc, char** argv, const tool_usage& usage, menu_w
     // Open, build the menu, write, close: each step only when all before it
     // went well.  The output is put in place only by a clean run.
     run_files files;
-    if (files.open(args.outline, args.output, run.found())) {
+    if (files.open(args.outline, args.output, run.found(), watch)) {
         std::optional<built_menu> menu = build_menu(run, files.outline());
         if (menu)
             files.commit(write(*menu, files.output()), run.found());

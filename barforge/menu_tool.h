@@ -11,6 +11,7 @@
 #include <vector>
 
 class built_menu;
+struct run_watch;
 
 // Writes what the tool makes of a built menu to out; false when a write
 // failed.
@@ -26,9 +27,11 @@ struct tool_report {
     int status = EXIT_SUCCESS;
 };
 
-// Checks the arguments, opens, builds the menu, writes it, closes, and
-// reports what was found.
-tool_report run_menu_tool(int argc, char** argv, const tool_usage& usage, menu_writer write);
+// Answers a command line that asks for no run, or opens, builds the
+// menu, writes it, closes, and reports what was found.  watch, when
+// given, is kept up to date for the driver's last resorts.
+tool_report run_menu_tool(const command_line& args, const tool_usage& usage, menu_writer write,
+                          run_watch* watch = nullptr);
 
 // For main: prints the report and gives the exit status, a failure when
 // standard output could not take what was printed.

@@ -168,7 +168,7 @@ void outline_reader::read()
         link_item(item);
     }
     if (in_.failed())
-        run_.fail(("Couldn't read " + run_.outline_name() + ", sorry.").c_str());
+        run_.fail(("Couldn't read " + terminal_safe(run_.outline_name()) + ", sorry.").c_str());
 }
 
 }  // namespace

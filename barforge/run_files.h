@@ -10,6 +10,18 @@
 
 class diagnostics;
 
+// Where the tools' own messages go for an output of that name: standard
+// error where the output is standard output, standard output otherwise.
+std::FILE* console_for(const std::string& output_name);
+
+// What the driver's last resorts need while a run's files are open: the
+// temporary output that a signal handler removes, and where the tool's
+// own messages go.
+struct run_watch {
+    file_system::temporary_watch temporary{nullptr};
+    std::FILE* console = stdout;
+};
+
 class run_files {
 public:
     run_files() = default;
@@ -18,9 +30,12 @@ public:
     ~run_files() { close_input(outline_); }
 
     // Opens the outline, then the output; false after the message of the
-    // first that fails.  An output that is the outline itself is refused
-    // before anything is touched.
-    bool open(const std::string& outline_name, const std::string& output_name, diagnostics& found);
+    // first that fails.  An output that is the outline itself, by name or
+    // by what standard input or output really is, is refused before
+    // anything is touched, and so is one the system would not describe.
+    // watch, when given, holds the temporary output's name.
+    bool open(const std::string& outline_name, const std::string& output_name, diagnostics& found,
+              run_watch* watch = nullptr);
     std::FILE* outline() const { return outline_; }
     std::FILE* output() const { return output_.stream(); }
 
@@ -31,10 +46,15 @@ public:
 
     // Where the tools' own messages go: not into an output on standard
     // output.
-    std::FILE* console() const { return output_name_ == "-" ? stderr : stdout; }
+    std::FILE* console() const { return console_; }
 
 private:
+    bool open_output(const std::string& outline_name, const std::string& output_name, diagnostics& found,
+                     run_watch* watch);
+    file_system::sameness overlap(const std::string& outline_name, const std::string& output_name) const;
+
     std::string output_name_;
+    std::FILE* console_ = stdout;
     std::FILE* outline_ = nullptr;
     output_file output_;
 };

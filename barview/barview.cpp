@@ -5,6 +5,7 @@
 #include "menu_tool.h"
 #include "page.h"
 #include "preview.h"
+#include "run_guard.h"
 
 #include <string>
 
@@ -40,5 +41,5 @@ menu_writer writer_for(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    return print_report(run_menu_tool(argc, argv, usage, writer_for(argc, argv)));
+    return run_guarded(argc, argv, usage, writer_for(argc, argv));
 }

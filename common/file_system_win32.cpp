@@ -34,6 +34,12 @@ bool same_identity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INF
            a.nFileIndexLow == b.nFileIndexLow;
 }
 
+bool disk_identity(std::FILE* stream, BY_HANDLE_FILE_INFORMATION& info)
+{
+    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    return h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) != 0;
+}
+
 // \\.\pipe\x, \\.\COM1 and the like: opening one to ask about it would
 // already use it.
 bool device_namespace(const char* name)
@@ -44,10 +50,15 @@ bool device_namespace(const char* name)
 
 }  // namespace
 
-bool same_file(const char* a, const char* b)
+// A name that cannot be asked about is taken for another file, as NUL and
+// CON would be.
+sameness same_file(std::FILE* stream, const char* name)
 {
-    BY_HANDLE_FILE_INFORMATION ia, ib;
-    return identity(a, ia) && identity(b, ib) && same_identity(ia, ib);
+    BY_HANDLE_FILE_INFORMATION open, named;
+    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    bool one = h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &open) != 0 && identity(name, named) &&
+               same_identity(open, named);
+    return one ? sameness::same : sameness::different;
 }
 
 bool names_open_file(const char* name, int descriptor) noexcept
@@ -61,6 +72,35 @@ bool names_open_file(const char* name, int descriptor) noexcept
 bool names_open_file(const char* name, std::FILE* stream) noexcept
 {
     return names_open_file(name, _fileno(stream));
+}
+
+sameness same_regular_file(std::FILE* stream, const char* name)
+{
+    BY_HANDLE_FILE_INFORMATION open, named;
+    bool one = disk_identity(stream, open) && identity(name, named) && same_identity(open, named);
+    return one ? sameness::same : sameness::different;
+}
+
+sameness same_regular_file(std::FILE* a, std::FILE* b)
+{
+    BY_HANDLE_FILE_INFORMATION ia, ib;
+    bool one = disk_identity(a, ia) && disk_identity(b, ib) && same_identity(ia, ib);
+    return one ? sameness::same : sameness::different;
+}
+
+// No file name stands for an open descriptor here.
+int named_descriptor(const char*)
+{
+    return no_descriptor;
+}
+
+std::FILE* write_through(int descriptor)
+{
+    int copy = _dup(descriptor);
+    std::FILE* file = copy >= 0 ? _fdopen(copy, "wb") : nullptr;
+    if (!file && copy >= 0)
+        _close(copy);
+    return file;
 }
 
 bool replaceable(const char* name)
@@ -90,7 +130,7 @@ std::string written_file(const std::string& name)
     return name;
 }
 
-std::FILE* create_temp_beside(const std::string& target, std::string& temp_name)
+std::FILE* create_temp_beside(const std::string& target, std::string& temp_name, temporary_watch* watch)
 {
     std::string::size_type cut = target.find_last_of("/\\:");
     std::string folder = cut == std::string::npos ? std::string() : target.substr(0, cut + 1);
@@ -123,6 +163,8 @@ std::FILE* create_temp_beside(const std::string& target, std::string& temp_name)
             return nullptr;
         }
         temp_name = name;
+        if (watch)
+            watch->store(temp_name.c_str());
         return file;
     }
     return nullptr;

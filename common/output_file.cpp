@@ -2,14 +2,24 @@
 
 #include "file_system.h"
 
-bool output_file::open(const std::string& name)
+bool output_file::open(const std::string& name, file_system::temporary_watch* watch)
 {
-    name_ = name == "-" ? name : file_system::written_file(name);
+    watch_ = watch;
+    // A descriptor already open is written through, never replaced: what
+    // was written to it before stays.
+    int held = name == "-" ? file_system::no_descriptor : file_system::named_descriptor(name.c_str());
+    // A name that may be a descriptor is not replaced: that could lose what
+    // was written to it.
+    if (held == file_system::unknown_descriptor)
+        return false;
+    name_ = name == "-" || held >= 0 ? name : file_system::written_file(name);
     if (name == "-") {
         file_system::set_binary(stdout);
         file_ = stdout;
+    } else if (held >= 0) {
+        file_ = file_system::write_through(held);
     } else if (file_system::replaceable(name_.c_str())) {
-        file_ = file_system::create_temp_beside(name_, temp_name_);
+        file_ = file_system::create_temp_beside(name_, temp_name_, watch_);
     } else {
         file_ = std::fopen(name_.c_str(), "wb");
     }
@@ -25,7 +35,7 @@ bool output_file::commit()
         written = false;
     file_ = nullptr;
     if (written && !temp_name_.empty() && file_system::replace_file(temp_name_, name_))
-        temp_name_.clear();
+        forget_temporary();
     if (!temp_name_.empty())
         written = false;
     discard();
@@ -39,7 +49,23 @@ void output_file::discard()
     file_ = nullptr;
     if (!temp_name_.empty())
         std::remove(temp_name_.c_str());
+    forget_temporary();
+}
+
+// Only once the temporary file is gone, moved or removed: a signal before
+// then still finds its name.
+void output_file::forget_temporary()
+{
+    if (watch_)
+        watch_->store(nullptr);
     temp_name_.clear();
+}
+
+bool names_standard_output(const std::string& name)
+{
+    int held = name == "-" ? 1 : file_system::named_descriptor(name.c_str());
+    // Where it cannot be told, standard output may be the output.
+    return held == 1 || held == file_system::unknown_descriptor;
 }
 
 std::FILE* open_input(const std::string& name)

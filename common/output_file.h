@@ -1,9 +1,12 @@
 // A run's output, written so that a failed run never leaves a partial file:
 // a regular file (or a new one) is written beside its name and moved over
 // it only after a clean run; anything else ("-" for standard output, a
-// device, a FIFO) is written straight to.
+// descriptor already open such as /dev/stdout, a device, a FIFO) is
+// written straight to.
 #ifndef OUTPUT_FILE_H
 #define OUTPUT_FILE_H
+
+#include "file_system.h"
 
 #include <cstdio>
 #include <string>
@@ -15,8 +18,9 @@ public:
     output_file& operator=(const output_file&) = delete;
     ~output_file() { discard(); }
 
-    // Opens name for writing; false when it cannot be written.
-    bool open(const std::string& name);
+    // Opens name for writing; false when it cannot be written.  While a
+    // temporary file exists, watch (when given) holds its name.
+    bool open(const std::string& name, file_system::temporary_watch* watch = nullptr);
     std::FILE* stream() const { return file_; }
 
     // Flushes and closes, then puts the file in place; false when any
@@ -26,10 +30,17 @@ public:
     void discard();
 
 private:
+    void forget_temporary();
+
     std::string name_;       // the file written: a symbolic link's target
     std::string temp_name_;  // empty when writing straight to the target
     std::FILE* file_ = nullptr;
+    file_system::temporary_watch* watch_ = nullptr;
 };
+
+// True when an output of that name is, or may be, written to standard
+// output: "-", or a name of descriptor 1 such as /dev/stdout.
+bool names_standard_output(const std::string& name);
 
 // Opens name for reading in binary mode, "-" being standard input.
 std::FILE* open_input(const std::string& name);
