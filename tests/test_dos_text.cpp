@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <vector>
 
 namespace {
@@ -24,10 +23,10 @@ std::string read_all(const std::string& input)
     return out;
 }
 
-std::string write_all(const std::string& text, dos_text::widening how = dos_text::fastest_widening())
+std::string write_all(const std::string& text)
 {
     output_bytes out;
-    dos_text::writer writer(out.get(), how);
+    dos_text::writer writer(out.get());
     writer.write(text.data(), text.size());
     EXPECT_TRUE(writer.flush());
     return out.text();
@@ -116,92 +115,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, WritingDos, ::testing::Values(
               std::string(3 * dos_text::writer::block, 'q') + "\n"}),
     case_name());
 
-// Each way of widening that the processor has must give what the byte loop
-// gives.
-struct widening_case {
-    const char* name;
-    dos_text::widening how;
-};
-
-class Widenings : public ::testing::TestWithParam<widening_case> {
-protected:
-    void SetUp() override
-    {
-        if (!dos_text::processor_has(GetParam().how))
-            GTEST_SKIP() << "this processor has no " << GetParam().name;
-    }
-};
-
-// Every pattern of line feeds in 8 bytes, and runs of them, starting at
-// each offset of a 16-byte lane: the shuffles widen 8 bytes at a time.
-TEST_P(Widenings, EveryPatternOfLineFeeds)
-{
-    std::string text;
-    for (int feeds = 0; feeds < 256; ++feeds)
-        for (int i = 0; i < 8; ++i)
-            text += feeds >> i & 1 ? '\n' : static_cast<char>('a' + i);
-    text += std::string(200, '\n') + std::string(3, '\0') + "\n\xff\n";
-    for (std::size_t lead = 0; lead < 16; ++lead) {
-        std::string cooked = std::string(lead, '-') + text;
-        EXPECT_EQ(write_all(cooked, GetParam().how), stored(cooked)) << lead << " bytes ahead";
-    }
-}
-
-// Texts of line feeds at every density, with bytes from inside, at the
-// edges of and outside the start ranges after them.  The writer must take
-// up to the first line feed followed by one of the starts, and store it.
-TEST_P(Widenings, StopsAtTheFirstLineBeforeAStart)
-{
-    dos_text::byte_ranges starts;
-    starts.ranges[0] = {'#', '#'};
-    starts.ranges[1] = {'0', '9'};
-    starts.ranges[2] = {0x7f, 0x81};
-    starts.ranges[3] = {0xfe, 0xff};
-    const std::string others = std::string("\0 \t;\"/8:\x7e\x82\xfd", 11);
-    const std::string firsts = "#09\x7f\x81\xfe\xff";
-    std::uint32_t seed = 12345;
-    auto next = [&seed](std::uint32_t below) {
-        seed = seed * 1103515245 + 12345;
-        return (seed >> 8) % below;
-    };
-    for (int round = 0; round < 3000; ++round) {
-        for (int count = 0; count <= dos_text::byte_ranges::most; ++count) {
-            starts.count = count;
-            std::uint32_t density = 1 + next(60);
-            std::string text;
-            std::size_t length = 1 + next(round % 100 == 0 ? 300000 : 400);
-            while (text.size() < length) {
-                if (next(density) == 0)
-                    text += '\n';
-                else if (next(40) == 0)
-                    text += firsts[next(static_cast<std::uint32_t>(firsts.size()))];
-                else
-                    text += others[next(static_cast<std::uint32_t>(others.size()))];
-            }
-            std::size_t expected = text.size();
-            for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-                if (text[i] == '\n' && starts.has(static_cast<unsigned char>(text[i + 1]))) {
-                    expected = i + 1;
-                    break;
-                }
-            }
-            output_bytes out;
-            dos_text::writer writer(out.get(), GetParam().how);
-            std::size_t taken = writer.write_lines(text.data(), text.size(), starts);
-            ASSERT_TRUE(writer.flush());
-            ASSERT_EQ(taken, expected) << "round " << round << ", " << count << " ranges";
-            ASSERT_EQ(out.text(), stored(text.substr(0, taken))) << "round " << round << ", " << count << " ranges";
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Ways, Widenings, ::testing::Values(
-    widening_case{"bytes", dos_text::widening::bytes},
-    widening_case{"bytewise", dos_text::widening::bytewise},
-    widening_case{"shuffles", dos_text::widening::shuffles},
-    widening_case{"expansion", dos_text::widening::expansion}),
-    case_name());
-
 // The hook sees each full block once it is in the stream, and the final
 // flush, which the sync follows at once, does not call it.
 TEST(WritingDos, TellsOfEachFullBlockInTheStream)
@@ -210,13 +123,15 @@ TEST(WritingDos, TellsOfEachFullBlockInTheStream)
     dos_text::writer writer(out.get());
     std::vector<std::size_t> in_stream;
     writer.after_each_block([&] { in_stream.push_back(out.text().size()); });
-    std::string text(3 * dos_text::writer::block + dos_text::writer::block / 2, 'x');
+    std::string text;
+    while (text.size() < 3 * dos_text::writer::block + dos_text::writer::block / 2)
+        text += std::string(99, 'x') + "\n";
     writer.write(text.data(), text.size());
     ASSERT_TRUE(writer.flush());
     ASSERT_EQ(in_stream.size(), 3u);
     for (std::size_t i = 0; i < in_stream.size(); ++i)
         EXPECT_GT(in_stream[i], (i + 1) * (dos_text::writer::block - 1024)) << "block " << i;
-    EXPECT_EQ(out.text(), text);
+    EXPECT_EQ(out.text(), stored(text));
 }
 
 TEST(WritingDos, MixedPiecesKeepTheirOrder)
@@ -224,13 +139,13 @@ TEST(WritingDos, MixedPiecesKeepTheirOrder)
     output_bytes out;
     dos_text::writer writer(out.get());
     writer.put("a\n");
-    writer.put_raw("bc", 2);
+    writer.put("bc");
     writer.put_line("d", 1);
     std::string big(dos_text::writer::block + 1, 'z');
-    writer.put_raw(big.data(), big.size());
-    writer.put("\n");
+    writer.put_line(big.data(), big.size());
+    writer.put("e\n\nf");
     ASSERT_TRUE(writer.flush());
-    EXPECT_EQ(out.text(), "a\r\nbcd\r\n" + big + "\r\n");
+    EXPECT_EQ(out.text(), "a\r\nbcd\r\n" + big + "\r\ne\r\n\r\nf");
 }
 
 TEST(WritingDos, AFullDeviceIsAFailure)
