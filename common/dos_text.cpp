@@ -2,32 +2,88 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace dos_text {
 
 namespace {
 
+// The bytes from in to stop without their carriage returns, at out, which
+// stays at or before in.
+char* squeeze_bytes(const char* in, const char* stop, char* out)
+{
+    for (; in < stop; ++in) {
+        *out = *in;
+        out += *in != '\r';
+    }
+    return out;
+}
+
+#if defined(__SSE2__)
+// The 16 bytes at in without their carriage returns (the bits of returns),
+// at out.  The stretches between them move 16 bytes at a time, so 32
+// bytes must lie ahead of in; out is at least 16 bytes behind in, so no
+// store reaches a byte not yet read.
+char* squeeze_16(const char* in, unsigned returns, char* out)
+{
+    const char* from = in;
+    for (; returns; returns &= returns - 1) {
+        const char* at = in + __builtin_ctz(returns);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+        out += at - from;
+        from = at + 1;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+    return out + (in + 16 - from);
+}
+#endif
+
+// Squeezes the carriage returns out of the n bytes at p from the first,
+// at cr, and cuts them at a Ctrl-Z, in one pass; returns the new length.
+std::size_t squeeze(char* p, char* cr, std::size_t n, bool& met_ctrl_z)
+{
+    const char* in = cr;
+    const char* const end = p + n;
+    char* out = cr;
+#if defined(__SSE2__)
+    // 16 bytes a step; a stretch with neither byte moves in one store.
+    const __m128i carriage_return = _mm_set1_epi8('\r');
+    const __m128i end_of_file = _mm_set1_epi8(ctrl_z);
+    for (; end - in >= 16; in += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, end_of_file)))
+            break;
+        auto returns = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, carriage_return)));
+        if (!returns) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+            out += 16;
+        } else {
+            out = in - out >= 16 && end - in >= 32 ? squeeze_16(in, returns, out) : squeeze_bytes(in, in + 16, out);
+        }
+    }
+#endif
+    const void* z = std::memchr(in, ctrl_z, static_cast<std::size_t>(end - in));
+    if (z)
+        met_ctrl_z = true;
+    out = squeeze_bytes(in, z ? static_cast<const char*>(z) : end, out);
+    return static_cast<std::size_t>(out - p);
+}
+
 // Cuts the block at its first Ctrl-Z and squeezes out carriage returns;
 // returns the new length and tells whether a Ctrl-Z was met.  Nearly every
-// block holds neither, which two memchr passes find fastest.
+// block holds neither, which two memchr passes find fastest; a block with
+// carriage returns is squeezed and searched for a Ctrl-Z in one pass.
 std::size_t clean_block(char* p, std::size_t n, bool& met_ctrl_z)
 {
-    if (const void* z = std::memchr(p, ctrl_z, n)) {
-        n = static_cast<std::size_t>(static_cast<const char*>(z) - p);
+    char* cr = static_cast<char*>(std::memchr(p, '\r', n));
+    std::size_t before_cr = cr ? static_cast<std::size_t>(cr - p) : n;
+    if (const void* z = std::memchr(p, ctrl_z, before_cr)) {
         met_ctrl_z = true;
+        return static_cast<std::size_t>(static_cast<const char*>(z) - p);
     }
-    const char* end = p + n;
-    char* out = static_cast<char*>(std::memchr(p, '\r', n));
-    if (!out)
-        return n;
-    for (const char* in = out + 1; in < end;) {
-        const char* next = static_cast<const char*>(std::memchr(in, '\r', static_cast<std::size_t>(end - in)));
-        const char* stop = next ? next : end;
-        std::size_t len = static_cast<std::size_t>(stop - in);
-        std::memmove(out, in, len);
-        out += len;
-        in = stop + 1;
-    }
-    return static_cast<std::size_t>(out - p);
+    return cr ? squeeze(p, cr, n, met_ctrl_z) : n;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -75,6 +76,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadingDos, ::testing::Values(
               std::string(dos_text::reader::block + 5, 'x')},
     text_case{"ctrl_z_before_more_than_a_block", "ab\x1a" + std::string(dos_text::reader::block + 5, 'x'), "ab"}),
     case_name());
+
+// Carriage returns at every density, alone and in runs, at every offset
+// of the 16-byte steps, with a Ctrl-Z now and then: what is read must be
+// the text up to the Ctrl-Z without them.
+TEST(ReadingDos, SqueezesCarriageReturnsAtEveryDensity)
+{
+    std::uint32_t seed = 777;
+    auto next = [&seed](std::uint32_t below) {
+        seed = seed * 1103515245 + 12345;
+        return (seed >> 8) % below;
+    };
+    for (int round = 0; round < 400; ++round) {
+        std::uint32_t density = 1 + next(70);
+        std::string raw;
+        std::size_t length = 1 + next(round % 50 == 0 ? 3 * dos_text::reader::block : 3000);
+        while (raw.size() < length) {
+            if (next(density) == 0)
+                raw += std::string(1 + next(3) / 2, '\r');
+            else
+                raw += static_cast<char>(next(density) == 0 ? '\n' : 'a' + next(26));
+        }
+        if (round % 3 == 0)
+            raw.insert(next(static_cast<std::uint32_t>(raw.size())), 1, dos_text::ctrl_z);
+        std::string cooked = without_cr(raw.substr(0, raw.find(dos_text::ctrl_z)));
+        ASSERT_EQ(read_all(raw), cooked) << "round " << round;
+    }
+}
 
 TEST(ReadingDos, LooksAheadAcrossABlockEdge)
 {
