@@ -178,11 +178,9 @@ TEST(WritingDos, MixedPiecesKeepTheirOrder)
 
 TEST(WritingDos, AFullDeviceIsAFailure)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "Windows has no /dev/full; FullDisk.* stands in";
-#endif
     std::FILE* full = std::fopen("/dev/full", "wb");
-    ASSERT_NE(full, nullptr);
+    if (!full)
+        GTEST_SKIP() << "no /dev/full here (Windows has none); FullDisk.* stands in";
     dos_text::writer writer(full);
     writer.put("a line\n");
     EXPECT_FALSE(writer.flush());

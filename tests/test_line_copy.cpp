@@ -8,7 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
+
+namespace line_copy {
+// The way by its name in the test list.
+void PrintTo(way how, std::ostream* os)
+{
+    *os << name_of(how);
+}
+}  // namespace line_copy
 
 namespace {
 
