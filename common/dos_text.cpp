@@ -139,9 +139,13 @@ void writer::append(const char* s, std::size_t n)
     }
     // A piece larger than the block goes straight to the stream, skipping
     // the copy.
-    if (std::fwrite(s, 1, n, out_) != n)
+    if (std::fwrite(s, 1, n, out_) != n) {
         failed_ = true;
-    else if (after_block_)
+        return;
+    }
+    if (at_ >= 0)
+        at_ += static_cast<long long>(n);
+    if (after_block_)
         after_block_();
 }
 
@@ -154,10 +158,24 @@ void writer::drain()
 
 void writer::hand_over_block()
 {
-    if (!used_)
+    if (!used_ || failed_)
         return;
-    drain();
-    if (after_block_ && !failed_)
+    // Where the stream can say where it stands, a block ends on a page
+    // boundary of the file and the bytes past it wait for the next: the
+    // next block then starts on a page boundary in memory and in the file,
+    // which the kernel copies fastest.
+    std::size_t keep = at_ >= 0 ? static_cast<std::size_t>(at_ + static_cast<long long>(used_)) % page_block::page : 0;
+    if (keep >= used_)
+        keep = 0;
+    std::size_t handed = used_ - keep;
+    if (std::fwrite(buf_.get(), 1, handed, out_) != handed) {
+        failed_ = true;
+        return;
+    }
+    at_ = at_ >= 0 ? at_ + static_cast<long long>(handed) : static_cast<long long>(std::ftell(out_));
+    std::memmove(buf_.get(), buf_.get() + handed, keep);
+    used_ = keep;
+    if (after_block_)
         after_block_();
 }
 

@@ -140,6 +140,7 @@ private:
     std::FILE* out_;
     page_block buf_;
     std::size_t used_ = 0;
+    long long at_ = -1;  // where the stream stands past what was handed over, once known
     bool failed_ = false;
     std::function<void()> after_block_;
 };

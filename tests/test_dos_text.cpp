@@ -144,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WritingDos, ::testing::Values(
     case_name());
 
 // The hook sees each full block once it is in the stream, and the final
-// flush, which the sync follows at once, does not call it.
+// flush, which the sync follows at once, does not call it.  Each block
+// after the first ends on a page boundary of the stream.
 TEST(WritingDos, TellsOfEachFullBlockInTheStream)
 {
     output_bytes out;
@@ -157,8 +158,10 @@ TEST(WritingDos, TellsOfEachFullBlockInTheStream)
     writer.write(text.data(), text.size());
     ASSERT_TRUE(writer.flush());
     ASSERT_EQ(in_stream.size(), 3u);
-    for (std::size_t i = 0; i < in_stream.size(); ++i)
-        EXPECT_GT(in_stream[i], (i + 1) * (dos_text::writer::block - 1024)) << "block " << i;
+    for (std::size_t i = 0; i < in_stream.size(); ++i) {
+        EXPECT_GT(in_stream[i], (i + 1) * (dos_text::writer::block - 2 * dos_text::page_block::page)) << "block " << i;
+        EXPECT_TRUE(i == 0 || in_stream[i] % dos_text::page_block::page == 0) << "block " << i;
+    }
     EXPECT_EQ(out.text(), stored(text));
 }
 

@@ -122,7 +122,7 @@ TEST_P(Ways, FillsTheWriterBlockByBlock)
     EXPECT_EQ(out.text(), stored(text));
     EXPECT_EQ(in_stream.size(), stored(text).size() / dos_text::writer::block);
     for (std::size_t i = 0; i < in_stream.size(); ++i)
-        EXPECT_GT(in_stream[i], (i + 1) * (dos_text::writer::block - 1024)) << "block " << i;
+        EXPECT_GT(in_stream[i], (i + 1) * (dos_text::writer::block - 2 * dos_text::page_block::page)) << "block " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, Ways, ::testing::ValuesIn(line_copy::every_way),
