@@ -24,6 +24,18 @@ char* widen_half(__m512i bytes, std::uint32_t feeds, char* out)
     return out + 32 + _mm_popcnt_u32(feeds);
 }
 
+// The 64 bytes, each line feed (a bit of feeds) as CR LF.
+char* widen(__m512i bytes, std::uint64_t feeds, char* out)
+{
+    if (!feeds) {
+        _mm512_storeu_si512(out, bytes);
+        return out + 64;
+    }
+    out = widen_half(bytes, static_cast<std::uint32_t>(feeds), out);
+    __m512i high_half = _mm512_maskz_alignr_epi64(0xFF, bytes, bytes, 4);
+    return widen_half(high_half, static_cast<std::uint32_t>(feeds >> 32), out);
+}
+
 template <int ranges>
 bool copy(stretch& job)
 {
@@ -44,18 +56,11 @@ bool copy(stretch& job)
             for (int r = 0; r < ranges; ++r)
                 members |= _mm512_cmple_epu8_mask(_mm512_sub_epi8(next, low[r]), span[r]);
             if (std::uint64_t cut = feeds & members) {
-                job.stop = job.s + __builtin_ctzll(cut) + 1;
-                return copy_scalar(job);
+                widen(bytes, feeds, job.out);
+                return keep_to_cut(job, feeds, cut);
             }
         }
-        if (!feeds) {
-            _mm512_storeu_si512(job.out, bytes);
-            job.out += 64;
-        } else {
-            job.out = widen_half(bytes, static_cast<std::uint32_t>(feeds), job.out);
-            __m512i high_half = _mm512_maskz_alignr_epi64(0xFF, bytes, bytes, 4);
-            job.out = widen_half(high_half, static_cast<std::uint32_t>(feeds >> 32), job.out);
-        }
+        job.out = widen(bytes, feeds, job.out);
         job.s += 64;
     }
     return copy_scalar(job);

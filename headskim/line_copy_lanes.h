@@ -67,14 +67,11 @@ bool copy_lanes(stretch& job, widening widen)
     const range_test<ranges> starting(job.starts);
     while (job.stop - job.s >= 64 && job.end - job.s > 80) {
         std::uint64_t feeds = line_feeds(job.s);
-        if (ranges > 0 && feeds) {
-            if (std::uint64_t cut = feeds & starting.members(job.s + 1)) {
-                // The bytes up to that line feed go the plain way.
-                job.stop = job.s + __builtin_ctzll(cut) + 1;
-                return copy_scalar(job);
-            }
-        }
-        job.out = widen(job.s, feeds, job.out);
+        std::uint64_t cut = ranges > 0 && feeds ? feeds & starting.members(job.s + 1) : 0;
+        char* made = widen(job.s, feeds, job.out);
+        if (cut)
+            return keep_to_cut(job, feeds, cut);
+        job.out = made;
         job.s += 64;
     }
     return copy_scalar(job);

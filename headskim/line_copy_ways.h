@@ -1,13 +1,16 @@
 // What each way's unit gives the line copy: one function over a stretch.
 //
 // The vector units are built for instruction sets that not every
-// processor has, so they call nothing inline from a shared header (the
-// linker could keep their copy for every caller): only intrinsics, their
-// own unnamed-namespace helpers, and copy_scalar for what is left.
+// processor has, so they call no inline function of external linkage
+// (the linker could keep their copy for every caller): only intrinsics,
+// unnamed-namespace helpers, of which each unit keeps its own copy, and
+// copy_scalar for what is left.
 #ifndef HEADSKIM_LINE_COPY_WAYS_H
 #define HEADSKIM_LINE_COPY_WAYS_H
 
 #include "line_copy.h"
+
+#include <cstdint>
 
 namespace line_copy {
 
@@ -24,6 +27,24 @@ struct stretch {
     char* out;
     const byte_ranges& starts;
 };
+
+namespace {
+
+// After a vector way has widened 64 bytes at s, whose line feeds are the
+// bits of feeds, into out: keeps what it made of the bytes up to the
+// first line feed of cut, and ends the stretch there.  The widening keeps
+// the bytes in order, so that is those bytes and a carriage return for
+// each line feed among them.
+inline bool keep_to_cut(stretch& job, std::uint64_t feeds, std::uint64_t cut)
+{
+    const int at = __builtin_ctzll(cut);
+    const std::uint64_t up_to_cut = (std::uint64_t{2} << at) - 1;
+    job.out += at + 1 + __builtin_popcountll(feeds & up_to_cut);
+    job.s += at + 1;
+    return true;
+}
+
+}  // namespace
 
 bool copy_scalar(stretch& job);
 bool copy_sse2(stretch& job);
