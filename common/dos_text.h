@@ -13,35 +13,34 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace dos_text {
 
 constexpr char ctrl_z = 0x1A;
 
-// A set of bytes held as a few closed ranges, the form in which the
-// writer's vector pass tests a whole block of them at once.
-struct byte_ranges {
-    struct range {
-        unsigned char low, high;
-    };
-    static constexpr int most = 4;
-    range ranges[most] = {};
-    int count = 0;
+// A block on the heap (the tools must run with a small stack) that starts
+// on a page boundary: the kernel copies into and out of such a block about
+// twice as fast as into one a few bytes past the boundary.
+class page_block {
+public:
+    static constexpr std::size_t page = 4096;
+    explicit page_block(std::size_t size) : bytes_(static_cast<char*>(::operator new[](size, alignment))) {}
+    char* get() const { return bytes_.get(); }
+    char& operator[](std::size_t i) const { return bytes_.get()[i]; }
 
-    constexpr bool has(unsigned char b) const
-    {
-        for (int i = 0; i < count; ++i)
-            if (b >= ranges[i].low && b <= ranges[i].high)
-                return true;
-        return false;
-    }
+private:
+    static constexpr std::align_val_t alignment{page};
+    struct release {
+        void operator()(char* p) const { ::operator delete[](p, alignment); }
+    };
+    std::unique_ptr<char[], release> bytes_;
 };
 
 class reader {
 public:
-    // The block lives on the heap: the tools must run with a small stack.
-    explicit reader(std::FILE* in) : in_(in), buf_(new char[block]) {}
+    explicit reader(std::FILE* in) : in_(in), buf_(block) {}
     reader(const reader&) = delete;
     reader& operator=(const reader&) = delete;
 
@@ -76,44 +75,23 @@ private:
     bool refill(std::size_t wanted);
 
     std::FILE* in_;
-    std::unique_ptr<char[]> buf_;
+    page_block buf_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool at_end_ = false;
     bool failed_ = false;
 };
 
-// How the writer widens line feeds to CR LF: a byte at a time, or 64
-// bytes a step with a line feed found by a vector compare and widened a
-// byte at a time, by byte shuffles (SSSE3), or by byte expansion
-// (AVX-512 VBMI2).  All give the same bytes.  A writer must be given one
-// that processor_has.
-enum class widening { bytes, bytewise, shuffles, expansion };
-bool processor_has(widening how);
-// The fastest the processor has.
-widening fastest_widening();
-
 class writer {
 public:
-    explicit writer(std::FILE* out, widening how = fastest_widening())
-        : out_(out), buf_(new char[block]), widening_(how)
-    {
-    }
+    explicit writer(std::FILE* out) : out_(out), buf_(block) {}
     writer(const writer&) = delete;
     writer& operator=(const writer&) = delete;
 
     // Writes n bytes, each line feed among them as CR LF.
-    void write(const char* s, std::size_t n) { write_text(s, n, nullptr); }
-    // Writes n bytes the same way, but only up to and including the first
-    // line feed whose next byte (among the n) is one of starts; returns
-    // how many it took (all n once a write has failed).  Finding those
-    // lines costs next to nothing beside the copy, whatever the lines hold.
-    std::size_t write_lines(const char* s, std::size_t n, const byte_ranges& starts)
-    {
-        return write_text(s, n, &starts);
-    }
+    void write(const char* s, std::size_t n);
     // Writes a zero-terminated string the same way.
-    void put(const char* s);
+    void put(const char* s) { write(s, std::strlen(s)); }
     // Writes n bytes that hold no line feed, then a line end.
     void put_line(const char* s, std::size_t n)
     {
@@ -128,31 +106,42 @@ public:
         append(s, n);
         append("\r\n", 2);
     }
-    // Writes n bytes that hold no line feed.
-    void put_raw(const char* s, std::size_t n) { append(s, n); }
+
+    // For a caller that makes the stored bytes itself: room for at least
+    // n bytes (n well under a block) after what the writer holds, handing
+    // the block to the stream first where it must; null once a write has
+    // failed.  room_left() says how much room there is, and commit(k)
+    // keeps the first k bytes made there.
+    char* room(std::size_t n)
+    {
+        if (block - used_ < n)
+            hand_over_block();
+        return failed_ ? nullptr : buf_.get() + used_;
+    }
+    std::size_t room_left() const { return block - used_; }
+    void commit(std::size_t k) { used_ += k; }
+
     // Hands everything buffered to the stream and flushes it; false when
     // this or any earlier write failed.
     bool flush();
     // Called each time the writer hands what it holds to the stream to
-    // make room (a full block, in write and write_lines), but not at the
-    // flush: its owner can start those bytes on their way to the disk
-    // while the next are made.
+    // make room (a full block), but not at the flush: its owner can start
+    // those bytes on their way to the disk while the next are made.
     void after_each_block(std::function<void()> hook) { after_block_ = std::move(hook); }
     bool failed() const { return failed_; }
 
     static constexpr std::size_t block = 1 << 20;
 
 private:
-    std::size_t write_text(const char* s, std::size_t n, const byte_ranges* starts);
     void append(const char* s, std::size_t n);
     void drain();
     void hand_over_block();
 
     std::FILE* out_;
-    std::unique_ptr<char[]> buf_;
+    page_block buf_;
     std::size_t used_ = 0;
+    long long at_ = -1;  // where the stream stands past what was handed over, once known
     bool failed_ = false;
-    widening widening_;
     std::function<void()> after_block_;
 };
 

@@ -1,6 +1,7 @@
 #include "collector.h"
 
 #include "dos_text.h"
+#include "line_copy.h"
 
 #include <cstring>
 
@@ -58,7 +59,7 @@ constexpr first_bytes first_bytes_of(bool asm_source)
     return table;
 }
 
-// The same bytes as the runs of consecutive ones, for the writer's pass.
+// The same bytes as the runs of consecutive ones, for the line copy's pass.
 constexpr int runs_in(const first_bytes& first)
 {
     int runs = 0;
@@ -67,9 +68,9 @@ constexpr int runs_in(const first_bytes& first)
     return runs;
 }
 
-constexpr dos_text::byte_ranges ranges_of(const first_bytes& first)
+constexpr line_copy::byte_ranges ranges_of(const first_bytes& first)
 {
-    dos_text::byte_ranges set;
+    line_copy::byte_ranges set;
     for (int b = 0; b < 256; ++b) {
         if (!first.may_stop[b])
             continue;
@@ -82,12 +83,12 @@ constexpr dos_text::byte_ranges ranges_of(const first_bytes& first)
     return set;
 }
 
-static_assert(runs_in(first_bytes_of(false)) <= dos_text::byte_ranges::most &&
-                  runs_in(first_bytes_of(true)) <= dos_text::byte_ranges::most,
-              "the writer tests the first bytes of stop lines as a few ranges");
+static_assert(runs_in(first_bytes_of(false)) <= line_copy::byte_ranges::most &&
+                  runs_in(first_bytes_of(true)) <= line_copy::byte_ranges::most,
+              "the line copy tests the first bytes of stop lines as a few ranges");
 
-constexpr dos_text::byte_ranges c_first_bytes = ranges_of(first_bytes_of(false));
-constexpr dos_text::byte_ranges asm_first_bytes = ranges_of(first_bytes_of(true));
+constexpr line_copy::byte_ranges c_first_bytes = ranges_of(first_bytes_of(false));
+constexpr line_copy::byte_ranges asm_first_bytes = ranges_of(first_bytes_of(true));
 
 bool starts_with(const char* line, std::size_t n, const char* word)
 {
@@ -107,11 +108,11 @@ bool starts_with_any(const char* line, std::size_t n, const char* const (&words)
 // Copies the line at hand and the lines behind it up to the next line that
 // might stop the copy (or the end), streaming lines of any length.  A
 // failed write ends it: the rest of the source need not be read.
-void copy_lines(dos_text::reader& in, dos_text::writer& out, const dos_text::byte_ranges& first)
+void copy_lines(dos_text::reader& in, dos_text::writer& out, const line_copy::byte_ranges& first)
 {
     while (!out.failed() && in.ensure(1)) {
         std::size_t n = in.available();
-        std::size_t taken = out.write_lines(in.data(), n, first);
+        std::size_t taken = line_copy::write_lines(out, in.data(), n, first);
         bool line_ended = in.data()[taken - 1] == '\n';
         in.consume(taken);
         // A line feed at the end of the block leaves the next line's test
@@ -148,7 +149,7 @@ void write_banner(dos_text::writer& out, const std::string& source_name)
 
 void copy_header(dos_text::reader& in, dos_text::writer& out, bool asm_source)
 {
-    const dos_text::byte_ranges& first = asm_source ? asm_first_bytes : c_first_bytes;
+    const line_copy::byte_ranges& first = asm_source ? asm_first_bytes : c_first_bytes;
     while (!out.failed()) {
         std::size_t n = in.ensure(look_ahead);
         if (n == 0 || stops_copy(in.data(), n, asm_source))

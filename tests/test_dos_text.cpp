@@ -24,10 +24,10 @@ std::string read_all(const std::string& input)
     return out;
 }
 
-std::string write_all(const std::string& text, dos_text::widening how = dos_text::fastest_widening())
+std::string write_all(const std::string& text)
 {
     output_bytes out;
-    dos_text::writer writer(out.get(), how);
+    dos_text::writer writer(out.get());
     writer.write(text.data(), text.size());
     EXPECT_TRUE(writer.flush());
     return out.text();
@@ -77,6 +77,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadingDos, ::testing::Values(
     text_case{"ctrl_z_before_more_than_a_block", "ab\x1a" + std::string(dos_text::reader::block + 5, 'x'), "ab"}),
     case_name());
 
+// Carriage returns at every density, alone and in runs, at every offset
+// of the 16-byte steps, with a Ctrl-Z now and then: what is read must be
+// the text up to the Ctrl-Z without them.
+TEST(ReadingDos, SqueezesCarriageReturnsAtEveryDensity)
+{
+    std::uint32_t seed = 777;
+    auto next = [&seed](std::uint32_t below) {
+        seed = seed * 1103515245 + 12345;
+        return (seed >> 8) % below;
+    };
+    for (int round = 0; round < 400; ++round) {
+        std::uint32_t density = 1 + next(70);
+        std::string raw;
+        std::size_t length = 1 + next(round % 50 == 0 ? 3 * dos_text::reader::block : 3000);
+        while (raw.size() < length) {
+            if (next(density) == 0)
+                raw += std::string(1 + next(3) / 2, '\r');
+            else
+                raw += static_cast<char>(next(density) == 0 ? '\n' : 'a' + next(26));
+        }
+        if (round % 3 == 0)
+            raw.insert(next(static_cast<std::uint32_t>(raw.size())), 1, dos_text::ctrl_z);
+        std::string cooked = without_cr(raw.substr(0, raw.find(dos_text::ctrl_z)));
+        ASSERT_EQ(read_all(raw), cooked) << "round " << round;
+    }
+}
+
 TEST(ReadingDos, LooksAheadAcrossABlockEdge)
 {
     std::string input = std::string(dos_text::reader::block - 3, 'x') + "#include\n";
@@ -116,107 +143,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, WritingDos, ::testing::Values(
               std::string(3 * dos_text::writer::block, 'q') + "\n"}),
     case_name());
 
-// Each way of widening that the processor has must give what the byte loop
-// gives.
-struct widening_case {
-    const char* name;
-    dos_text::widening how;
-};
-
-class Widenings : public ::testing::TestWithParam<widening_case> {
-protected:
-    void SetUp() override
-    {
-        if (!dos_text::processor_has(GetParam().how))
-            GTEST_SKIP() << "this processor has no " << GetParam().name;
-    }
-};
-
-// Every pattern of line feeds in 8 bytes, and runs of them, starting at
-// each offset of a 16-byte lane: the shuffles widen 8 bytes at a time.
-TEST_P(Widenings, EveryPatternOfLineFeeds)
-{
-    std::string text;
-    for (int feeds = 0; feeds < 256; ++feeds)
-        for (int i = 0; i < 8; ++i)
-            text += feeds >> i & 1 ? '\n' : static_cast<char>('a' + i);
-    text += std::string(200, '\n') + std::string(3, '\0') + "\n\xff\n";
-    for (std::size_t lead = 0; lead < 16; ++lead) {
-        std::string cooked = std::string(lead, '-') + text;
-        EXPECT_EQ(write_all(cooked, GetParam().how), stored(cooked)) << lead << " bytes ahead";
-    }
-}
-
-// Texts of line feeds at every density, with bytes from inside, at the
-// edges of and outside the start ranges after them.  The writer must take
-// up to the first line feed followed by one of the starts, and store it.
-TEST_P(Widenings, StopsAtTheFirstLineBeforeAStart)
-{
-    dos_text::byte_ranges starts;
-    starts.ranges[0] = {'#', '#'};
-    starts.ranges[1] = {'0', '9'};
-    starts.ranges[2] = {0x7f, 0x81};
-    starts.ranges[3] = {0xfe, 0xff};
-    const std::string others = std::string("\0 \t;\"/8:\x7e\x82\xfd", 11);
-    const std::string firsts = "#09\x7f\x81\xfe\xff";
-    std::uint32_t seed = 12345;
-    auto next = [&seed](std::uint32_t below) {
-        seed = seed * 1103515245 + 12345;
-        return (seed >> 8) % below;
-    };
-    for (int round = 0; round < 3000; ++round) {
-        for (int count = 0; count <= dos_text::byte_ranges::most; ++count) {
-            starts.count = count;
-            std::uint32_t density = 1 + next(60);
-            std::string text;
-            std::size_t length = 1 + next(round % 100 == 0 ? 300000 : 400);
-            while (text.size() < length) {
-                if (next(density) == 0)
-                    text += '\n';
-                else if (next(40) == 0)
-                    text += firsts[next(static_cast<std::uint32_t>(firsts.size()))];
-                else
-                    text += others[next(static_cast<std::uint32_t>(others.size()))];
-            }
-            std::size_t expected = text.size();
-            for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-                if (text[i] == '\n' && starts.has(static_cast<unsigned char>(text[i + 1]))) {
-                    expected = i + 1;
-                    break;
-                }
-            }
-            output_bytes out;
-            dos_text::writer writer(out.get(), GetParam().how);
-            std::size_t taken = writer.write_lines(text.data(), text.size(), starts);
-            ASSERT_TRUE(writer.flush());
-            ASSERT_EQ(taken, expected) << "round " << round << ", " << count << " ranges";
-            ASSERT_EQ(out.text(), stored(text.substr(0, taken))) << "round " << round << ", " << count << " ranges";
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Ways, Widenings, ::testing::Values(
-    widening_case{"bytes", dos_text::widening::bytes},
-    widening_case{"bytewise", dos_text::widening::bytewise},
-    widening_case{"shuffles", dos_text::widening::shuffles},
-    widening_case{"expansion", dos_text::widening::expansion}),
-    case_name());
-
 // The hook sees each full block once it is in the stream, and the final
-// flush, which the sync follows at once, does not call it.
+// flush, which the sync follows at once, does not call it.  Each block
+// after the first ends on a page boundary of the stream.
 TEST(WritingDos, TellsOfEachFullBlockInTheStream)
 {
     output_bytes out;
     dos_text::writer writer(out.get());
     std::vector<std::size_t> in_stream;
     writer.after_each_block([&] { in_stream.push_back(out.text().size()); });
-    std::string text(3 * dos_text::writer::block + dos_text::writer::block / 2, 'x');
+    std::string text;
+    while (text.size() < 3 * dos_text::writer::block + dos_text::writer::block / 2)
+        text += std::string(99, 'x') + "\n";
     writer.write(text.data(), text.size());
     ASSERT_TRUE(writer.flush());
     ASSERT_EQ(in_stream.size(), 3u);
-    for (std::size_t i = 0; i < in_stream.size(); ++i)
-        EXPECT_GT(in_stream[i], (i + 1) * (dos_text::writer::block - 1024)) << "block " << i;
-    EXPECT_EQ(out.text(), text);
+    for (std::size_t i = 0; i < in_stream.size(); ++i) {
+        EXPECT_GT(in_stream[i], (i + 1) * (dos_text::writer::block - 2 * dos_text::page_block::page)) << "block " << i;
+        EXPECT_TRUE(i == 0 || in_stream[i] % dos_text::page_block::page == 0) << "block " << i;
+    }
+    EXPECT_EQ(out.text(), stored(text));
 }
 
 TEST(WritingDos, MixedPiecesKeepTheirOrder)
@@ -224,22 +170,20 @@ TEST(WritingDos, MixedPiecesKeepTheirOrder)
     output_bytes out;
     dos_text::writer writer(out.get());
     writer.put("a\n");
-    writer.put_raw("bc", 2);
+    writer.put("bc");
     writer.put_line("d", 1);
     std::string big(dos_text::writer::block + 1, 'z');
-    writer.put_raw(big.data(), big.size());
-    writer.put("\n");
+    writer.put_line(big.data(), big.size());
+    writer.put("e\n\nf");
     ASSERT_TRUE(writer.flush());
-    EXPECT_EQ(out.text(), "a\r\nbcd\r\n" + big + "\r\n");
+    EXPECT_EQ(out.text(), "a\r\nbcd\r\n" + big + "\r\ne\r\n\r\nf");
 }
 
 TEST(WritingDos, AFullDeviceIsAFailure)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "Windows has no /dev/full; FullDisk.* stands in";
-#endif
     std::FILE* full = std::fopen("/dev/full", "wb");
-    ASSERT_NE(full, nullptr);
+    if (!full)
+        GTEST_SKIP() << "no /dev/full here (Windows has none); FullDisk.* stands in";
     dos_text::writer writer(full);
     writer.put("a line\n");
     EXPECT_FALSE(writer.flush());

@@ -1,0 +1,59 @@
+// The copy of a header's lines into the collection: every line feed
+// widened to CR LF, stopping after the first line feed whose next byte
+// could begin a stop line.  One pass does both, so that the stop test
+// costs next to nothing beside the copy, whatever the lines hold.
+//
+// The pass is written once per instruction set, each in its own unit
+// built for it (line_copy_<way>.cpp), and the run takes the fastest way
+// the processor has.  All ways give the same bytes.
+#ifndef HEADSKIM_LINE_COPY_H
+#define HEADSKIM_LINE_COPY_H
+
+#include <cstddef>
+
+namespace dos_text {
+class writer;
+}
+
+namespace line_copy {
+
+// A set of bytes held as a few closed ranges, the form in which the
+// vector ways test a whole stretch of them at once.
+struct byte_ranges {
+    struct range {
+        unsigned char low, high;
+    };
+    static constexpr int most = 4;
+    range ranges[most] = {};
+    int count = 0;
+
+    constexpr bool has(unsigned char b) const
+    {
+        for (int i = 0; i < count; ++i)
+            if (b >= ranges[i].low && b <= ranges[i].high)
+                return true;
+        return false;
+    }
+};
+
+// How line feeds are found and widened: a byte at a time; or 64 bytes a
+// step, with the bytes between line feeds copied 16 at a time (SSE2), with
+// a byte shuffle per 8 (SSSE3), or with a byte expansion per 32 (AVX-512
+// VBMI2).
+enum class way { scalar, sse2, ssse3, avx512 };
+constexpr way every_way[] = {way::scalar, way::sse2, way::ssse3, way::avx512};
+const char* name_of(way how);
+// Whether this build has the way and the processor can run it.
+bool processor_has(way how);
+// The fastest way that processor_has, asked once.
+way chosen_way();
+
+// Writes n bytes to out, each line feed as CR LF, up to and including the
+// first line feed whose next byte (among the n) is one of starts; returns
+// how many it took (all n once a write has failed).
+std::size_t write_lines(dos_text::writer& out, const char* s, std::size_t n, const byte_ranges& starts,
+                        way how = chosen_way());
+
+}  // namespace line_copy
+
+#endif

@@ -1,0 +1,56 @@
+// What each way's unit gives the line copy: one function over a stretch.
+//
+// The vector units are built for instruction sets that not every
+// processor has, so they call no inline function of external linkage
+// (the linker could keep their copy for every caller): only intrinsics,
+// unnamed-namespace helpers, of which each unit keeps its own copy, and
+// copy_scalar for what is left.
+#ifndef HEADSKIM_LINE_COPY_WAYS_H
+#define HEADSKIM_LINE_COPY_WAYS_H
+
+#include "line_copy.h"
+
+#include <cstdint>
+
+namespace line_copy {
+
+// One stretch of a copy: the bytes from s up to stop go to out, each line
+// feed as CR LF, unless a line feed whose next byte (before end, which may
+// lie past stop) is one of starts ends it early.  A vector way may write
+// up to overrun bytes past what it makes.  The copy leaves s and out where
+// it ended and tells whether it ended early.
+struct stretch {
+    static constexpr int overrun = 64;
+    const char* s;
+    const char* stop;
+    const char* end;
+    char* out;
+    const byte_ranges& starts;
+};
+
+namespace {
+
+// After a vector way has widened 64 bytes at s, whose line feeds are the
+// bits of feeds, into out: keeps what it made of the bytes up to the
+// first line feed of cut, and ends the stretch there.  The widening keeps
+// the bytes in order, so that is those bytes and a carriage return for
+// each line feed among them.
+inline bool keep_to_cut(stretch& job, std::uint64_t feeds, std::uint64_t cut)
+{
+    const int at = __builtin_ctzll(cut);
+    const std::uint64_t up_to_cut = (std::uint64_t{2} << at) - 1;
+    job.out += at + 1 + __builtin_popcountll(feeds & up_to_cut);
+    job.s += at + 1;
+    return true;
+}
+
+}  // namespace
+
+bool copy_scalar(stretch& job);
+bool copy_sse2(stretch& job);
+bool copy_ssse3(stretch& job);
+bool copy_avx512(stretch& job);
+
+}  // namespace line_copy
+
+#endif

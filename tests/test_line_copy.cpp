@@ -1,0 +1,137 @@
+#include "line_copy.h"
+
+#include "dos_text.h"
+#include "memory_file.h"
+
+#include "stored_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+namespace line_copy {
+// The way by its name in the test list.
+void PrintTo(way how, std::ostream* os)
+{
+    *os << name_of(how);
+}
+}  // namespace line_copy
+
+namespace {
+
+using line_copy::way;
+
+// Every way must give what the plain reference gives.  A way this build
+// or this processor lacks is skipped, saying so.
+class Ways : public ::testing::TestWithParam<way> {
+protected:
+    void SetUp() override
+    {
+        if (!line_copy::processor_has(GetParam()))
+            GTEST_SKIP() << "this build or processor has no " << line_copy::name_of(GetParam());
+    }
+
+    // The bytes stored and how many of text were taken.
+    std::pair<std::string, std::size_t> copy(const std::string& text, const line_copy::byte_ranges& starts)
+    {
+        output_bytes out;
+        dos_text::writer writer(out.get());
+        std::size_t taken = line_copy::write_lines(writer, text.data(), text.size(), starts, GetParam());
+        EXPECT_TRUE(writer.flush());
+        return {out.text(), taken};
+    }
+};
+
+// Every pattern of line feeds in 8 bytes, and runs of them, starting at
+// each offset of a 16-byte lane: the shuffles widen 8 bytes at a time.
+TEST_P(Ways, EveryPatternOfLineFeeds)
+{
+    std::string text;
+    for (int feeds = 0; feeds < 256; ++feeds)
+        for (int i = 0; i < 8; ++i)
+            text += feeds >> i & 1 ? '\n' : static_cast<char>('a' + i);
+    text += std::string(200, '\n') + std::string(3, '\0') + "\n\xff\n";
+    for (std::size_t lead = 0; lead < 16; ++lead) {
+        std::string cooked = std::string(lead, '-') + text;
+        auto [bytes, taken] = copy(cooked, {});
+        EXPECT_EQ(taken, cooked.size()) << lead << " bytes ahead";
+        EXPECT_EQ(bytes, stored(cooked)) << lead << " bytes ahead";
+    }
+}
+
+// Texts of line feeds at every density, with bytes from inside, at the
+// edges of and outside the start ranges after them.  The copy must take
+// up to the first line feed followed by one of the starts, and store it.
+TEST_P(Ways, StopsAtTheFirstLineBeforeAStart)
+{
+    line_copy::byte_ranges starts;
+    starts.ranges[0] = {'#', '#'};
+    starts.ranges[1] = {'0', '9'};
+    starts.ranges[2] = {0x7f, 0x81};
+    starts.ranges[3] = {0xfe, 0xff};
+    const std::string others = std::string("\0 \t;\"/8:\x7e\x82\xfd", 11);
+    const std::string firsts = "#09\x7f\x81\xfe\xff";
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t below) {
+        seed = seed * 1103515245 + 12345;
+        return (seed >> 8) % below;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        for (int count = 0; count <= line_copy::byte_ranges::most; ++count) {
+            starts.count = count;
+            std::uint32_t density = 1 + next(60);
+            std::string text;
+            std::size_t length = 1 + next(round % 100 == 0 ? 300000 : 400);
+            while (text.size() < length) {
+                if (next(density) == 0)
+                    text += '\n';
+                else if (next(40) == 0)
+                    text += firsts[next(static_cast<std::uint32_t>(firsts.size()))];
+                else
+                    text += others[next(static_cast<std::uint32_t>(others.size()))];
+            }
+            std::size_t expected = text.size();
+            for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+                if (text[i] == '\n' && starts.has(static_cast<unsigned char>(text[i + 1]))) {
+                    expected = i + 1;
+                    break;
+                }
+            }
+            auto [bytes, taken] = copy(text, starts);
+            ASSERT_EQ(taken, expected) << "round " << round << ", " << count << " ranges";
+            ASSERT_EQ(bytes, stored(text.substr(0, taken))) << "round " << round << ", " << count << " ranges";
+        }
+    }
+}
+
+// Several blocks of the writer, each handed to the stream once full, with
+// the hook told of each.
+TEST_P(Ways, FillsTheWriterBlockByBlock)
+{
+    std::string text;
+    while (text.size() < 3 * dos_text::writer::block + 1000)
+        text += std::string(1 + text.size() % 150, 'a' + static_cast<char>(text.size() % 26)) + "\n";
+    output_bytes out;
+    dos_text::writer writer(out.get());
+    std::vector<std::size_t> in_stream;
+    writer.after_each_block([&] { in_stream.push_back(out.text().size()); });
+    EXPECT_EQ(line_copy::write_lines(writer, text.data(), text.size(), {}, GetParam()), text.size());
+    ASSERT_TRUE(writer.flush());
+    EXPECT_EQ(out.text(), stored(text));
+    EXPECT_EQ(in_stream.size(), stored(text).size() / dos_text::writer::block);
+    for (std::size_t i = 0; i < in_stream.size(); ++i)
+        EXPECT_GT(in_stream[i], (i + 1) * (dos_text::writer::block - 2 * dos_text::page_block::page)) << "block " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, Ways, ::testing::ValuesIn(line_copy::every_way),
+                         [](const ::testing::TestParamInfo<way>& info) { return line_copy::name_of(info.param); });
+
+TEST(ChosenWay, IsOneTheProcessorHas)
+{
+    EXPECT_TRUE(line_copy::processor_has(line_copy::chosen_way())) << line_copy::name_of(line_copy::chosen_way());
+    EXPECT_TRUE(line_copy::processor_has(way::scalar));
+}
+
+}  // namespace
