@@ -28,19 +28,6 @@ namespace {
 
 const std::string fixtures = FIXTURES_DIR;
 
-// Under the sanitizers the programs carry a run-time of their own, which
-// needs far more memory and stops at the first failing system call.
-#if defined(__SANITIZE_ADDRESS__)
-const bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-const bool sanitized = true;
-#else
-const bool sanitized = false;
-#endif
-#else
-const bool sanitized = false;
-#endif
 
 #ifdef _WIN32
 // Windows removes a file only at its last close, with what others wrote
@@ -468,7 +455,7 @@ run_result traced(const cut_short_folder& f, const std::vector<std::string>& opt
 {
     std::vector<std::string> argv = {STRACE_PROGRAM, "-qq"};
     if (sanitized)
-        argv.insert(argv.end(), {"-E", "ASAN_OPTIONS=exitcode=86:detect_leaks=0:abort_on_error=0"});
+        argv.insert(argv.end(), {"-E", traced_sanitizer_options});
     argv.insert(argv.end(), options.begin(), options.end());
     argv.insert(argv.end(), {HEADSKIM_PATH, "big.c"});
     return run_tool(argv, f.dir.path());

@@ -91,7 +91,10 @@ TEST_P(StandardStreams, AreAskedWhatTheyReallyAre)
                 FAIL() << "strace is missing, and CI must run this test";
             GTEST_SKIP() << "strace is missing, so this test is skipped";
         }
-        script = replaced(script, "STRACE", std::string(STRACE_PROGRAM) + " -qqq -o /dev/null");
+        std::string strace = std::string(STRACE_PROGRAM) + " -qqq -o /dev/null";
+        if (sanitized)
+            strace += std::string(" -E ") + traced_sanitizer_options;
+        script = replaced(script, "STRACE", strace);
     }
     for (const tool& t : tools) {
         SCOPED_TRACE(t.name);

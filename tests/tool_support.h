@@ -39,6 +39,23 @@ bool make_symlink(const std::string& target, const std::string& name);
 // In CI every tool the tests name is installed, so a missing one is a fault
 // there and a plain skip elsewhere.
 bool in_ci();
+
+// Under the sanitizers the programs carry a run-time of their own, which
+// needs far more memory and stops at the first failing system call.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool sanitized = true;
+#else
+inline constexpr bool sanitized = false;
+#endif
+#else
+inline constexpr bool sanitized = false;
+#endif
+// The sanitizers' options for a program under strace: the leak check
+// cannot run under a tracer.
+inline constexpr const char* traced_sanitizer_options = "ASAN_OPTIONS=exitcode=86:detect_leaks=0:abort_on_error=0";
 #define SKIP_WITHOUT(program, what)                                                        \
     do {                                                                                   \
         if (std::string(program).empty()) {                                                \
