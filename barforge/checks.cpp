@@ -121,6 +121,8 @@ private:
 
 void check_menu(const built_menu& menu, menu_run& run)
 {
-    for (finding& f : menu_checker(menu).check())
+    std::vector<finding> found = menu_checker(menu).check();
+    run.found().reserve_more(found.size());
+    for (finding& f : found)
         run.warn(f.kind, std::move(f.text), f.line);
 }

@@ -28,6 +28,9 @@ public:
     {
         list_.push_back({level, std::move(text), std::move(file), line, std::move(option)});
     }
+    // Room for n more, so that a phase that knows how many it will add
+    // does not move the list again and again as it grows.
+    void reserve_more(std::size_t n) { list_.reserve(list_.size() + n); }
     const std::vector<diagnostic>& all() const { return list_; }
     // Failures and errors: what makes a run fail.
     std::size_t error_count() const
@@ -92,6 +95,13 @@ inline void append_located_line(std::string& out, const diagnostic& d)
         out += ']';
     }
     out += '\n';
+}
+
+// At least as many bytes as d takes as a located line or as a message.
+inline std::size_t located_length_bound(const diagnostic& d)
+{
+    const std::size_t escaped = 4;  // bytes a byte may take in terminal_safe
+    return escaped * (d.file.size() + d.text.size()) + d.option.size() + 48;
 }
 
 inline std::string located_line(const diagnostic& d)
