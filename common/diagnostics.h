@@ -28,9 +28,6 @@ public:
     {
         list_.push_back({level, std::move(text), std::move(file), line, std::move(option)});
     }
-    // Room for n more, so that a phase that knows how many it will add
-    // does not move the list again and again as it grows.
-    void reserve_more(std::size_t n) { list_.reserve(list_.size() + n); }
     const std::vector<diagnostic>& all() const { return list_; }
     // Failures and errors: what makes a run fail.
     std::size_t error_count() const
