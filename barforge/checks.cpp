@@ -49,7 +49,7 @@ public:
     {
         std::vector<const pull_node*> titles = titles_of(menu_.root());
         if (titles.empty())
-            run_.warn(warning::no_titles, "the outline has no titles, so the bar is empty", 0);
+            add(0, warning::no_titles, "the outline has no titles, so the bar is empty");
         for (const pull_node* title : titles)
             check_title(title_place(menu_.root(), title), title == titles.front());
     }
