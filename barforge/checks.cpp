@@ -38,24 +38,24 @@ long line_of_first_past(const placed& frame, bool rightwards, long title_line)
     return title_line;
 }
 
+// Says each finding as it is made, in outline order: a title's own first,
+// then its items', each drop-down finding held back until the outline
+// reaches its line.  Later titles stand on later lines.
 class menu_checker {
 public:
-    explicit menu_checker(const built_menu& menu) : menu_(menu) {}
+    menu_checker(const built_menu& menu, menu_run& run) : menu_(menu), run_(run) {}
 
-    std::vector<finding> check()
+    void check()
     {
         std::vector<const pull_node*> titles = titles_of(menu_.root());
         if (titles.empty())
             add(0, warning::no_titles, "the outline has no titles, so the bar is empty");
         for (const pull_node* title : titles)
             check_title(title_place(menu_.root(), title), title == titles.front());
-        std::stable_sort(found_.begin(), found_.end(),
-                         [](const finding& a, const finding& b) { return a.line < b.line; });
-        return found_;
     }
 
 private:
-    void add(long line, warning kind, std::string text) { found_.push_back({line, kind, std::move(text)}); }
+    void add(long line, warning kind, std::string text) { run_.warn(kind, std::move(text), line); }
 
     // kind: what the entry is on the bar; an indented first line heads it.
     enum kind { first_title, title, item };
@@ -86,41 +86,50 @@ private:
             add(title->line, warning::bar_width,
                 "title " + quoted(title->text) + " ends at x " + std::to_string(end) + ", past the bar's " +
                     std::to_string(screen_width));
-        check_drop_down(at);
-        for (const pull_node* item = frame_of(title)->children; item; item = item->next)
+        std::vector<finding> held = drop_down_findings(at);
+        auto next_held = held.begin();
+        for (const pull_node* item = frame_of(title)->children; item; item = item->next) {
+            for (; next_held != held.end() && next_held->line <= item->line; ++next_held)
+                add(next_held->line, next_held->kind, std::move(next_held->text));
             check_text(item, kind::item);
+        }
+        for (; next_held != held.end(); ++next_held)
+            add(next_held->line, next_held->kind, std::move(next_held->text));
     }
 
-    // A drop-down past the screen is said at the first item that runs off.
-    void check_drop_down(const placed& title)
+    // What is wrong with a title's drop-down, in line order.  A drop-down
+    // past the screen is said at the first item that runs off.
+    static std::vector<finding> drop_down_findings(const placed& title)
     {
+        std::vector<finding> found;
         const pull_node* frame = frame_of(title.entry);
         placed f = below(title, frame);
         extent reach = drop_down_extent(title);
         std::string of = "drop-down of " + quoted(title.entry->text);
         long line = title.entry->line;
         if (frame->wrapped)
-            add(line, warning::wrap, of + " does not fit in 16 bits and wraps");
+            found.push_back({line, warning::wrap, of + " does not fit in 16 bits and wraps"});
         if (reach.bottom > screen_height)
-            add(line_of_first_past(f, false, line), warning::drop_down_height,
-                of + " ends at y " + std::to_string(reach.bottom) + ", past the screen's " +
-                    std::to_string(screen_height));
+            found.push_back({line_of_first_past(f, false, line), warning::drop_down_height,
+                             of + " ends at y " + std::to_string(reach.bottom) + ", past the screen's " +
+                                 std::to_string(screen_height)});
         // An empty frame, five pixels wide, sticks out only under a title
         // that does itself, which is said already.
         if (reach.right > screen_width && frame->children)
-            add(line_of_first_past(f, true, line), warning::drop_down_width,
-                of + " ends at x " + std::to_string(reach.right) + ", past the screen's " +
-                    std::to_string(screen_width));
+            found.push_back({line_of_first_past(f, true, line), warning::drop_down_width,
+                             of + " ends at x " + std::to_string(reach.right) + ", past the screen's " +
+                                 std::to_string(screen_width)});
+        std::stable_sort(found.begin(), found.end(), [](const finding& a, const finding& b) { return a.line < b.line; });
+        return found;
     }
 
     const built_menu& menu_;
-    std::vector<finding> found_;
+    menu_run& run_;
 };
 
 }  // namespace
 
 void check_menu(const built_menu& menu, menu_run& run)
 {
-    for (finding& f : menu_checker(menu).check())
-        run.warn(f.kind, std::move(f.text), f.line);
+    menu_checker(menu, run).check();
 }

@@ -19,23 +19,23 @@ void start_line(std::string& line, int depth)
     line.assign(depth > 0 ? static_cast<std::size_t>(depth) : 0, '\t');
 }
 
-void append_number(std::string& line, int v)
-{
-    char digits[16];
-    char* end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-    line.append(digits, end);
-}
-
 // One coordinate as remainder plus whole cells, in 16-bit arithmetic
-// truncated toward zero: v == r + q * cell.
+// truncated toward zero: v == r + q * cell.  Each entry has eight, so the
+// piece is put together on the stack and appended at once.
 void append_cells(std::string& line, std::int16_t v, int cell, const char* macro)
 {
-    append_number(line, v % cell);
-    line += '+';
-    append_number(line, v / cell);
-    line += '*';
-    line += macro;
-    line += ", ";
+    char piece[48];  // two numbers of at most 6 bytes, the macro, "+*, "
+    char* const end = piece + sizeof piece;
+    char* at = std::to_chars(piece, end, v % cell).ptr;
+    *at++ = '+';
+    at = std::to_chars(at, end, v / cell).ptr;
+    *at++ = '*';
+    std::size_t macro_length = std::strlen(macro);
+    std::memcpy(at, macro, macro_length);
+    at += macro_length;
+    *at++ = ',';
+    *at++ = ' ';
+    line.append(piece, at);
 }
 
 // The two kinds of coordinate: horizontal against the cell width and

@@ -17,6 +17,22 @@ tool_report answered(const answer& a)
     return report;
 }
 
+// The piece of report that text joins: the last one when it goes to the
+// same stream, so that a run of lines is printed at once (standard error
+// takes each piece as a write of its own).  A new piece has room for all
+// of found, so that it is never copied as it grows.
+std::string& piece_for(tool_report& report, bool to_errors, const diagnostics& found)
+{
+    if (report.pieces.empty() || report.pieces.back().to_errors != to_errors) {
+        std::size_t most = 0;
+        for (const diagnostic& d : found.all())
+            most += located_length_bound(d);
+        report.pieces.push_back({to_errors, {}});
+        report.pieces.back().text.reserve(most);
+    }
+    return report.pieces.back().text;
+}
+
 // The run's diagnostics for the console: the tool's own lines where its
 // messages go, warnings and errors on standard error, as lines or as one
 // SARIF log.  Nothing else goes to standard error beside a log, which holds
@@ -28,9 +44,9 @@ tool_report reported(const diagnostics& found, bool messages_to_errors, const co
     for (const diagnostic& d : found.all()) {
         if (!is_console_line(d)) {
             if (!line.sarif)
-                report.pieces.push_back({true, located_line(d)});
+                append_located_line(piece_for(report, true, found), d);
         } else if (!(line.sarif && messages_to_errors)) {
-            report.pieces.push_back({messages_to_errors, d.text});
+            piece_for(report, messages_to_errors, found) += d.text;
         }
     }
     if (line.sarif)

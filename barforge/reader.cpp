@@ -5,14 +5,43 @@
 #include "dos_text.h"
 #include "names.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#include <emmintrin.h>
+#define READER_SCANS_BLOCKS 1
+#endif
 
 namespace {
 
 bool is_white(int c)
 {
     return (c >= 9 && c <= 13) || c == ' ';
+}
+
+// The first byte from p on that is not white space, or end.  A line may
+// hold hundreds of megabytes of white space, so it is scanned 16 bytes a
+// step where the vector unit has them.
+const char* skip_white(const char* p, const char* end)
+{
+#if defined(READER_SCANS_BLOCKS)
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i controls = _mm_set1_epi8(13 - 9);  // tab to carriage return
+    for (; end - p >= 16; p += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i from_tab = _mm_sub_epi8(bytes, tab);
+        __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(from_tab, controls), from_tab);
+        auto white = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(bytes, space))));
+        if (white != 0xFFFF)
+            return p + __builtin_ctz(~white);
+    }
+#endif
+    while (p < end && is_white(static_cast<unsigned char>(*p)))
+        ++p;
+    return p;
 }
 
 // The reader's cursor over one outline.
@@ -24,7 +53,8 @@ public:
 
 private:
     std::size_t skip_line();
-    void take_line(int first);
+    bool take_text(const char* p, const char* end, std::size_t limit);
+    void take_line();
     bool next_line();
     pull_node* read_item();
     void link_item(pull_node* item);
@@ -60,41 +90,64 @@ std::size_t outline_reader::skip_line()
     return skipped;
 }
 
-// Reads the rest of a line whose first byte was first into outline_buf_:
+// Adds the bytes from p to end, which hold no line feed and no NUL, to
+// outline_buf_: white space before the text is skipped, and once the
+// buffer holds all the pool could take, white space is dropped; false
+// when text comes after that, so that the line cannot fit.
+bool outline_reader::take_text(const char* p, const char* end, std::size_t limit)
+{
+    while (p < end) {
+        if (outline_buf_.empty() || outline_buf_.size() >= limit) {
+            p = skip_white(p, end);
+            if (p == end)
+                break;
+            if (outline_buf_.size() >= limit)
+                return false;
+        }
+        std::size_t n = std::min(static_cast<std::size_t>(end - p), limit - outline_buf_.size());
+        outline_buf_.append(p, n);
+        p += n;
+    }
+    return true;
+}
+
+// Reads the line that starts at the reader's cursor into outline_buf_:
 // leading white space skipped, trailing white space cut, the text ended
 // by a NUL.  Memory stays bounded: bytes past what the pool can hold are
 // not kept, only whether any of them would have stayed after trimming.
-void outline_reader::take_line(int first)
+void outline_reader::take_line()
 {
     const std::size_t limit = run_.pool().free();
     outline_buf_.clear();
     line_too_long_ = false;
-    line_indented_ = is_white(first);
-    std::size_t kept = 0;  // length of outline_buf_ without trailing white space
-    for (int c = first; c != '\n'; c = in_.get()) {
-        if (c < 0)
+    line_indented_ = is_white(static_cast<unsigned char>(*in_.data()));
+    while (in_.ensure(1)) {
+        const char* p = in_.data();
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', in_.available()));
+        const char* stop = lf ? lf : p + in_.available();
+        const char* nul = static_cast<const char*>(std::memchr(p, 0, static_cast<std::size_t>(stop - p)));
+        bool fits = take_text(p, nul ? nul : stop, limit);
+        in_.consume(static_cast<std::size_t>((nul ? nul : stop) - p));
+        if (!fits) {
+            line_too_long_ = true;
+            skip_line();
             break;
-        if (c == 0) {
+        }
+        if (nul) {
+            in_.consume(1);
             std::size_t dropped = skip_line();
             run_.warn(warning::nul_byte,
                       "a NUL byte ends the text; " + std::to_string(dropped) + " bytes after it are dropped",
                       line_number_);
             break;
         }
-        if (is_white(c)) {
-            if (kept != 0 && outline_buf_.size() < limit)
-                outline_buf_.push_back(static_cast<char>(c));
-            continue;
-        }
-        if (outline_buf_.size() >= limit) {
-            line_too_long_ = true;
-            skip_line();
+        if (lf) {
+            in_.consume(1);
             break;
         }
-        outline_buf_.push_back(static_cast<char>(c));
-        kept = outline_buf_.size();
     }
-    outline_buf_.resize(kept);
+    while (!outline_buf_.empty() && is_white(static_cast<unsigned char>(outline_buf_.back())))
+        outline_buf_.pop_back();
 }
 
 // Fetches the next line that is not a comment; false at the end of the
@@ -102,15 +155,14 @@ void outline_reader::take_line(int first)
 bool outline_reader::next_line()
 {
     for (;;) {
-        int first = in_.get();
-        if (first < 0)
+        if (!in_.ensure(1))
             return false;
         ++line_number_;
-        if (first == '#') {
+        if (*in_.data() == '#') {
             skip_line();
             continue;
         }
-        take_line(first);
+        take_line();
         return !in_.failed();
     }
 }

@@ -42,20 +42,29 @@ private:
     std::vector<diagnostic> list_;
 };
 
-// s with every byte a terminal would act on (0 to 31 and 127) written as a
-// C octal escape, so that no text in a message can move the cursor.
+// Appends s to out with every byte a terminal would act on (0 to 31 and
+// 127) written as a C octal escape, so that no text in a message can move
+// the cursor.  The plain stretches between such bytes go in whole.
+inline void append_terminal_safe(std::string& out, const std::string& s)
+{
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 32 && c != 127)
+            continue;
+        out.append(s, plain, i - plain);
+        const char digits[] = {'\\', static_cast<char>('0' + (c >> 6)), static_cast<char>('0' + ((c >> 3) & 7)),
+                               static_cast<char>('0' + (c & 7))};
+        out.append(digits, sizeof digits);
+        plain = i + 1;
+    }
+    out.append(s, plain, std::string::npos);
+}
+
 inline std::string terminal_safe(const std::string& s)
 {
     std::string out;
-    for (unsigned char c : s) {
-        if (c < 32 || c == 127) {
-            const char digits[] = {'\\', static_cast<char>('0' + (c >> 6)), static_cast<char>('0' + ((c >> 3) & 7)),
-                                   static_cast<char>('0' + (c & 7))};
-            out.append(digits, sizeof digits);
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
+    append_terminal_safe(out, s);
     return out;
 }
 
@@ -64,33 +73,65 @@ inline bool is_console_line(const diagnostic& d)
     return d.level == diagnostic::message || d.level == diagnostic::failure;
 }
 
-// A warning or an error in the form compilers and editors know, with the
-// name of the warning that said it as gcc shows it:
+// Appends a warning or an error to out in the form compilers and editors
+// know, with the name of the warning that said it as gcc shows it:
 // "FILE:LINE: warning: TEXT [-Wname]", "FILE:LINE: error: TEXT [-Werror=name]".
+inline void append_located_line(std::string& out, const diagnostic& d)
+{
+    bool warns = d.level == diagnostic::warning;
+    append_terminal_safe(out, d.file);
+    if (d.line > 0) {
+        out += ':';
+        out += std::to_string(d.line);
+    }
+    out += warns ? ": warning: " : ": error: ";
+    append_terminal_safe(out, d.text);
+    if (!d.option.empty()) {
+        out += warns ? " [-W" : " [-Werror=";
+        out += d.option;
+        out += ']';
+    }
+    out += '\n';
+}
+
+// At least as many bytes as d takes as a located line or as a message.
+inline std::size_t located_length_bound(const diagnostic& d)
+{
+    const std::size_t escaped = 4;  // bytes a byte may take in terminal_safe
+    return escaped * (d.file.size() + d.text.size()) + d.option.size() + 48;
+}
+
 inline std::string located_line(const diagnostic& d)
 {
-    std::string where = terminal_safe(d.file);
-    if (d.line > 0)
-        where += ":" + std::to_string(d.line);
-    std::string text = where + (d.level == diagnostic::warning ? ": warning: " : ": error: ") + terminal_safe(d.text);
-    if (!d.option.empty())
-        text += (d.level == diagnostic::warning ? " [-W" : " [-Werror=") + d.option + "]";
-    return text + "\n";
+    std::string line;
+    append_located_line(line, d);
+    return line;
 }
 
 // Prints each diagnostic: messages to messages_out as they stand, warnings
-// and errors to errors_out in the form compilers and editors know.
+// and errors to errors_out in the form compilers and editors know.  Each
+// run of warnings and errors goes out in one piece: standard error takes
+// every piece as a write of its own.
 inline void print_diagnostics(const diagnostics& found, std::FILE* messages_out, std::FILE* errors_out)
 {
-    for (const diagnostic& d : found.all()) {
-        if (is_console_line(d)) {
-            std::fputs(d.text.c_str(), messages_out);
-            continue;
-        }
+    std::string located;
+    auto print_located = [&] {
+        if (located.empty())
+            return;
         // The tools' own lines come first where both streams are one.
         std::fflush(messages_out);
-        std::fputs(located_line(d).c_str(), errors_out);
+        std::fputs(located.c_str(), errors_out);
+        located.clear();
+    };
+    for (const diagnostic& d : found.all()) {
+        if (!is_console_line(d)) {
+            append_located_line(located, d);
+            continue;
+        }
+        print_located();
+        std::fputs(d.text.c_str(), messages_out);
     }
+    print_located();
 }
 
 #endif

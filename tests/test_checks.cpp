@@ -86,6 +86,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, MenuChecks, ::testing::Values(
     check_case{"no_titles_even_empty", "", {"0: warning: the outline has no titles, so the bar is empty [-Wno-titles]"}},
     // Items 2 and 3 are the widest; the first item that runs off is the
     // first of all, since every item of a drop-down is as wide.
+    // Said in line order: past the right at the first item, past the
+    // bottom at the 24th, and there before that item's own warning.
+    check_case{"drop_down_findings_in_line_order",
+               std::string(40, 'w') + "\nAb\n " + std::string(10, 'i') + "\n" + items(22) + "\n" + items(3),
+               {"3: warning: drop-down of \"Ab\" ends at x 328, past the screen's 320 [-Wdrop-down-width]",
+                "26: warning: drop-down of \"Ab\" ends at y 226, past the screen's 200 [-Wdrop-down-height]",
+                "26: warning: a blank line makes an empty item [-Wempty-item]"}},
     check_case{"wide_drop_down_at_its_first_item", std::string(40, 'w') + "\nAb\n a\n " + std::string(10, 'i') + "\n",
                {"3: warning: drop-down of \"Ab\" ends at x 328, past the screen's 320 [-Wdrop-down-width]"}}),
     case_name());

@@ -334,6 +334,7 @@ TEST(Limits, OutOfMemoryIsAMessage)
         SCOPED_TRACE(t.name);
         int out_of_memory = 0;
         bool succeeded = false;
+        bool started = false;
         for (rlim_t kib = 1024; kib <= 64 * 1024 && !succeeded; kib += 128) {
             SCOPED_TRACE(std::to_string(kib) + " KiB");
             scratch_dir dir;
@@ -343,8 +344,12 @@ TEST(Limits, OutOfMemoryIsAMessage)
                 rlimit limit = {kib * 1024, kib * 1024};
                 setrlimit(RLIMIT_AS, &limit);
             });
-            if (run.status == 127)
-                continue;  // the program itself does not fit
+            // Below some limit the program itself does not fit: the dynamic
+            // loader gives up (127), or a static program dies before main.
+            // Once a run has started, every later one must end cleanly.
+            if (!started && (run.status == 127 || run.status < 0) && run.output.empty())
+                continue;
+            started = true;
             succeeded = run.status == 0;
             if (succeeded)
                 break;

@@ -103,9 +103,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadingOutline, ::testing::Values(
                 "www_pull=" + std::string(8000, 'w') + "\naft_pull=After\n", ""},
     reader_case{"white_then_text_past_pool", std::string(8000, 'w') + std::string(1 << 20, ' ') + "b\n", "",
                 "Too many strings\n"},
+    // Lines longer than the reader's block, which the reader scans a
+    // block at a time.
+    reader_case{"white_past_a_block_then_text", "File\n" + std::string((1 << 20) + 100, ' ') + "x \n Quit\n",
+                "fil_pull=File [fil_x_pull=x, fil_qui_pull=Quit]\n", ""},
+    reader_case{"text_then_white_past_a_block", "File\n x\ty" + std::string((1 << 20) + 5, ' ') + "\t\v\n Quit\n",
+                "fil_pull=File [fil_x\ty_pull=x\ty, fil_qui_pull=Quit]\n", ""},
+    reader_case{"inner_white_past_a_block_keeps_what_fits", "F\n a" + std::string(3 << 20, ' ') + "b\nH\n", "f_pull=F\n",
+                "Too many strings\n"},
+    reader_case{"nul_past_a_block_of_white", "File\n" + std::string((1 << 20) + 7, ' ') + '\0' + "abc \n Quit\n",
+                "fil_pull=File [fil__pull=, fil_qui_pull=Quit]\n", "",
+                {"2: warning: a NUL byte ends the text; 4 bytes after it are dropped [-Wnul-byte]"}},
+    reader_case{"nul_past_a_block_of_text", "File\n " + std::string((1 << 20) + 7, 'q') + '\0' + "abc\n", "fil_pull=File\n",
+                "Too many strings\n"},
+    reader_case{"ctrl_z_past_a_block_of_white", "File\n y" + std::string((1 << 20) + 3, ' ') + "\x1az\n Quit\n",
+                "fil_pull=File [fil_y_pull=y]\n", ""},
     reader_case{"name_does_not_fit", "File\n " + std::string(8175, 'n') + "\nHelp\n", "fil_pull=File\n",
                 "Out of memory\n"}),
     case_name());
+
+// Each byte after a run of white space long enough for the vector scan,
+// with text after it: only tab, line feed, vertical tab, form feed, carriage return and space
+// are white.
+TEST(ReadingOutlineBytes, OnlyTheSixWhiteBytesAreCut)
+{
+    for (int b = 1; b < 256; ++b) {
+        if (b == '\n' || b == '\r' || b == 0x1a)
+            continue;
+        SCOPED_TRACE(b);
+        bool white = b == ' ' || (b >= 9 && b <= 13);
+        menu_run run;
+        std::string after = std::string(1, static_cast<char>(b)) + std::string(40, ' ') + "x";
+        pull_node* top = read_from(run, "File\n" + std::string(37, ' ') + after + "\n");
+        ASSERT_NE(top, nullptr);
+        ASSERT_NE(top->children, nullptr);
+        EXPECT_EQ(std::string(top->children->text), white ? "x" : after);
+    }
+}
 
 TEST(ReadingOutlineFailure, AReadErrorEndsTheInputWithItsMessage)
 {
