@@ -333,6 +333,16 @@ TEST(HeadskimInterrupted, TakesTheEntryBackAndEndsBySameSignal)
 // is the run that follows each.
 const std::string journal_name = "headskim.out.journal";
 
+// The record that the journal holds: its bytes up to the first NUL, which
+// are none once a run has cleared it, or when there is no journal.
+std::string journal_record_in(const scratch_dir& dir)
+{
+    if (!file_exists(dir.file(journal_name)))
+        return "";
+    std::string bytes = read_file(dir.file(journal_name));
+    return bytes.substr(0, bytes.find('\0'));
+}
+
 std::string big_source()
 {
     std::string header;
@@ -387,16 +397,16 @@ std::string left_after(const cut_short_folder& f, const run_result& cut)
         return "a run that said 0 left " + std::to_string(collection(f.dir).size()) + " bytes";
     if (cut.status == 255 && !torn_said &&
         (file_exists(f.dir.file("headskim.out")) != (f.earlier_exists || created_file_stays) ||
-         collection(f.dir) != before || file_exists(f.dir.file(journal_name))))
+         collection(f.dir) != before || !journal_record_in(f.dir).empty()))
         return "a failed run changed the collection: " + cut.output;
-    if (cut.status == 0 && file_exists(f.dir.file(journal_name)))
-        return "a run that said 0 left its journal";
+    if (cut.status == 0 && !journal_record_in(f.dir).empty())
+        return "a run that said 0 left its record";
     run_result next = headskim(f.dir, {"next.c"});
     std::string all = collection(f.dir);
     if (next.status != 0)
         return "the next run said " + std::to_string(next.status) + ": " + next.output;
-    if (file_exists(f.dir.file(journal_name)))
-        return "the next run left a journal";
+    if (!journal_record_in(f.dir).empty())
+        return "the next run left a record";
     if (all == before + e.big + e.next)
         return cut.status == 0 || cut.status == -1 ? "" : "a failed run kept its entry";
     if (all == before + e.next)
@@ -436,7 +446,7 @@ TEST(HeadskimCutShort, AJournalLeftBehindIsTakenBack)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, "took back an unfinished entry of \"old.c\"\n");
     EXPECT_EQ(collection(dir), earlier + banner("x.c") + "/* x */\r\n");
-    EXPECT_FALSE(file_exists(dir.file(journal_name)));
+    EXPECT_EQ(journal_record_in(dir), "");
 }
 
 // kill -9 at any moment, or TerminateProcess on Windows.
@@ -573,7 +583,7 @@ TEST(HeadskimCutShort, ASignalDuringTheFinalSyncKeepsTheEntry)
     run_result run = traced(f, "fdatasync:signal=TERM:when=" + std::to_string(syncs));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(collection(f.dir), earlier + serial().big);
-    EXPECT_FALSE(file_exists(f.dir.file(journal_name)));
+    EXPECT_EQ(journal_record_in(f.dir), "");
 }
 
 TEST(HeadskimCutShort, AFailedTakeBackSaysSoAndTheNextRunMendsIt)
@@ -592,7 +602,7 @@ TEST(HeadskimCutShort, AFailedTakeBackSaysSoAndTheNextRunMendsIt)
     EXPECT_EQ(run.output, "unable to write \"headskim.out\"\nunable to take back the partial entry of \"big.c\": " +
                               std::to_string(left) + " bytes remain\n");
     EXPECT_EQ(run.status, 255);
-    EXPECT_EQ(read_file(f.dir.file(journal_name)), std::to_string(earlier.size()) + "\nbig.c");
+    EXPECT_EQ(journal_record_in(f.dir), std::to_string(earlier.size()) + "\nbig.c");
     run_result next = headskim(f.dir, {"next.c"});
     EXPECT_EQ(next.output, "took back an unfinished entry of \"big.c\"\n");
     EXPECT_EQ(next.status, 0);
@@ -616,7 +626,7 @@ TEST(HeadskimCutShort, WithoutALockTheRunSaysSo)
 TEST(HeadskimCutShort, AnEntryWrittenWithoutAJournalSaysSo)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
-    int journal_made = call_number(calls_of_a_run(true), "openat", "journal\", O_WRONLY");
+    int journal_made = call_number(calls_of_a_run(true), "openat", "journal\", O_RDWR|O_CREAT");
     ASSERT_GT(journal_made, 0);
     cut_short_folder f(true);
     run_result run = traced(f, "openat:error=EACCES:when=" + std::to_string(journal_made));
@@ -744,7 +754,7 @@ TEST(HeadskimParallel, HalfOfThirtyTwoRunsFailingLoseNoGoodEntry)
             EXPECT_NE(all.find(entry.second), std::string::npos) << entry.first << " in round " << round;
         }
         EXPECT_EQ(all.size(), expected_size) << "round " << round;
-        EXPECT_FALSE(file_exists(dir.file(journal_name)));
+        EXPECT_EQ(journal_record_in(dir), "");
     }
 }
 
