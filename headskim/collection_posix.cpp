@@ -184,11 +184,11 @@ int open_journal(const char* name, bool& created, bool& exists) noexcept
         created = fd >= 0;
     }
     struct stat st;
-    exists = fd >= 0 || (lstat(name, &st) == 0 && S_ISREG(st.st_mode));
     if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         close(fd);
-        return -1;
+        fd = -1;
     }
+    exists = fd >= 0 || (lstat(name, &st) == 0 && S_ISREG(st.st_mode));
     return fd;
 }
 

@@ -662,6 +662,41 @@ TEST(HeadskimTool, HelpAndVersionOnAFullDeviceFail)
     }
 }
 
+// What stands where the journal goes but is no regular file holds no
+// record and is left as it is: the entry is written without a record.
+struct foreign_journal_case {
+    const char* name;
+    std::function<bool(const scratch_dir&)> make;
+};
+
+class HeadskimForeignJournal : public ::testing::TestWithParam<foreign_journal_case> {};
+
+TEST_P(HeadskimForeignJournal, IsLeftAloneAndTheEntryWrittenWithoutARecord)
+{
+    scratch_dir dir;
+    earlier_entry(dir);
+    write_file(dir.file("x.c"), "/* x */\n");
+    write_file(dir.file("kept"), "9\nold.c");
+    if (!GetParam().make(dir))
+        GTEST_SKIP() << "it cannot be made here";
+    run_result run = headskim(dir, {"x.c"}, [] { alarm(20); });
+    EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\": a run cut short would leave its entry torn\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(collection(dir), earlier + banner("x.c") + "/* x */\r\n");
+    EXPECT_EQ(read_file(dir.file("kept")), "9\nold.c") << "nothing is written through a link";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeadskimForeignJournal, ::testing::Values(
+    foreign_journal_case{"folder", [](const scratch_dir& d) {
+        return std::filesystem::create_directory(d.file(journal_name)); }},
+    foreign_journal_case{"fifo", [](const scratch_dir& d) {
+        return mkfifo(d.file(journal_name).c_str(), 0600) == 0; }},
+    foreign_journal_case{"link_to_a_file", [](const scratch_dir& d) {
+        return make_symlink("kept", d.file(journal_name)); }},
+    foreign_journal_case{"dangling_link", [](const scratch_dir& d) {
+        return make_symlink("nowhere", d.file(journal_name)); }}),
+    case_name());
+
 TEST(HeadskimTool, ADanglingLinkAsTheCollectionGetsItsFileMade)
 {
     scratch_dir dir;
