@@ -261,6 +261,21 @@ TEST(HeadskimFailures, FileSizeLimitTakesTheWholeEntryBack)
     EXPECT_FALSE(file_exists(dir.file("headskim.out")));
 }
 
+// No byte may be written, and the signal is not ignored: the run dies at
+// the journal's record, before its entry, and takes back what it made.
+TEST(HeadskimFailures, AFileSizeLimitMetBeforeTheEntryLeavesNothing)
+{
+    scratch_dir dir;
+    write_file(dir.file("x.c"), "/* x */\n");
+    run_result run = headskim(dir, {"x.c"}, [] {
+        struct rlimit limit = {0, 0};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(run.status, -1) << "ends by the signal";
+    EXPECT_FALSE(file_exists(dir.file("headskim.out")));
+    EXPECT_FALSE(file_exists(dir.file("headskim.out.journal")));
+}
+
 // The source is a FIFO that the test feeds, with more than the writer
 // holds before it hands a block on; once part of the entry is in the
 // collection, the signal comes.
