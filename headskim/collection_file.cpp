@@ -117,7 +117,7 @@ bool collection_file::open_locked(bool& retry)
 bool collection_file::mend(diagnostics& found)
 {
     bool exists = false;
-    journal_ = open_journal(journal_name_.c_str(), journal_created_, exists);
+    journal_ = open_journal(journal_name_.c_str(), hold_, journal_created_, exists);
     if (journal_ < 0 && !exists)
         return true;  // nothing there can hold a record, and none can be kept
     std::string text;

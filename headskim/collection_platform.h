@@ -47,11 +47,12 @@ void remove_created(const char* name, const char* journal) noexcept;
 void hold_interrupts() noexcept;
 
 // Opens the journal to read and write it in place, creating it when
-// missing (created says so).  Only a regular file, never through a link:
-// the writes in place must not land in another file.  -1 when it cannot be
-// opened or made; exists then tells whether a regular file of that name is
-// there, which may hold a record.
-int open_journal(const char* name, bool& created, bool& exists) noexcept;
+// missing (created says so) with the permissions of the collection open on
+// like, so that whoever may write the one may write the other.  Only a
+// regular file, never through a link: the writes in place must not land
+// in another file.  -1 when it cannot be opened or made; exists then tells
+// whether a regular file of that name is there, which may hold a record.
+int open_journal(const char* name, int like, bool& created, bool& exists) noexcept;
 // Reads at most n bytes from offset on; how many, 0 at the end, -1 on failure.
 long read_at(int fd, std::uint64_t offset, char* bytes, std::size_t n) noexcept;
 // Writes all n bytes from offset on, in place.

@@ -173,17 +173,19 @@ void hold_interrupts() noexcept
     sigprocmask(SIG_BLOCK, &all, nullptr);
 }
 
-int open_journal(const char* name, bool& created, bool& exists) noexcept
+int open_journal(const char* name, int like, bool& created, bool& exists) noexcept
 {
     // Not blocking: a FIFO of that name must not hang the run.
     const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     created = false;
     int fd = ::open(name, flags);
+    struct stat st;
     if (fd < 0 && errno == ENOENT) {
         fd = ::open(name, flags | O_CREAT | O_EXCL, 0666);
         created = fd >= 0;
+        if (created && fstat(like, &st) == 0)
+            fchmod(fd, st.st_mode & 0666);
     }
-    struct stat st;
     if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         close(fd);
         fd = -1;

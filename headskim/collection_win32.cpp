@@ -114,7 +114,7 @@ void remove_created(const char*, const char*) noexcept {}
 // The console handler asks the collection whether its entry is kept.
 void hold_interrupts() noexcept {}
 
-int open_journal(const char* name, bool& created, bool& exists) noexcept
+int open_journal(const char* name, int, bool& created, bool& exists) noexcept
 {
     created = false;
     DWORD attributes = GetFileAttributesA(name);

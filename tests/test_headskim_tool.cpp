@@ -712,6 +712,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeadskimForeignJournal, ::testing::Values(
         return make_symlink("nowhere", d.file(journal_name)); }}),
     case_name());
 
+// Whoever may write a shared collection may write its journal too.
+TEST(HeadskimTool, TheJournalIsMadeWithTheCollectionsPermissions)
+{
+    scratch_dir dir;
+    earlier_entry(dir);
+    write_file(dir.file("x.c"), "/* x */\n");
+    ASSERT_EQ(chmod(dir.file("headskim.out").c_str(), 0662), 0);
+    EXPECT_EQ(headskim(dir, {"x.c"}).status, 0);
+    struct stat st;
+    ASSERT_EQ(stat(dir.file(journal_name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0662u);
+}
+
 TEST(HeadskimTool, ADanglingLinkAsTheCollectionGetsItsFileMade)
 {
     scratch_dir dir;
