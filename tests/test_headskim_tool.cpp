@@ -366,14 +366,18 @@ std::string big_source()
     return header + "#include <dos.h>\n";
 }
 
+// with_journal: the cleared journal that earlier runs leave, which a run
+// overwrites in place rather than makes.
 struct cut_short_folder {
-    explicit cut_short_folder(bool with_earlier) : earlier_exists(with_earlier)
+    explicit cut_short_folder(bool with_earlier, bool with_journal = false) : earlier_exists(with_earlier)
     {
         static const std::string big = big_source();
         write_file(dir.file("big.c"), big);
         write_file(dir.file("next.c"), "/* next */\n#include <dos.h>\n");
         if (with_earlier)
             earlier_entry(dir);
+        if (with_journal)
+            write_file(dir.file(journal_name), std::string(512, '\0'));
     }
     scratch_dir dir;
     bool earlier_exists;
@@ -475,7 +479,7 @@ TEST(HeadskimCutShort, KilledAtRandomMomentsLeavesNoTornEntry)
     std::vector<std::string> failures = in_parallel(120, [whole_run](int i) {
         std::mt19937 random(static_cast<unsigned>(i));
         std::uniform_int_distribution<long long> moment(0, whole_run.count() * 13 / 10);
-        cut_short_folder f(i % 2 == 0);
+        cut_short_folder f(i % 3 != 0, i % 3 == 2);
         int pid = start_tool({HEADSKIM_PATH, "big.c"}, f.dir.path());
         std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
         kill_tool(pid);
@@ -505,9 +509,9 @@ run_result traced(const cut_short_folder& f, const std::string& injection)
 }
 
 // The system calls of a run of big.c, in order, as strace names them.
-std::vector<std::string> calls_of_a_run(bool with_earlier)
+std::vector<std::string> calls_of_a_run(bool with_earlier, bool with_journal = false)
 {
-    cut_short_folder f(with_earlier);
+    cut_short_folder f(with_earlier, with_journal);
     traced(f, {"-o", f.dir.file("trace")});
     std::vector<std::string> calls;
     std::istringstream trace(read_file(f.dir.file("trace")));
@@ -553,28 +557,31 @@ struct injection_case {
 
 class HeadskimAtEachCall : public ::testing::TestWithParam<injection_case> {};
 
-// Each kind of call the run makes, at each time it comes, with and
-// without earlier entries: killed there, or failing there.
+// Each kind of call the run makes, at each time it comes, with earlier
+// entries and their journal, with earlier entries alone and with nothing:
+// killed there, or failing there.
 TEST_P(HeadskimAtEachCall, LeavesTheSerialResultOfTheRunsThatFinished)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
     if (GetParam().failing && sanitized)
         GTEST_SKIP() << "the sanitizers' run-time stops at a failing call before the tool's code sees it";
     std::vector<std::string> injections;
-    for (bool with_earlier : {true, false}) {
+    // The folder as a digit before each injection: 2 entries and journal,
+    // 1 entries alone, 0 nothing.
+    for (char folder : {'2', '1', '0'}) {
         std::map<std::string, int> counts;
-        for (const std::string& line : calls_of_a_run(with_earlier))
+        for (const std::string& line : calls_of_a_run(folder != '0', folder == '2'))
             ++counts[call_name(line)];
         ASSERT_GT(counts["write"], 2) << "the entry should take several writes";
         for (const auto& call : counts)
             // A program whose start fails never runs.
             if (call.first != "execve" || !GetParam().failing)
                 for (int n : moments(call.second))
-                    injections.push_back(std::string(with_earlier ? "1" : "0") + call.first + ":" +
+                    injections.push_back(std::string(1, folder) + call.first + ":" +
                                          GetParam().effect + ":when=" + std::to_string(n));
     }
     std::vector<std::string> failures = in_parallel(static_cast<int>(injections.size()), [&](int i) {
-        cut_short_folder f(injections[i][0] == '1');
+        cut_short_folder f(injections[i][0] != '0', injections[i][0] == '2');
         std::string failure = left_after(f, traced(f, injections[i].substr(1)));
         return failure.empty() ? failure : injections[i] + ": " + failure;
     });
