@@ -70,11 +70,10 @@ bool collection_file::open(const char* name, const std::string& source, diagnost
     }
     if (!locked_)
         return true;
-    journaled_ = write_record();
     // Where no journal can be kept the entry goes on without one, and says
     // so; a full disk fails the entry too, with the entry's own message.
     // A record that may be half written must not stay.
-    if (journaled_ || journal_ < 0 || remove_file(journal_name_.c_str()))
+    if (write_record() || journal_ < 0 || remove_file(journal_name_.c_str()))
         return true;
     abandon();
     say_unopened(found, name);
@@ -159,8 +158,12 @@ bool collection_file::write_record()
         return false;
     std::string record = journal_text({length_before_, source_});
     clear_.assign(record.size(), '\0');
-    return write_at(journal_, 0, record.data(), record.size()) && sync_data(journal_) &&
-           (!journal_created_ || sync_new_name(journal_name_.c_str(), journal_));
+    // From its first byte on, a signal clears the record again: a record
+    // left by a run that never began its entry would be taken for a torn one.
+    journaled_ = true;
+    journaled_ = write_at(journal_, 0, record.data(), record.size()) && sync_data(journal_) &&
+                 (!journal_created_ || sync_new_name(journal_name_.c_str(), journal_));
+    return journaled_;
 }
 
 // Gives up a collection just opened: one this run created goes again.

@@ -608,6 +608,24 @@ TEST(HeadskimCutShort, ASignalDuringTheFinalSyncKeepsTheEntry)
     EXPECT_EQ(journal_record_in(f.dir), "");
 }
 
+// A signal while the record is written and synced, before the entry's
+// first byte: the record goes with the run, so that the next run has
+// nothing to take back and says nothing.
+TEST(HeadskimCutShort, ASignalAtTheRecordLeavesNoRecord)
+{
+    SKIP_WITHOUT(STRACE_PROGRAM, "strace");
+    for (const char* at : {"pwrite64:signal=TERM:when=1", "fdatasync:signal=TERM:when=1"}) {
+        cut_short_folder f(true, true);
+        run_result run = traced(f, at);
+        EXPECT_EQ(run.status, -1) << at;
+        EXPECT_EQ(collection(f.dir), earlier) << at;
+        EXPECT_EQ(journal_record_in(f.dir), "") << at;
+        run_result next = headskim(f.dir, {"next.c"});
+        EXPECT_EQ(next.output, "") << at;
+        EXPECT_EQ(collection(f.dir), earlier + serial().next) << at;
+    }
+}
+
 TEST(HeadskimCutShort, AFailedTakeBackSaysSoAndTheNextRunMendsIt)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
