@@ -33,7 +33,8 @@ bool read_head(int journal, std::string& text)
     char block[journal_block];
     text.clear();
     long n = 0;
-    for (std::uint64_t at = 0; (n = read_at(journal, at, block, sizeof block)) > 0; at += static_cast<std::uint64_t>(n)) {
+    for (std::uint64_t at = 0; (n = read_at(journal, at, block, sizeof block)) > 0;
+         at += static_cast<std::uint64_t>(n)) {
         std::size_t kept = 0;
         while (kept < static_cast<std::size_t>(n) && block[kept] != '\0')
             ++kept;
@@ -202,7 +203,8 @@ bool collection_file::finish(diagnostics& found)
     // short that way would have stayed torn.
     if (done && locked_ && !journaled_)
         found.add(diagnostic::message,
-                  "unable to write \"" + shown_name(journal_name_) + "\": a run cut short would leave its entry torn\n");
+                  "unable to write \"" + shown_name(journal_name_) +
+                      "\": a run cut short would leave its entry torn\n");
     return done;
 }
 

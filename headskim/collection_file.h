@@ -1,7 +1,8 @@
 // The collection as one run holds it: open for appending, locked from
 // before the banner until the entry is safely down, with a record in the
 // rollback journal beside it while the entry is written, and taken back
-// when the run fails.  Written once over the system calls of collection_platform.h.
+// when the run fails.  Written once over the system calls of
+// collection_platform.h.
 #ifndef HEADSKIM_COLLECTION_FILE_H
 #define HEADSKIM_COLLECTION_FILE_H
 
@@ -22,10 +23,10 @@ public:
     // Opens name (which must outlive the object) for appending, creating it
     // when missing, and waits for the exclusive lock.  Under the lock it
     // first mends what a run that died left (its journal's record), then
-    // notes the length before the entry in a record of its own, for source.  Where
-    // no lock can be had the run goes on without lock and journal, and
-    // says so.  False after its message when the file cannot be opened or
-    // mended.
+    // notes the length before the entry in a record of its own, for
+    // source.  Where no lock can be had the run goes on without lock and
+    // journal, and says so.  False after its message when the file cannot
+    // be opened or mended.
     bool open(const char* name, const std::string& source, diagnostics& found);
     std::FILE* stream() const { return stream_; }
 
