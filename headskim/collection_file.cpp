@@ -25,12 +25,32 @@ void say_torn(diagnostics& found, const std::string& source, std::uint64_t bytes
                                        "\": " + std::to_string(bytes) + " bytes remain\n");
 }
 
+// The journal's bytes up to its first NUL: its record, or what stands in
+// its place.  Bytes that cannot begin a record end the reading at once,
+// however large the file.
+bool read_head(int journal, std::string& text)
+{
+    char block[journal_block];
+    text.clear();
+    long n = 0;
+    for (std::uint64_t at = 0; (n = read_at(journal, at, block, sizeof block)) > 0;
+         at += static_cast<std::uint64_t>(n)) {
+        std::size_t kept = 0;
+        while (kept < static_cast<std::size_t>(n) && block[kept] != '\0')
+            ++kept;
+        text.append(block, kept);
+        if (kept < static_cast<std::size_t>(n) || !begins_journal_text(text))
+            break;
+    }
+    return n >= 0;
+}
+
 }  // namespace
 
 bool collection_file::open(const char* name, const std::string& source, diagnostics& found)
 {
     name_ = name;
-    journal_ = std::string(name) + ".journal";
+    journal_name_ = std::string(name) + ".journal";
     source_ = source;
     bool opened = false, retry = true;
     for (int start = 0; !opened && retry && start < most_starts; ++start)
@@ -51,13 +71,10 @@ bool collection_file::open(const char* name, const std::string& source, diagnost
     }
     if (!locked_)
         return true;
-    // The journal and its name in the folder reach the disk before the
-    // entry's first byte.
-    journaled_ = write_synced(journal_.c_str(), journal_text({length_before_, source}));
-    if (journaled_)
-        return true;
-    // A full disk fails the entry too; the entry's own message says so.
-    if (remove_file(journal_.c_str()))
+    // Where no journal can be kept the entry goes on without one, and says
+    // so; a full disk fails the entry too, with the entry's own message.
+    // A record that may be half written must not stay.
+    if (write_record() || journal_ < 0 || remove_file(journal_name_.c_str()))
         return true;
     abandon();
     say_unopened(found, name);
@@ -95,17 +112,20 @@ bool collection_file::open_locked(bool& retry)
     return true;
 }
 
-// Where a journal is left, its run died midway: the collection goes back to
-// where that entry began.
+// Where the journal holds a record, its run died midway: the collection
+// goes back to where that entry began.
 bool collection_file::mend(diagnostics& found)
 {
-    std::string text;
     bool exists = false;
-    if (!read_small(journal_.c_str(), text, exists)) {
+    journal_ = open_journal(journal_name_.c_str(), hold_, journal_created_, exists);
+    if (journal_ < 0 && !exists)
+        return true;  // nothing there can hold a record, and none can be kept
+    std::string text;
+    if (journal_ < 0 || !read_head(journal_, text)) {
         say_unopened(found, name_);
         return false;
     }
-    if (!exists)
+    if (text.empty())
         return true;
     if (std::optional<journal_record> record = read_journal_text(text)) {
         std::uint64_t length = 0;
@@ -113,20 +133,38 @@ bool collection_file::mend(diagnostics& found)
             say_unopened(found, name_);
             return false;
         }
-        // The cut reaches the disk before the journal that would redo it goes.
+        // The cut reaches the disk before the record that would redo it goes.
         if (length > record->length && !(cut_to(hold_, record->length) && sync_data(hold_))) {
             say_torn(found, record->source, length - record->length);
             return false;
         }
         found.add(diagnostic::message, "took back an unfinished entry of \"" + shown_name(record->source) + "\"\n");
     }
-    // Should a power loss bring this journal back, it cuts at the same
-    // place again: its removal needs no sync.
-    if (!remove_file(journal_.c_str())) {
+    // Should a power loss bring this record back, it cuts at the same
+    // place again: its clearing needs no sync.
+    const std::string zeros(text.size(), '\0');
+    if (!write_at(journal_, 0, zeros.data(), zeros.size())) {
         say_unopened(found, name_);
         return false;
     }
     return true;
+}
+
+// The record and, for a journal just made, its name reach the disk before
+// the entry's first byte.  The record is overwritten in place, so that
+// its sync has no new block or name to write.
+bool collection_file::write_record()
+{
+    if (journal_ < 0)
+        return false;
+    std::string record = journal_text({length_before_, source_});
+    clear_.assign(record.size(), '\0');
+    // From its first byte on, a signal clears the record again: a record
+    // left by a run that never began its entry would be taken for a torn one.
+    journaled_ = true;
+    journaled_ = write_at(journal_, 0, record.data(), record.size()) && sync_data(journal_) &&
+                 (!journal_created_ || sync_new_name(journal_name_.c_str(), journal_));
+    return journaled_;
 }
 
 // Gives up a collection just opened: one this run created goes again.
@@ -155,17 +193,18 @@ bool collection_file::finish(diagnostics& found)
     if (std::fclose(stream_) != 0)
         done = false;
     stream_ = nullptr;
-    // The removal is not synced: a power loss right after it may bring the
-    // journal back, and the next run then takes back this whole entry and
+    // The clearing is not synced: a power loss right after it may bring the
+    // record back, and the next run then takes back this whole entry and
     // says so, but never leaves a torn one.
     if (done && journaled_)
-        done = remove_file(journal_.c_str());
+        done = write_at(journal_, 0, clear_.data(), clear_.size());
     kept_ = done;
     // An entry written without the journal's cover is whole, but one cut
     // short that way would have stayed torn.
     if (done && locked_ && !journaled_)
         found.add(diagnostic::message,
-                  "unable to write \"" + shown_name(journal_) + "\": a run cut short would leave its entry torn\n");
+                  "unable to write \"" + shown_name(journal_name_) +
+                      "\": a run cut short would leave its entry torn\n");
     return done;
 }
 
@@ -180,13 +219,13 @@ bool collection_file::take_back() const noexcept
     if (length != length_before_ &&
         !(locked_ && write_offset(hold_, our_end) && our_end == length && cut_to(hold_, length_before_)))
         return false;
-    // Where the cut cannot be synced the journal stays, and the next run
+    // Where the cut cannot be synced the record stays, and the next run
     // cuts again.  It goes before the file: a run that creates the file
     // anew must not take it for its own.
     if (journaled_ && sync_data(hold_))
-        remove_file(journal_.c_str());
+        write_at(journal_, 0, clear_.data(), clear_.size());
     if (locked_ && created_ && length_before_ == 0 && names(name_, hold_))
-        remove_created(name_);
+        remove_created(name_, journal_created_ ? journal_name_.c_str() : nullptr);
     return true;
 }
 
@@ -209,4 +248,10 @@ void collection_file::release()
     }
     hold_ = -1;
     locked_ = false;
+    // Closed after the lock went: only a run that holds it touches the
+    // journal, and this one no longer writes there.
+    if (journal_ >= 0)
+        close_descriptor(journal_);
+    journal_ = -1;
+    journaled_ = false;
 }

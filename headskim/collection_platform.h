@@ -39,17 +39,27 @@ void start_writeback(int fd, std::uint64_t from) noexcept;
 // or a pipe, which have no blocks to sync.
 bool sync_data(int fd) noexcept;
 
-// Removes a collection this run created and found empty under the lock.
-void remove_created(const char* name) noexcept;
+// Removes a collection this run created and found empty under the lock,
+// and the journal (when not null) that it made beside it, first: a run
+// that makes the collection anew must find no journal of this one's.
+void remove_created(const char* name, const char* journal) noexcept;
 // From here on no signal can end the process.
 void hold_interrupts() noexcept;
 
-// A small file written whole and synced, with its name in its folder,
-// replacing any of that name.
-bool write_synced(const char* name, const std::string& bytes);
-// Reads a small file whole; exists is false when there is none.  False when
-// it is there but cannot be read.
-bool read_small(const char* name, std::string& bytes, bool& exists);
+// Opens the journal to read and write it in place, creating it when
+// missing (created says so) with the permissions of the collection open on
+// like, so that whoever may write the one may write the other.  Only a
+// regular file, never through a link: the writes in place must not land
+// in another file.  -1 when it cannot be opened or made; exists then tells
+// whether a regular file of that name is there, which may hold a record.
+int open_journal(const char* name, int like, bool& created, bool& exists) noexcept;
+// Reads at most n bytes from offset on; how many, 0 at the end, -1 on failure.
+long read_at(int fd, std::uint64_t offset, char* bytes, std::size_t n) noexcept;
+// Writes all n bytes from offset on, in place.
+bool write_at(int fd, std::uint64_t offset, const char* bytes, std::size_t n) noexcept;
+// Makes the name of a file just made durable in its folder, where the
+// file system needs more than the file's own sync for that.
+bool sync_new_name(const char* name, int fd);
 bool remove_file(const char* name) noexcept;
 
 }  // namespace collection_platform

@@ -27,20 +27,6 @@ int again_on_interrupt(call c) noexcept
     return result;
 }
 
-bool write_all(int fd, const char* bytes, std::size_t n) noexcept
-{
-    while (n > 0) {
-        ssize_t done = write(fd, bytes, n);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return false;
-        bytes += done;
-        n -= static_cast<std::size_t>(done);
-    }
-    return true;
-}
-
 // On these file systems the sync of a new file makes its name durable
 // too: ext4 (which also serves ext2 and ext3) commits its journal, or syncs
 // the folder itself where it has none, XFS forces its log and Btrfs logs the
@@ -173,8 +159,10 @@ bool sync_data(int fd) noexcept
     return !S_ISREG(st.st_mode) || again_on_interrupt([&] { return fdatasync(fd); }) == 0;
 }
 
-void remove_created(const char* name) noexcept
+void remove_created(const char* name, const char* journal) noexcept
 {
+    if (journal)
+        unlink(journal);
     unlink(name);
 }
 
@@ -185,30 +173,53 @@ void hold_interrupts() noexcept
     sigprocmask(SIG_BLOCK, &all, nullptr);
 }
 
-bool write_synced(const char* name, const std::string& bytes)
+int open_journal(const char* name, int like, bool& created, bool& exists) noexcept
 {
-    int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    bool done = write_all(fd, bytes.data(), bytes.size()) && again_on_interrupt([&] { return fdatasync(fd); }) == 0;
-    bool named = done && (syncs_names_with_files(fd) || sync_folder_of(name));
-    return close(fd) == 0 && named;
+    // Not blocking: a FIFO of that name must not hang the run.
+    const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    created = false;
+    int fd = ::open(name, flags);
+    struct stat st;
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(name, flags | O_CREAT | O_EXCL, 0666);
+        created = fd >= 0;
+        if (created && fstat(like, &st) == 0)
+            fchmod(fd, st.st_mode & 0666);
+    }
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        close(fd);
+        fd = -1;
+    }
+    exists = fd >= 0 || (lstat(name, &st) == 0 && S_ISREG(st.st_mode));
+    return fd;
 }
 
-bool read_small(const char* name, std::string& bytes, bool& exists)
+long read_at(int fd, std::uint64_t offset, char* bytes, std::size_t n) noexcept
 {
-    int fd = ::open(name, O_RDONLY | O_CLOEXEC);
-    exists = fd >= 0 || errno != ENOENT;
-    if (fd < 0)
-        return !exists;
-    char buf[4096];
-    ssize_t n;
-    bytes.clear();
-    while ((n = read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
-        if (n > 0)
-            bytes.append(buf, static_cast<std::size_t>(n));
-    close(fd);
-    return n == 0;
+    ssize_t done;
+    while ((done = pread(fd, bytes, n, static_cast<off_t>(offset))) < 0 && errno == EINTR) {
+    }
+    return static_cast<long>(done);
+}
+
+bool write_at(int fd, std::uint64_t offset, const char* bytes, std::size_t n) noexcept
+{
+    while (n > 0) {
+        ssize_t done = pwrite(fd, bytes, n, static_cast<off_t>(offset));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        bytes += done;
+        offset += static_cast<std::uint64_t>(done);
+        n -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+bool sync_new_name(const char* name, int fd)
+{
+    return syncs_names_with_files(fd) || sync_folder_of(name);
 }
 
 bool remove_file(const char* name) noexcept

@@ -107,40 +107,58 @@ bool sync_data(int fd) noexcept
 }
 
 // A file marked for deletion vanishes only at its last close, with the
-// entries of every run that opened it meanwhile: the empty file stays.
-void remove_created(const char*) noexcept {}
+// entries of every run that opened it meanwhile: the empty file stays, and
+// so does its journal.
+void remove_created(const char*, const char*) noexcept {}
 
 // The console handler asks the collection whether its entry is kept.
 void hold_interrupts() noexcept {}
 
-// NTFS journals its folders itself.
-bool write_synced(const char* name, const std::string& bytes)
+int open_journal(const char* name, int, bool& created, bool& exists) noexcept
 {
-    HANDLE h = CreateFileA(name, GENERIC_WRITE, share_all, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    created = false;
+    DWORD attributes = GetFileAttributesA(name);
+    exists = attributes != INVALID_FILE_ATTRIBUTES &&
+             !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE));
+    if (attributes != INVALID_FILE_ATTRIBUTES && !exists)
+        return -1;
+    HANDLE h = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, share_all, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    bool done = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                written == bytes.size() && FlushFileBuffers(h);
-    return CloseHandle(h) && done;
+        return -1;
+    created = GetLastError() != ERROR_ALREADY_EXISTS;
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        return -1;
+    }
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDWR | _O_BINARY);
+    if (fd < 0)
+        CloseHandle(h);
+    return fd;
 }
 
-bool read_small(const char* name, std::string& bytes, bool& exists)
+long read_at(int fd, std::uint64_t offset, char* bytes, std::size_t n) noexcept
 {
-    HANDLE h = CreateFileA(name, GENERIC_READ, share_all, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD error = GetLastError();
-    exists = h != INVALID_HANDLE_VALUE || (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND);
-    if (h == INVALID_HANDLE_VALUE)
-        return !exists;
-    char buf[4096];
-    DWORD n = 0;
-    BOOL read = TRUE;
-    bytes.clear();
-    while ((read = ReadFile(h, buf, sizeof buf, &n, nullptr)) && n > 0)
-        bytes.append(buf, n);
-    CloseHandle(h);
-    return read != FALSE;
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD done = 0;
+    if (!ReadFile(handle_of(fd), bytes, static_cast<DWORD>(n), &done, &at))
+        return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+    return static_cast<long>(done);
 }
+
+bool write_at(int fd, std::uint64_t offset, const char* bytes, std::size_t n) noexcept
+{
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD done = 0;
+    return WriteFile(handle_of(fd), bytes, static_cast<DWORD>(n), &done, &at) && done == n;
+}
+
+// NTFS journals its folders itself.
+bool sync_new_name(const char*, int) { return true; }
 
 bool remove_file(const char* name) noexcept
 {

@@ -14,10 +14,10 @@ const int status_error = 255;
 
 bool collect(headskim_run& run, diagnostics& found)
 {
-    if (!open_files(run, found))
-        return false;
+    // Armed before the open: a signal there (a file-size limit that the
+    // journal's record meets) takes back a collection just made, too.
     interrupt_rollback armed(run.collection);
-    return append_entry(run, found);
+    return open_files(run, found) && append_entry(run, found);
 }
 
 // Whether the answer reached standard output whole.

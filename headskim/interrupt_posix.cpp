@@ -11,11 +11,20 @@ const collection_file* volatile interrupted_collection = nullptr;
 
 extern "C" void take_back_and_end(int signal_number)
 {
+    // Every signal is held while the entry is taken back: a write there
+    // past the file-size limit then fails, rather than end the process
+    // before a collection that the run made is gone.
+    sigset_t all, this_one;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, nullptr);
     if (const collection_file* collection = interrupted_collection)
         collection->take_back();
-    // The handler was reset to the default on entry and the signal is not
-    // blocked: raising it again ends the process as it would have.
+    // The handler was reset to the default on entry: the signal raised
+    // again ends the process as it would have, once it alone is let through.
     raise(signal_number);
+    sigemptyset(&this_one);
+    sigaddset(&this_one, signal_number);
+    sigprocmask(SIG_UNBLOCK, &this_one, nullptr);
 }
 
 // Whether the signal's default action ends the process.  SIGKILL cannot be

@@ -26,6 +26,12 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir_); }
     std::string name() const { return dir_ + "/headskim.out"; }
     std::string journal() const { return name() + ".journal"; }
+    // The journal's record: its bytes up to the first NUL, none once cleared.
+    std::string record() const
+    {
+        std::string bytes = contents(journal());
+        return bytes.substr(0, bytes.find('\0'));
+    }
     static std::string contents(const std::string& path)
     {
         std::ifstream in(path, std::ios::binary);
@@ -87,8 +93,10 @@ TEST_P(TakingBack, CutsOnlyWhatTheRunWroteAtTheEnd)
     collection.release();
     EXPECT_EQ(exists(path), GetParam().file_left || created_file_stays);
     EXPECT_EQ(contents(path), GetParam().left);
-    // A journal stays exactly where the entry could not be taken back.
-    EXPECT_EQ(exists(journal()), !GetParam().taken_back);
+    // A record stays exactly where the entry could not be taken back; the
+    // journal goes with a collection that the run made and removed.
+    EXPECT_EQ(record().empty(), GetParam().taken_back);
+    EXPECT_EQ(exists(journal()), exists(path));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TakingBack, ::testing::Values(
@@ -101,16 +109,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, TakingBack, ::testing::Values(
     take_back_case{"other_bytes_and_none_of_ours", true, "", "other\r\n", false, true, "earlier\r\nother\r\n"}),
     case_name());
 
-TEST_F(CollectionFolder, TheJournalLastsFromTheOpenUntilTheEntryIsWhole)
+TEST_F(CollectionFolder, TheRecordLastsFromTheOpenUntilTheEntryIsWhole)
 {
     append(name(), "earlier\r\n");
     collection_file collection;
     diagnostics found;
     ASSERT_TRUE(collection.open(name().c_str(), "src/a\nb.c", found));
-    EXPECT_EQ(contents(journal()), "9\nsrc/a\nb.c");
+    EXPECT_EQ(record(), "9\nsrc/a\nb.c");
     ASSERT_GE(std::fputs("entry\r\n", collection.stream()), 0);
     EXPECT_TRUE(collection.finish(found));
-    EXPECT_FALSE(exists(journal()));
+    EXPECT_EQ(record(), "");
+    EXPECT_EQ(contents(journal()).size(), journal_block) << "the journal stays, its size a block";
     EXPECT_TRUE(collection.kept());
     EXPECT_FALSE(collection.take_back()) << "a whole entry is never taken back";
     collection.release();
@@ -134,12 +143,12 @@ TEST_P(Mending, CutsBackWhatTheJournalSaysAndGoesOn)
     diagnostics found;
     ASSERT_TRUE(collection.open(name().c_str(), "next.c", found));
     EXPECT_EQ(console(found), GetParam().console);
-    EXPECT_EQ(contents(journal()), std::to_string(GetParam().left.size()) + "\nnext.c") << "the journal is this run's now";
+    EXPECT_EQ(record(), std::to_string(GetParam().left.size()) + "\nnext.c") << "the record is this run's now";
     ASSERT_EQ(std::fwrite("new\r\n", 1, 5, collection.stream()), 5u);
     EXPECT_TRUE(collection.finish(found));
     collection.release();
     EXPECT_EQ(contents(name()), GetParam().left + "new\r\n");
-    EXPECT_FALSE(exists(journal()));
+    EXPECT_EQ(record(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Mending, ::testing::Values(
@@ -150,6 +159,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Mending, ::testing::Values(
               "took back an unfinished entry of \"old.c\"\n"},
     mend_case{"control_bytes_in_the_name", "9\n\x1b[2J.c", "earlier\r\n", "took back an unfinished entry of \"?[2J.c\"\n"},
     mend_case{"empty_journal", "", "earlier\r\ntorn entr", ""},
+    mend_case{"padded_record", journal_text({9, "old.c"}), "earlier\r\n",
+              "took back an unfinished entry of \"old.c\"\n"},
+    mend_case{"cleared_record", std::string(journal_block, '\0'), "earlier\r\ntorn entr", ""},
+    mend_case{"garbage_without_an_end", std::string(3 * journal_block, 'x'), "earlier\r\ntorn entr", ""},
     mend_case{"journal_cut_in_its_length", "9", "earlier\r\ntorn entr", ""}),
     case_name());
 
@@ -170,7 +183,11 @@ TEST_P(JournalRecords, ReadBackOnlyWhole)
         return;
     EXPECT_EQ(record->length, *GetParam().length);
     EXPECT_EQ(record->source, GetParam().source);
-    EXPECT_EQ(journal_text(*record), GetParam().text);
+    const std::string text = GetParam().text.substr(0, GetParam().text.find('\0'));
+    std::string padded = journal_text(*record);
+    EXPECT_EQ(padded.substr(0, padded.find('\0')), text);
+    EXPECT_EQ(padded.size() % journal_block, 0u);
+    EXPECT_GT(padded.size(), text.size()) << "a NUL byte ends the name";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, JournalRecords, ::testing::Values(
@@ -183,7 +200,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, JournalRecords, ::testing::Values(
     record_case{"no_line_feed", "120", std::nullopt, ""},
     record_case{"no_length", "\nx.c", std::nullopt, ""},
     record_case{"not_a_number", "12a\nx.c", std::nullopt, ""},
-    record_case{"zeros_of_a_lost_write", std::string(8, '\0'), std::nullopt, ""}),
+    record_case{"zeros_of_a_lost_write", std::string(8, '\0'), std::nullopt, ""},
+    record_case{"padded", std::string("9\nx.c\0\0\0", 8), 9, "x.c"},
+    record_case{"a_block_of_text_takes_two", "9\n" + std::string(510, 'n'), 9, std::string(510, 'n')},
+    record_case{"cleared_with_an_old_name_behind", std::string("\0\nold.c", 7), std::nullopt, ""}),
     case_name());
 
 }  // namespace

@@ -248,6 +248,21 @@ TEST(HeadskimFailures, FileSizeLimitTakesTheWholeEntryBack)
     EXPECT_FALSE(file_exists(dir.file("headskim.out")));
 }
 
+// No byte may be written, and the signal is not ignored: the run dies at
+// the journal's record, before its entry, and takes back what it made.
+TEST(HeadskimFailures, AFileSizeLimitMetBeforeTheEntryLeavesNothing)
+{
+    scratch_dir dir;
+    write_file(dir.file("x.c"), "/* x */\n");
+    run_result run = headskim(dir, {"x.c"}, [] {
+        struct rlimit limit = {0, 0};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(run.status, -1) << "ends by the signal";
+    EXPECT_FALSE(file_exists(dir.file("headskim.out")));
+    EXPECT_FALSE(file_exists(dir.file("headskim.out.journal")));
+}
+
 // The source is a FIFO that the test feeds, with more than the writer
 // holds before it hands a block on; once part of the entry is in the
 // collection, the signal comes.
@@ -320,6 +335,16 @@ TEST(HeadskimInterrupted, TakesTheEntryBackAndEndsBySameSignal)
 // is the run that follows each.
 const std::string journal_name = "headskim.out.journal";
 
+// The record that the journal holds: its bytes up to the first NUL, which
+// are none once a run has cleared it, or when there is no journal.
+std::string journal_record_in(const scratch_dir& dir)
+{
+    if (!file_exists(dir.file(journal_name)))
+        return "";
+    std::string bytes = read_file(dir.file(journal_name));
+    return bytes.substr(0, bytes.find('\0'));
+}
+
 std::string big_source()
 {
     std::string header;
@@ -328,14 +353,18 @@ std::string big_source()
     return header + "#include <dos.h>\n";
 }
 
+// with_journal: the cleared journal that earlier runs leave, which a run
+// overwrites in place rather than makes.
 struct cut_short_folder {
-    explicit cut_short_folder(bool with_earlier) : earlier_exists(with_earlier)
+    explicit cut_short_folder(bool with_earlier, bool with_journal = false) : earlier_exists(with_earlier)
     {
         static const std::string big = big_source();
         write_file(dir.file("big.c"), big);
         write_file(dir.file("next.c"), "/* next */\n#include <dos.h>\n");
         if (with_earlier)
             earlier_entry(dir);
+        if (with_journal)
+            write_file(dir.file(journal_name), std::string(512, '\0'));
     }
     scratch_dir dir;
     bool earlier_exists;
@@ -374,16 +403,16 @@ std::string left_after(const cut_short_folder& f, const run_result& cut)
         return "a run that said 0 left " + std::to_string(collection(f.dir).size()) + " bytes";
     if (cut.status == 255 && !torn_said &&
         (file_exists(f.dir.file("headskim.out")) != (f.earlier_exists || created_file_stays) ||
-         collection(f.dir) != before || file_exists(f.dir.file(journal_name))))
+         collection(f.dir) != before || !journal_record_in(f.dir).empty()))
         return "a failed run changed the collection: " + cut.output;
-    if (cut.status == 0 && file_exists(f.dir.file(journal_name)))
-        return "a run that said 0 left its journal";
+    if (cut.status == 0 && !journal_record_in(f.dir).empty())
+        return "a run that said 0 left its record";
     run_result next = headskim(f.dir, {"next.c"});
     std::string all = collection(f.dir);
     if (next.status != 0)
         return "the next run said " + std::to_string(next.status) + ": " + next.output;
-    if (file_exists(f.dir.file(journal_name)))
-        return "the next run left a journal";
+    if (!journal_record_in(f.dir).empty())
+        return "the next run left a record";
     if (all == before + e.big + e.next)
         return cut.status == 0 || cut.status == -1 ? "" : "a failed run kept its entry";
     if (all == before + e.next)
@@ -423,7 +452,7 @@ TEST(HeadskimCutShort, AJournalLeftBehindIsTakenBack)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, "took back an unfinished entry of \"old.c\"\n");
     EXPECT_EQ(collection(dir), earlier + banner("x.c") + "/* x */\r\n");
-    EXPECT_FALSE(file_exists(dir.file(journal_name)));
+    EXPECT_EQ(journal_record_in(dir), "");
 }
 
 // kill -9 at any moment, or TerminateProcess on Windows.
@@ -437,7 +466,7 @@ TEST(HeadskimCutShort, KilledAtRandomMomentsLeavesNoTornEntry)
     std::vector<std::string> failures = in_parallel(120, [whole_run](int i) {
         std::mt19937 random(static_cast<unsigned>(i));
         std::uniform_int_distribution<long long> moment(0, whole_run.count() * 13 / 10);
-        cut_short_folder f(i % 2 == 0);
+        cut_short_folder f(i % 3 != 0, i % 3 == 2);
         int pid = start_tool({HEADSKIM_PATH, "big.c"}, f.dir.path());
         std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
         kill_tool(pid);
@@ -467,9 +496,9 @@ run_result traced(const cut_short_folder& f, const std::string& injection)
 }
 
 // The system calls of a run of big.c, in order, as strace names them.
-std::vector<std::string> calls_of_a_run(bool with_earlier)
+std::vector<std::string> calls_of_a_run(bool with_earlier, bool with_journal = false)
 {
-    cut_short_folder f(with_earlier);
+    cut_short_folder f(with_earlier, with_journal);
     traced(f, {"-o", f.dir.file("trace")});
     std::vector<std::string> calls;
     std::istringstream trace(read_file(f.dir.file("trace")));
@@ -515,28 +544,31 @@ struct injection_case {
 
 class HeadskimAtEachCall : public ::testing::TestWithParam<injection_case> {};
 
-// Each kind of call the run makes, at each time it comes, with and
-// without earlier entries: killed there, or failing there.
+// Each kind of call the run makes, at each time it comes, with earlier
+// entries and their journal, with earlier entries alone and with nothing:
+// killed there, or failing there.
 TEST_P(HeadskimAtEachCall, LeavesTheSerialResultOfTheRunsThatFinished)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
     if (GetParam().failing && sanitized)
         GTEST_SKIP() << "the sanitizers' run-time stops at a failing call before the tool's code sees it";
     std::vector<std::string> injections;
-    for (bool with_earlier : {true, false}) {
+    // The folder as a digit before each injection: 2 entries and journal,
+    // 1 entries alone, 0 nothing.
+    for (char folder : {'2', '1', '0'}) {
         std::map<std::string, int> counts;
-        for (const std::string& line : calls_of_a_run(with_earlier))
+        for (const std::string& line : calls_of_a_run(folder != '0', folder == '2'))
             ++counts[call_name(line)];
         ASSERT_GT(counts["write"], 2) << "the entry should take several writes";
         for (const auto& call : counts)
             // A program whose start fails never runs.
             if (call.first != "execve" || !GetParam().failing)
                 for (int n : moments(call.second))
-                    injections.push_back(std::string(with_earlier ? "1" : "0") + call.first + ":" +
+                    injections.push_back(std::string(1, folder) + call.first + ":" +
                                          GetParam().effect + ":when=" + std::to_string(n));
     }
     std::vector<std::string> failures = in_parallel(static_cast<int>(injections.size()), [&](int i) {
-        cut_short_folder f(injections[i][0] == '1');
+        cut_short_folder f(injections[i][0] != '0', injections[i][0] == '2');
         std::string failure = left_after(f, traced(f, injections[i].substr(1)));
         return failure.empty() ? failure : injections[i] + ": " + failure;
     });
@@ -560,7 +592,25 @@ TEST(HeadskimCutShort, ASignalDuringTheFinalSyncKeepsTheEntry)
     run_result run = traced(f, "fdatasync:signal=TERM:when=" + std::to_string(syncs));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(collection(f.dir), earlier + serial().big);
-    EXPECT_FALSE(file_exists(f.dir.file(journal_name)));
+    EXPECT_EQ(journal_record_in(f.dir), "");
+}
+
+// A signal while the record is written and synced, before the entry's
+// first byte: the record goes with the run, so that the next run has
+// nothing to take back and says nothing.
+TEST(HeadskimCutShort, ASignalAtTheRecordLeavesNoRecord)
+{
+    SKIP_WITHOUT(STRACE_PROGRAM, "strace");
+    for (const char* at : {"pwrite64:signal=TERM:when=1", "fdatasync:signal=TERM:when=1"}) {
+        cut_short_folder f(true, true);
+        run_result run = traced(f, at);
+        EXPECT_EQ(run.status, -1) << at;
+        EXPECT_EQ(collection(f.dir), earlier) << at;
+        EXPECT_EQ(journal_record_in(f.dir), "") << at;
+        run_result next = headskim(f.dir, {"next.c"});
+        EXPECT_EQ(next.output, "") << at;
+        EXPECT_EQ(collection(f.dir), earlier + serial().next) << at;
+    }
 }
 
 TEST(HeadskimCutShort, AFailedTakeBackSaysSoAndTheNextRunMendsIt)
@@ -579,7 +629,7 @@ TEST(HeadskimCutShort, AFailedTakeBackSaysSoAndTheNextRunMendsIt)
     EXPECT_EQ(run.output, "unable to write \"headskim.out\"\nunable to take back the partial entry of \"big.c\": " +
                               std::to_string(left) + " bytes remain\n");
     EXPECT_EQ(run.status, 255);
-    EXPECT_EQ(read_file(f.dir.file(journal_name)), std::to_string(earlier.size()) + "\nbig.c");
+    EXPECT_EQ(journal_record_in(f.dir), std::to_string(earlier.size()) + "\nbig.c");
     run_result next = headskim(f.dir, {"next.c"});
     EXPECT_EQ(next.output, "took back an unfinished entry of \"big.c\"\n");
     EXPECT_EQ(next.status, 0);
@@ -603,7 +653,7 @@ TEST(HeadskimCutShort, WithoutALockTheRunSaysSo)
 TEST(HeadskimCutShort, AnEntryWrittenWithoutAJournalSaysSo)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
-    int journal_made = call_number(calls_of_a_run(true), "openat", "journal\", O_WRONLY");
+    int journal_made = call_number(calls_of_a_run(true), "openat", "journal\", O_RDWR|O_CREAT");
     ASSERT_GT(journal_made, 0);
     cut_short_folder f(true);
     run_result run = traced(f, "openat:error=EACCES:when=" + std::to_string(journal_made));
@@ -637,6 +687,54 @@ TEST(HeadskimTool, HelpAndVersionOnAFullDeviceFail)
         run_result run = headskim(dir, {asked}, [] { dup2(open("/dev/full", O_WRONLY), 1); });
         EXPECT_EQ(run.status, 255) << asked;
     }
+}
+
+// What stands where the journal goes but is no regular file holds no
+// record and is left as it is: the entry is written without a record.
+struct foreign_journal_case {
+    const char* name;
+    std::function<bool(const scratch_dir&)> make;
+};
+
+class HeadskimForeignJournal : public ::testing::TestWithParam<foreign_journal_case> {};
+
+TEST_P(HeadskimForeignJournal, IsLeftAloneAndTheEntryWrittenWithoutARecord)
+{
+    scratch_dir dir;
+    earlier_entry(dir);
+    write_file(dir.file("x.c"), "/* x */\n");
+    write_file(dir.file("kept"), "9\nold.c");
+    if (!GetParam().make(dir))
+        GTEST_SKIP() << "it cannot be made here";
+    run_result run = headskim(dir, {"x.c"}, [] { alarm(20); });
+    EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\": a run cut short would leave its entry torn\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(collection(dir), earlier + banner("x.c") + "/* x */\r\n");
+    EXPECT_EQ(read_file(dir.file("kept")), "9\nold.c") << "nothing is written through a link";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeadskimForeignJournal, ::testing::Values(
+    foreign_journal_case{"folder", [](const scratch_dir& d) {
+        return std::filesystem::create_directory(d.file(journal_name)); }},
+    foreign_journal_case{"fifo", [](const scratch_dir& d) {
+        return mkfifo(d.file(journal_name).c_str(), 0600) == 0; }},
+    foreign_journal_case{"link_to_a_file", [](const scratch_dir& d) {
+        return make_symlink("kept", d.file(journal_name)); }},
+    foreign_journal_case{"dangling_link", [](const scratch_dir& d) {
+        return make_symlink("nowhere", d.file(journal_name)); }}),
+    case_name());
+
+// Whoever may write a shared collection may write its journal too.
+TEST(HeadskimTool, TheJournalIsMadeWithTheCollectionsPermissions)
+{
+    scratch_dir dir;
+    earlier_entry(dir);
+    write_file(dir.file("x.c"), "/* x */\n");
+    ASSERT_EQ(chmod(dir.file("headskim.out").c_str(), 0662), 0);
+    EXPECT_EQ(headskim(dir, {"x.c"}).status, 0);
+    struct stat st;
+    ASSERT_EQ(stat(dir.file(journal_name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0662u);
 }
 
 TEST(HeadskimTool, ADanglingLinkAsTheCollectionGetsItsFileMade)
@@ -731,7 +829,7 @@ TEST(HeadskimParallel, HalfOfThirtyTwoRunsFailingLoseNoGoodEntry)
             EXPECT_NE(all.find(entry.second), std::string::npos) << entry.first << " in round " << round;
         }
         EXPECT_EQ(all.size(), expected_size) << "round " << round;
-        EXPECT_FALSE(file_exists(dir.file(journal_name)));
+        EXPECT_EQ(journal_record_in(dir), "");
     }
 }
 
