@@ -1,5 +1,7 @@
 #include "arguments.h"
 
+#include "collector.h"
+
 #include <cstring>
 
 namespace {
@@ -59,6 +61,6 @@ command_line read_command_line(int argc, char** argv)
     command_line line = read_name(argv[1]);
     // A refused word that looks like an option is most likely one.
     if (line.asked == command_line::refused && argv[1][0] == '-')
-        line.complaint = std::string("headskim: unknown option '") + argv[1] + "'\n";
+        line.complaint = "headskim: unknown option '" + shown_name(argv[1]) + "'\n";
     return line;
 }

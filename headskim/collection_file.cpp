@@ -2,6 +2,7 @@
 
 #include "collection_platform.h"
 #include "collector.h"
+#include "file_system.h"
 #include "journal.h"
 
 using namespace collection_platform;
@@ -51,6 +52,9 @@ bool collection_file::open(const char* name, const std::string& source, diagnost
 {
     name_ = name;
     journal_name_ = std::string(name) + ".journal";
+    // What a failed run that made the collection removes: the file a link
+    // named, never the link.
+    made_name_ = file_system::written_file(name);
     source_ = source;
     bool opened = false, retry = true;
     for (int start = 0; !opened && retry && start < most_starts; ++start)
@@ -224,8 +228,8 @@ bool collection_file::take_back() const noexcept
     // anew must not take it for its own.
     if (journaled_ && sync_data(hold_))
         write_at(journal_, 0, clear_.data(), clear_.size());
-    if (locked_ && created_ && length_before_ == 0 && names(name_, hold_))
-        remove_created(name_, journal_created_ ? journal_name_.c_str() : nullptr);
+    if (locked_ && created_ && length_before_ == 0 && names(made_name_.c_str(), hold_))
+        remove_created(made_name_.c_str(), journal_created_ ? journal_name_.c_str() : nullptr);
     return true;
 }
 

@@ -66,6 +66,7 @@ private:
 
     const char* name_ = nullptr;
     std::string journal_name_;
+    std::string made_name_;  // the file that the name leads to
     std::string source_;
     std::FILE* stream_ = nullptr;
     int hold_ = -1;  // a descriptor of its own, which keeps the lock past the stream's close

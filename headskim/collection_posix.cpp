@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <new>
 
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -76,8 +77,17 @@ int open_appending(const char* name, bool& created) noexcept
     }
     if (errno != EEXIST)
         return -1;
-    // Made meanwhile by another run, or a symbolic link to a file not
-    // made yet: open or create what the name leads to, as >> does.
+    // A symbolic link to a file not made yet: create what the name leads
+    // to, as >> does, and know that this run made it.
+    try {
+        std::string target = file_system::written_file(name);
+        if (target != name && (fd = ::open(target.c_str(), flags | O_CREAT | O_EXCL, 0666)) >= 0) {
+            created = true;
+            return fd;
+        }
+    } catch (const std::bad_alloc&) {
+    }
+    // Made meanwhile by another run: open what the name leads to.
     return ::open(name, flags | O_CREAT, 0666);
 }
 

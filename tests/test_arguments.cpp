@@ -69,6 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLine, ::testing::Values(
               false},
     args_case{"long_unknown_option", {"--verbose"}, refused, "must be .c or .asm file\n",
               "headskim: unknown option '--verbose'\n", false},
+    args_case{"unknown_option_with_control_bytes", {"-\033[2J\a.h"}, refused, "must be .c or .asm file\n",
+              "headskim: unknown option '-?[2J?.h'\n", false},
     args_case{"dash_name_of_a_source", {"-old.c"}, collect, "", "", false}),
     case_name());
 

@@ -748,6 +748,20 @@ TEST(HeadskimTool, ADanglingLinkAsTheCollectionGetsItsFileMade)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(read_file(dir.file("made.out")), banner("x.c") + "/* x */\r\n");
 }
+
+TEST(HeadskimTool, AFailedRunTakesBackTheFileADanglingLinkGotMade)
+{
+    scratch_dir dir;
+    std::filesystem::create_directory(dir.file("dir.c"));
+    if (!make_symlink("made.out", dir.file("headskim.out")))
+        GTEST_SKIP() << "no symbolic link can be made here";
+    run_result run = headskim(dir, {"dir.c"}, [] { alarm(20); });
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.output, "unable to read \"dir.c\"\n");
+    EXPECT_FALSE(file_exists(dir.file("made.out")));
+    EXPECT_FALSE(file_exists(dir.file(journal_name)));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("headskim.out")));
+}
 #endif
 
 TEST(HeadskimParallel, SixtyFourRunsAtOnceNeverInterleave)
