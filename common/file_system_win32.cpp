@@ -5,6 +5,9 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace file_system {
 
 namespace {
@@ -17,27 +20,61 @@ HANDLE open_to_ask(const char* name)
                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-bool identity(const char* name, BY_HANDLE_FILE_INFORMATION& info)
+// The volume and the file's index name one file, whatever path led there.
+struct file_identity {
+    std::uint64_t volume = 0;  // 0 where the system did not say
+    std::uint64_t index = 0;
+    std::uint64_t index_high = 0;  // the upper half of a 128-bit file id
+};
+
+bool identity_of(HANDLE h, file_identity& id)
+{
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(h, &info)) {
+        id.volume = info.dwVolumeSerialNumber;
+        id.index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+        return true;
+    }
+    // Wine refuses the call above on the standard handles that a Unix shell
+    // set up, but gives the file's id this way, without the volume.
+    FILE_ID_INFO ids;
+    if (!GetFileInformationByHandleEx(h, FileIdInfo, &ids, sizeof ids))
+        return false;
+    id.volume = ids.VolumeSerialNumber;
+    std::memcpy(&id.index, ids.FileId.Identifier, sizeof id.index);
+    std::memcpy(&id.index_high, ids.FileId.Identifier + sizeof id.index, sizeof id.index_high);
+    return true;
+}
+
+bool identity(const char* name, file_identity& id)
 {
     HANDLE h = open_to_ask(name);
     if (h == INVALID_HANDLE_VALUE)
         return false;
-    bool known = GetFileInformationByHandle(h, &info) != 0;
+    bool known = identity_of(h, id);
     CloseHandle(h);
     return known;
 }
 
-// The volume and the file's index name one file, whatever path led there.
-bool same_identity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b)
+// A volume left unsaid matches any: taking two files for one only refuses
+// a run, while taking one file for two could write over it.
+bool same_identity(const file_identity& a, const file_identity& b)
 {
-    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-           a.nFileIndexLow == b.nFileIndexLow;
+    return a.index == b.index && a.index_high == b.index_high &&
+           (a.volume == b.volume || a.volume == 0 || b.volume == 0);
 }
 
-bool disk_identity(std::FILE* stream, BY_HANDLE_FILE_INFORMATION& info)
+HANDLE handle_of(int descriptor)
 {
-    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-    return h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) != 0;
+    return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+}
+
+bool disk_identity(std::FILE* stream, file_identity& id)
+{
+    HANDLE h = handle_of(_fileno(stream));
+    return h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_DISK && identity_of(h, id);
 }
 
 // \\.\pipe\x, \\.\COM1 and the like: opening one to ask about it would
@@ -54,19 +91,15 @@ bool device_namespace(const char* name)
 // CON would be.
 sameness same_file(std::FILE* stream, const char* name)
 {
-    BY_HANDLE_FILE_INFORMATION open, named;
-    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-    bool one = h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &open) != 0 && identity(name, named) &&
-               same_identity(open, named);
+    file_identity open, named;
+    bool one = identity_of(handle_of(_fileno(stream)), open) && identity(name, named) && same_identity(open, named);
     return one ? sameness::same : sameness::different;
 }
 
 bool names_open_file(const char* name, int descriptor) noexcept
 {
-    BY_HANDLE_FILE_INFORMATION named, open;
-    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
-    return identity(name, named) && h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &open) != 0 &&
-           same_identity(named, open);
+    file_identity named, open;
+    return identity(name, named) && identity_of(handle_of(descriptor), open) && same_identity(named, open);
 }
 
 bool names_open_file(const char* name, std::FILE* stream) noexcept
@@ -76,14 +109,14 @@ bool names_open_file(const char* name, std::FILE* stream) noexcept
 
 sameness same_regular_file(std::FILE* stream, const char* name)
 {
-    BY_HANDLE_FILE_INFORMATION open, named;
+    file_identity open, named;
     bool one = disk_identity(stream, open) && identity(name, named) && same_identity(open, named);
     return one ? sameness::same : sameness::different;
 }
 
 sameness same_regular_file(std::FILE* a, std::FILE* b)
 {
-    BY_HANDLE_FILE_INFORMATION ia, ib;
+    file_identity ia, ib;
     bool one = disk_identity(a, ia) && disk_identity(b, ib) && same_identity(ia, ib);
     return one ? sameness::same : sameness::different;
 }
