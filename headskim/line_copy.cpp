@@ -90,13 +90,13 @@ way chosen_way()
     return chosen;
 }
 
-std::size_t write_lines(dos_text::writer& out, const char* s, std::size_t n, const byte_ranges& starts, way how)
+std::size_t write_lines(dos_text::writer& out, const char* s, std::size_t n, const stop_test& test, way how)
 {
     const auto copy = entry_of(how)->copy;
     // Every byte may be a line feed, which doubles it.
     const std::size_t least = 4 * stretch::overrun;
     const char* const end = s + n;
-    stretch job{s, s, end, nullptr, starts};
+    stretch job{s, s, end, nullptr, test};
     while (job.s < end) {
         char* room = out.room(least);
         if (!room)

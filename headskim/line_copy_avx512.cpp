@@ -43,8 +43,8 @@ bool copy(stretch& job)
     __m512i low[ranges > 0 ? ranges : 1];
     __m512i span[ranges > 0 ? ranges : 1];
     for (int r = 0; r < ranges; ++r) {
-        low[r] = _mm512_set1_epi8(static_cast<char>(job.starts.ranges[r].low));
-        span[r] = _mm512_set1_epi8(static_cast<char>(job.starts.ranges[r].high - job.starts.ranges[r].low));
+        low[r] = _mm512_set1_epi8(static_cast<char>(job.test.starts.ranges[r].low));
+        span[r] = _mm512_set1_epi8(static_cast<char>(job.test.starts.ranges[r].high - job.test.starts.ranges[r].low));
     }
     // The test of the byte after each line feed reads s + 64.
     while (job.stop - job.s >= 64 && job.end - job.s > 64) {
@@ -55,7 +55,7 @@ bool copy(stretch& job)
             std::uint64_t members = 0;
             for (int r = 0; r < ranges; ++r)
                 members |= _mm512_cmple_epu8_mask(_mm512_sub_epi8(next, low[r]), span[r]);
-            if (std::uint64_t cut = feeds & members) {
+            if (std::uint64_t cut = first_stop(job, job.s, feeds & members)) {
                 widen(bytes, feeds, job.out);
                 return keep_to_cut(job, feeds, cut);
             }
@@ -70,7 +70,7 @@ bool copy(stretch& job)
 
 bool copy_avx512(stretch& job)
 {
-    switch (job.starts.count) {
+    switch (job.test.starts.count) {
     case 0: return copy<0>(job);
     case 1: return copy<1>(job);
     case 2: return copy<2>(job);

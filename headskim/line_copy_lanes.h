@@ -64,10 +64,12 @@ struct range_test {
 template <int ranges, class widening>
 bool copy_lanes(stretch& job, widening widen)
 {
-    const range_test<ranges> starting(job.starts);
+    const range_test<ranges> starting(job.test.starts);
     while (job.stop - job.s >= 64 && job.end - job.s > 80) {
         std::uint64_t feeds = line_feeds(job.s);
         std::uint64_t cut = ranges > 0 && feeds ? feeds & starting.members(job.s + 1) : 0;
+        if (cut)
+            cut = first_stop(job, job.s, cut);
         char* made = widen(job.s, feeds, job.out);
         if (cut)
             return keep_to_cut(job, feeds, cut);
@@ -80,7 +82,7 @@ bool copy_lanes(stretch& job, widening widen)
 template <class widening>
 bool copy_lanes(stretch& job, widening widen)
 {
-    switch (job.starts.count) {
+    switch (job.test.starts.count) {
     case 0: return copy_lanes<0>(job, widen);
     case 1: return copy_lanes<1>(job, widen);
     case 2: return copy_lanes<2>(job, widen);

@@ -15,8 +15,8 @@
 namespace line_copy {
 
 // One stretch of a copy: the bytes from s up to stop go to out, each line
-// feed as CR LF, unless a line feed whose next byte (before end, which may
-// lie past stop) is one of starts ends it early.  A vector way may write
+// feed as CR LF, unless a line feed whose next line (whose bytes before
+// end, which may lie past stop, are at hand) stops it by test.  A vector way may write
 // up to overrun bytes past what it makes.  The copy leaves s and out where
 // it ended and tells whether it ended early.
 struct stretch {
@@ -25,10 +25,29 @@ struct stretch {
     const char* stop;
     const char* end;
     char* out;
-    const byte_ranges& starts;
+    const stop_test& test;
 };
 
 namespace {
+
+// Whether the line at line, whose first byte is one of the starts, stops
+// the copy.
+inline bool line_stops(const stretch& job, const char* line)
+{
+    const auto n = static_cast<std::size_t>(job.end - line);
+    return !job.test.stops || n < job.test.look_ahead || job.test.stops(line, n);
+}
+
+// Of the line feeds in cut, which the 64 bytes at s hold and each of which
+// a start byte follows, the first whose line stops the copy and those
+// after it; 0 where no line stops it.
+inline std::uint64_t first_stop(const stretch& job, const char* s, std::uint64_t cut)
+{
+    for (; cut; cut &= cut - 1)
+        if (line_stops(job, s + __builtin_ctzll(cut) + 1))
+            return cut;
+    return 0;
+}
 
 // After a vector way has widened 64 bytes at s, whose line feeds are the
 // bits of feeds, into out: keeps what it made of the bytes up to the
