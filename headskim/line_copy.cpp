@@ -19,6 +19,9 @@ constexpr way_entry ways[] = {
 #if defined(LINE_COPY_AVX512)
     {way::avx512, copy_avx512},
 #endif
+#if defined(LINE_COPY_AVX2)
+    {way::avx2, copy_avx2},
+#endif
 #if defined(LINE_COPY_SSSE3)
     {way::ssse3, copy_ssse3},
 #endif
@@ -43,6 +46,7 @@ bool processor_runs(way how)
     switch (how) {
     case way::sse2: return __builtin_cpu_supports("sse2");
     case way::ssse3: return __builtin_cpu_supports("ssse3");
+    case way::avx2: return __builtin_cpu_supports("avx2");
     case way::avx512:
         return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2") &&
@@ -62,6 +66,7 @@ const char* name_of(way how)
     case way::scalar: return "scalar";
     case way::sse2: return "sse2";
     case way::ssse3: return "ssse3";
+    case way::avx2: return "avx2";
     case way::avx512: return "avx512";
     }
     return "?";

@@ -68,6 +68,7 @@ inline bool keep_to_cut(stretch& job, std::uint64_t feeds, std::uint64_t cut)
 bool copy_scalar(stretch& job);
 bool copy_sse2(stretch& job);
 bool copy_ssse3(stretch& job);
+bool copy_avx2(stretch& job);
 bool copy_avx512(stretch& job);
 
 }  // namespace line_copy
