@@ -11,64 +11,59 @@ namespace line_copy {
 
 namespace {
 
-// Bit i set where b is true of the byte at p + i, for the 64 bytes at p.
-template <class test>
-std::uint64_t mask_of(const char* p, test b)
-{
-    auto low = static_cast<unsigned>(_mm256_movemask_epi8(b(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)))));
-    auto high =
-        static_cast<unsigned>(_mm256_movemask_epi8(b(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)))));
-    return low | static_cast<std::uint64_t>(high) << 32;
-}
+// The line feeds, and the first count ranges as vectors.  With the sign
+// bit flipped, b lies in a range when b - low, taken as signed, is below
+// high - low + 1 - 128.
+template <int count>
+struct range_test {
+    explicit range_test(const byte_ranges& set)
+    {
+        for (int i = 0; i < count; ++i) {
+            low[i] = _mm256_set1_epi8(static_cast<char>(set.ranges[i].low));
+            bound[i] = _mm256_set1_epi8(static_cast<char>(set.ranges[i].high - set.ranges[i].low + 1 - 128));
+        }
+    }
 
-template <int ranges>
-bool copy(stretch& job)
-{
-    // With the sign bit flipped, b lies in a range when b - low, taken as
-    // signed, is below high - low + 1 - 128.
-    const __m256i line_feed = _mm256_set1_epi8('\n');
-    const __m256i sign = _mm256_set1_epi8(static_cast<char>(0x80));
-    __m256i low[ranges > 0 ? ranges : 1];
-    __m256i bound[ranges > 0 ? ranges : 1];
-    for (int r = 0; r < ranges; ++r) {
-        const byte_ranges::range& range = job.test.starts.ranges[r];
-        low[r] = _mm256_set1_epi8(static_cast<char>(range.low));
-        bound[r] = _mm256_set1_epi8(static_cast<char>(range.high - range.low + 1 - 128));
+    // Bit i set where p[i] is a line feed, for the 64 bytes at p.
+    static std::uint64_t line_feeds(const char* p)
+    {
+        const __m256i line_feed = _mm256_set1_epi8('\n');
+        return mask_of(p, [&](__m256i bytes) { return _mm256_cmpeq_epi8(bytes, line_feed); });
     }
-    auto is_line_feed = [&](__m256i bytes) { return _mm256_cmpeq_epi8(bytes, line_feed); };
-    auto is_start = [&](__m256i bytes) {
-        bytes = _mm256_xor_si256(bytes, sign);
-        __m256i in = _mm256_setzero_si256();
-        for (int r = 0; r < ranges; ++r)
-            in = _mm256_or_si256(in, _mm256_cmpgt_epi8(bound[r], _mm256_sub_epi8(bytes, low[r])));
-        return in;
-    };
-    // The widening reads up to 16 bytes past the 64.
-    while (job.stop - job.s >= 64 && job.end - job.s > 80) {
-        std::uint64_t feeds = mask_of(job.s, is_line_feed);
-        std::uint64_t cut = ranges > 0 && feeds ? feeds & mask_of(job.s + 1, is_start) : 0;
-        if (cut)
-            cut = first_stop(job, job.s, cut);
-        char* made = widen_by_shuffles(job.s, feeds, job.out);
-        if (cut)
-            return keep_to_cut(job, feeds, cut);
-        job.out = made;
-        job.s += 64;
+
+    // Bit i set where p[i] is in one of the ranges, for the 64 bytes at p.
+    std::uint64_t members(const char* p) const
+    {
+        const __m256i sign = _mm256_set1_epi8(static_cast<char>(0x80));
+        return mask_of(p, [&](__m256i bytes) {
+            bytes = _mm256_xor_si256(bytes, sign);
+            __m256i in = _mm256_setzero_si256();
+            for (int r = 0; r < count; ++r)
+                in = _mm256_or_si256(in, _mm256_cmpgt_epi8(bound[r], _mm256_sub_epi8(bytes, low[r])));
+            return in;
+        });
     }
-    return copy_scalar(job);
-}
+
+    // Bit i set where test is true of p[i], for the 64 bytes at p.
+    template <class test>
+    static std::uint64_t mask_of(const char* p, test is)
+    {
+        auto low_half = static_cast<unsigned>(_mm256_movemask_epi8(is(load(p))));
+        auto high_half = static_cast<unsigned>(_mm256_movemask_epi8(is(load(p + 32))));
+        return low_half | static_cast<std::uint64_t>(high_half) << 32;
+    }
+
+    static __m256i load(const char* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+
+    __m256i low[count > 0 ? count : 1];
+    __m256i bound[count > 0 ? count : 1];
+};
 
 }  // namespace
 
 bool copy_avx2(stretch& job)
 {
-    switch (job.test.starts.count) {
-    case 0: return copy<0>(job);
-    case 1: return copy<1>(job);
-    case 2: return copy<2>(job);
-    case 3: return copy<3>(job);
-    default: return copy<4>(job);
-    }
+    return by_range_count<steps_of<range_test, widen_by_shuffles>>(job);
 }
 
 }  // namespace line_copy

@@ -9,7 +9,7 @@ namespace line_copy {
 
 bool copy_ssse3(stretch& job)
 {
-    return copy_lanes(job, widen_by_shuffles);
+    return by_range_count<steps_of<range_test, widen_by_shuffles>>(job);
 }
 
 }  // namespace line_copy
