@@ -105,14 +105,29 @@ bool starts_with_any(const char* line, std::size_t n, const char* const (&words)
     return false;
 }
 
+bool c_line_stops(const char* line, std::size_t n)
+{
+    return stops_copy(line, n, false);
+}
+
+bool asm_line_stops(const char* line, std::size_t n)
+{
+    return stops_copy(line, n, true);
+}
+
+// The line copy asks the rule itself of each line that may stop it.
+constexpr line_copy::stop_test c_stop_test{c_first_bytes, look_ahead, c_line_stops};
+constexpr line_copy::stop_test asm_stop_test{asm_first_bytes, look_ahead, asm_line_stops};
+
 // Copies the line at hand and the lines behind it up to the next line that
-// might stop the copy (or the end), streaming lines of any length.  A
+// stops the copy, or that may and lies too near the block's end to tell (or
+// the end), streaming lines of any length.  A
 // failed write ends it: the rest of the source need not be read.
-void copy_lines(dos_text::reader& in, dos_text::writer& out, const line_copy::byte_ranges& first)
+void copy_lines(dos_text::reader& in, dos_text::writer& out, const line_copy::stop_test& test)
 {
     while (!out.failed() && in.ensure(1)) {
         std::size_t n = in.available();
-        std::size_t taken = line_copy::write_lines(out, in.data(), n, first);
+        std::size_t taken = line_copy::write_lines(out, in.data(), n, test);
         bool line_ended = in.data()[taken - 1] == '\n';
         in.consume(taken);
         // A line feed at the end of the block leaves the next line's test
@@ -149,11 +164,11 @@ void write_banner(dos_text::writer& out, const std::string& source_name)
 
 void copy_header(dos_text::reader& in, dos_text::writer& out, bool asm_source)
 {
-    const line_copy::byte_ranges& first = asm_source ? asm_first_bytes : c_first_bytes;
+    const line_copy::stop_test& test = asm_source ? asm_stop_test : c_stop_test;
     while (!out.failed()) {
         std::size_t n = in.ensure(look_ahead);
         if (n == 0 || stops_copy(in.data(), n, asm_source))
             return;
-        copy_lines(in, out, first);
+        copy_lines(in, out, test);
     }
 }

@@ -19,6 +19,9 @@ constexpr way_entry ways[] = {
 #if defined(LINE_COPY_AVX512)
     {way::avx512, copy_avx512},
 #endif
+#if defined(LINE_COPY_AVX2)
+    {way::avx2, copy_avx2},
+#endif
 #if defined(LINE_COPY_SSSE3)
     {way::ssse3, copy_ssse3},
 #endif
@@ -43,6 +46,7 @@ bool processor_runs(way how)
     switch (how) {
     case way::sse2: return __builtin_cpu_supports("sse2");
     case way::ssse3: return __builtin_cpu_supports("ssse3");
+    case way::avx2: return __builtin_cpu_supports("avx2");
     case way::avx512:
         return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2") &&
@@ -62,6 +66,7 @@ const char* name_of(way how)
     case way::scalar: return "scalar";
     case way::sse2: return "sse2";
     case way::ssse3: return "ssse3";
+    case way::avx2: return "avx2";
     case way::avx512: return "avx512";
     }
     return "?";
@@ -90,13 +95,13 @@ way chosen_way()
     return chosen;
 }
 
-std::size_t write_lines(dos_text::writer& out, const char* s, std::size_t n, const byte_ranges& starts, way how)
+std::size_t write_lines(dos_text::writer& out, const char* s, std::size_t n, const stop_test& test, way how)
 {
     const auto copy = entry_of(how)->copy;
     // Every byte may be a line feed, which doubles it.
     const std::size_t least = 4 * stretch::overrun;
     const char* const end = s + n;
-    stretch job{s, s, end, nullptr, starts};
+    stretch job{s, s, end, nullptr, test};
     while (job.s < end) {
         char* room = out.room(least);
         if (!room)

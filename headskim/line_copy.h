@@ -36,12 +36,22 @@ struct byte_ranges {
     }
 };
 
+// The whole test of the line after a line feed: a line whose first byte
+// is one of starts stops the copy, unless stops, given the n bytes of it
+// at hand, says it does not.  Fewer than look_ahead bytes at hand cannot
+// tell, and stop the copy, for the caller to look further.
+struct stop_test {
+    byte_ranges starts;
+    std::size_t look_ahead = 0;
+    bool (*stops)(const char* line, std::size_t n) = nullptr;
+};
+
 // How line feeds are found and widened: a byte at a time; or 64 bytes a
 // step, with the bytes between line feeds copied 16 at a time (SSE2), with
-// a byte shuffle per 8 (SSSE3), or with a byte expansion per 32 (AVX-512
-// VBMI2).
-enum class way { scalar, sse2, ssse3, avx512 };
-constexpr way every_way[] = {way::scalar, way::sse2, way::ssse3, way::avx512};
+// a byte shuffle per 8 (SSSE3, and AVX2, which finds the line feeds 32
+// bytes at a time), or with a byte expansion per 32 (AVX-512 VBMI2).
+enum class way { scalar, sse2, ssse3, avx2, avx512 };
+constexpr way every_way[] = {way::scalar, way::sse2, way::ssse3, way::avx2, way::avx512};
 const char* name_of(way how);
 // Whether this build has the way and the processor can run it.
 bool processor_has(way how);
@@ -49,9 +59,9 @@ bool processor_has(way how);
 way chosen_way();
 
 // Writes n bytes to out, each line feed as CR LF, up to and including the
-// first line feed whose next byte (among the n) is one of starts; returns
-// how many it took (all n once a write has failed).
-std::size_t write_lines(dos_text::writer& out, const char* s, std::size_t n, const byte_ranges& starts,
+// first line feed whose next line (among the n) stops the copy by test;
+// returns how many it took (all n once a write has failed).
+std::size_t write_lines(dos_text::writer& out, const char* s, std::size_t n, const stop_test& test,
                         way how = chosen_way());
 
 }  // namespace line_copy

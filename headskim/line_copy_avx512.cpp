@@ -36,47 +36,45 @@ char* widen(__m512i bytes, std::uint64_t feeds, char* out)
     return widen_half(high_half, static_cast<std::uint32_t>(feeds >> 32), out);
 }
 
-template <int ranges>
-bool copy(stretch& job)
-{
-    const __m512i line_feed = _mm512_set1_epi8('\n');
-    __m512i low[ranges > 0 ? ranges : 1];
-    __m512i span[ranges > 0 ? ranges : 1];
-    for (int r = 0; r < ranges; ++r) {
-        low[r] = _mm512_set1_epi8(static_cast<char>(job.starts.ranges[r].low));
-        span[r] = _mm512_set1_epi8(static_cast<char>(job.starts.ranges[r].high - job.starts.ranges[r].low));
-    }
-    // The test of the byte after each line feed reads s + 64.
-    while (job.stop - job.s >= 64 && job.end - job.s > 64) {
-        __m512i bytes = _mm512_loadu_si512(job.s);
-        std::uint64_t feeds = _mm512_cmpeq_epi8_mask(bytes, line_feed);
-        if (ranges > 0 && feeds) {
-            __m512i next = _mm512_loadu_si512(job.s + 1);
-            std::uint64_t members = 0;
-            for (int r = 0; r < ranges; ++r)
-                members |= _mm512_cmple_epu8_mask(_mm512_sub_epi8(next, low[r]), span[r]);
-            if (std::uint64_t cut = feeds & members) {
-                widen(bytes, feeds, job.out);
-                return keep_to_cut(job, feeds, cut);
-            }
+// The 64-byte step, with the number of start ranges fixed.
+struct loop {
+    template <int ranges>
+    static bool run(stretch& job)
+    {
+        const __m512i line_feed = _mm512_set1_epi8('\n');
+        __m512i low[ranges > 0 ? ranges : 1];
+        __m512i span[ranges > 0 ? ranges : 1];
+        for (int r = 0; r < ranges; ++r) {
+            const byte_ranges::range& range = job.test.starts.ranges[r];
+            low[r] = _mm512_set1_epi8(static_cast<char>(range.low));
+            span[r] = _mm512_set1_epi8(static_cast<char>(range.high - range.low));
         }
-        job.out = widen(bytes, feeds, job.out);
-        job.s += 64;
+        // The test of the byte after each line feed reads s + 64.
+        while (job.stop - job.s >= 64 && job.end - job.s > 64) {
+            __m512i bytes = _mm512_loadu_si512(job.s);
+            std::uint64_t feeds = _mm512_cmpeq_epi8_mask(bytes, line_feed);
+            if (ranges > 0 && feeds) {
+                __m512i next = _mm512_loadu_si512(job.s + 1);
+                std::uint64_t members = 0;
+                for (int r = 0; r < ranges; ++r)
+                    members |= _mm512_cmple_epu8_mask(_mm512_sub_epi8(next, low[r]), span[r]);
+                if (std::uint64_t cut = first_stop(job, job.s, feeds & members)) {
+                    widen(bytes, feeds, job.out);
+                    return keep_to_cut(job, feeds, cut);
+                }
+            }
+            job.out = widen(bytes, feeds, job.out);
+            job.s += 64;
+        }
+        return copy_scalar(job);
     }
-    return copy_scalar(job);
-}
+};
 
 }  // namespace
 
 bool copy_avx512(stretch& job)
 {
-    switch (job.starts.count) {
-    case 0: return copy<0>(job);
-    case 1: return copy<1>(job);
-    case 2: return copy<2>(job);
-    case 3: return copy<3>(job);
-    default: return copy<4>(job);
-    }
+    return by_range_count<loop>(job);
 }
 
 }  // namespace line_copy

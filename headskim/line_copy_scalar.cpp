@@ -15,7 +15,7 @@ bool copy_scalar(stretch& job)
         }
         *out++ = '\r';
         *out++ = '\n';
-        if (job.end - s > 1 && job.starts.has(static_cast<unsigned char>(s[1]))) {
+        if (job.end - s > 1 && job.test.starts.has(static_cast<unsigned char>(s[1])) && line_stops(job, s + 1)) {
             ++s;
             cut = true;
             break;

@@ -43,7 +43,7 @@ char* widen(const char* s, std::uint64_t feeds, char* out)
 
 bool copy_sse2(stretch& job)
 {
-    return copy_lanes(job, widen);
+    return by_range_count<steps_of<range_test, widen>>(job);
 }
 
 }  // namespace line_copy

@@ -34,11 +34,11 @@ protected:
     }
 
     // The bytes stored and how many of text were taken.
-    std::pair<std::string, std::size_t> copy(const std::string& text, const line_copy::byte_ranges& starts)
+    std::pair<std::string, std::size_t> copy(const std::string& text, const line_copy::stop_test& test)
     {
         output_bytes out;
         dos_text::writer writer(out.get());
-        std::size_t taken = line_copy::write_lines(writer, text.data(), text.size(), starts, GetParam());
+        std::size_t taken = line_copy::write_lines(writer, text.data(), text.size(), test, GetParam());
         EXPECT_TRUE(writer.flush());
         return {out.text(), taken};
     }
@@ -99,9 +99,43 @@ TEST_P(Ways, StopsAtTheFirstLineBeforeAStart)
                     break;
                 }
             }
-            auto [bytes, taken] = copy(text, starts);
+            auto [bytes, taken] = copy(text, {starts});
             ASSERT_EQ(taken, expected) << "round " << round << ", " << count << " ranges";
             ASSERT_EQ(bytes, stored(text.substr(0, taken))) << "round " << round << ", " << count << " ranges";
+        }
+    }
+}
+
+// A line whose first byte may stop the copy stops it only where the test
+// says so: here a tab line stops it where a 'p' follows the tab.  Such
+// lines, stopping and not, at every offset of the 64-byte steps, and near
+// the end of the text, where fewer bytes than the look-ahead stop it
+// undecided.
+bool tab_p(const char* line, std::size_t n)
+{
+    return n >= 2 && line[0] == '\t' && line[1] == 'p';
+}
+
+TEST_P(Ways, AsksTheStopTestOfEachLineItMayStopAt)
+{
+    line_copy::stop_test test;
+    test.starts.ranges[0] = {'\t', '\t'};
+    test.starts.count = 1;
+    test.look_ahead = 4;
+    test.stops = tab_p;
+    for (std::size_t lead = 0; lead < 140; ++lead) {
+        std::string passing = std::string(lead, 'a') + "\n\tmov\n;x\n\tint\n\n\t\n\tq";
+        std::string text = passing + std::string(lead % 70, 'b') + "\n\tpublic _f\n\tint\n";
+        auto [bytes, taken] = copy(text, test);
+        std::size_t expected = text.find("\tpublic");
+        ASSERT_EQ(taken, expected) << lead << " bytes ahead";
+        ASSERT_EQ(bytes, stored(text.substr(0, expected))) << lead << " bytes ahead";
+        // At the end: three bytes of a tab line cannot tell, four can.
+        for (const char* end : {"\n\tp", "\n\tpub", "\n\tmo", "\n\tmov"}) {
+            std::string ending = passing + end;
+            std::size_t at_hand = ending.size() - ending.rfind('\t');
+            std::size_t stop = at_hand < test.look_ahead || end[2] == 'p' ? ending.size() - at_hand : ending.size();
+            EXPECT_EQ(copy(ending, test).first, stored(ending.substr(0, stop))) << lead << " bytes ahead, " << end + 1;
         }
     }
 }
