@@ -24,7 +24,8 @@ bool open_files(headskim_run& run, diagnostics& found)
         return refuse(found, "unable to open \"", name, "\" for input\n");
     // Appending a file to itself would grow it until the disk is full.
     if (file_system::names_open_file(headskim_run::collection_name, run.source_file.get()))
-        return refuse(found, "unable to use \"", name, "\" for input: it is \"headskim.out\"\n");
+        return refuse(found, "unable to use \"", name,
+                      (std::string("\" for input: it is \"") + headskim_run::collection_name + "\"\n").c_str());
     return run.collection.open(headskim_run::collection_name, name, found);
 }
 
