@@ -23,5 +23,5 @@ bool write_tables(const built_menu& menu, std::FILE* out)
 
 int main(int argc, char** argv)
 {
-    return run_guarded(argc, argv, usage, write_tables);
+    return run_guarded(argc, argv, usage, [](const std::string&) { return write_tables; });
 }

@@ -10,10 +10,16 @@
 
 #include "menu_tool.h"
 
+#include <string>
+
 struct run_watch;
 
-// run_menu_tool, guarded.
-int run_guarded(int argc, char** argv, const tool_usage& usage, menu_writer write);
+// The writer for an output of that name.
+using writer_choice = menu_writer (*)(const std::string& output_name);
+
+// run_menu_tool, guarded, with the writer chosen for the output that the
+// command line names.
+int run_guarded(int argc, char** argv, const tool_usage& usage, writer_choice choose);
 
 // Arms the platform's handlers (run_guard_posix.cpp, run_guard_win32.cpp)
 // and gives the watch they read.

@@ -29,10 +29,9 @@ bool write_html_page(const built_menu& menu, std::FILE* out)
 }
 
 // An output named NAME.html gets the page; any other the picture.
-menu_writer writer_for(int argc, char** argv)
+menu_writer writer_for(const std::string& output)
 {
     const std::string page = ".html";
-    std::string output = argc > 1 ? argv[argc - 1] : "";
     bool html = output.size() >= page.size() && output.compare(output.size() - page.size(), page.size(), page) == 0;
     return html ? write_html_page : write_picture;
 }
@@ -41,5 +40,5 @@ menu_writer writer_for(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    return run_guarded(argc, argv, usage, writer_for(argc, argv));
+    return run_guarded(argc, argv, usage, writer_for);
 }
