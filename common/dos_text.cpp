@@ -40,13 +40,10 @@ char* squeeze_16(const char* in, unsigned returns, char* out)
 }
 #endif
 
-// Squeezes the carriage returns out of the n bytes at p from the first,
-// at cr, and cuts them at a Ctrl-Z, in one pass; returns the new length.
-std::size_t squeeze(char* p, char* cr, std::size_t n, bool& met_ctrl_z)
+}  // namespace
+
+char* squeeze(const char* in, const char* end, char* out, bool& met_ctrl_z)
 {
-    const char* in = cr;
-    const char* const end = p + n;
-    char* out = cr;
 #if defined(__SSE2__)
     // 16 bytes a step; a stretch with neither byte moves in one store.
     const __m128i carriage_return = _mm_set1_epi8('\r');
@@ -67,15 +64,14 @@ std::size_t squeeze(char* p, char* cr, std::size_t n, bool& met_ctrl_z)
     const void* z = std::memchr(in, ctrl_z, static_cast<std::size_t>(end - in));
     if (z)
         met_ctrl_z = true;
-    out = squeeze_bytes(in, z ? static_cast<const char*>(z) : end, out);
-    return static_cast<std::size_t>(out - p);
+    return squeeze_bytes(in, z ? static_cast<const char*>(z) : end, out);
 }
 
 // Cuts the block at its first Ctrl-Z and squeezes out carriage returns;
 // returns the new length and tells whether a Ctrl-Z was met.  Nearly every
 // block holds neither, which two memchr passes find fastest; a block with
 // carriage returns is squeezed and searched for a Ctrl-Z in one pass.
-std::size_t clean_block(char* p, std::size_t n, bool& met_ctrl_z)
+std::size_t reader::clean_block(char* p, std::size_t n, bool& met_ctrl_z) const
 {
     char* cr = static_cast<char*>(std::memchr(p, '\r', n));
     std::size_t before_cr = cr ? static_cast<std::size_t>(cr - p) : n;
@@ -83,10 +79,8 @@ std::size_t clean_block(char* p, std::size_t n, bool& met_ctrl_z)
         met_ctrl_z = true;
         return static_cast<std::size_t>(static_cast<const char*>(z) - p);
     }
-    return cr ? squeeze(p, cr, n, met_ctrl_z) : n;
+    return cr ? static_cast<std::size_t>(squeeze_(cr, p + n, cr, met_ctrl_z) - p) : n;
 }
-
-}  // namespace
 
 bool reader::refill(std::size_t wanted)
 {

@@ -38,9 +38,19 @@ private:
     std::unique_ptr<char[], release> bytes_;
 };
 
+// Drops the carriage returns among the bytes from in to end, writing what
+// is left at out (at or before in), and stops at a Ctrl-Z, telling so;
+// returns the end of what it made.  This is the portable way; a caller
+// may give the reader a faster one that makes the same bytes.
+char* squeeze(const char* in, const char* end, char* out, bool& met_ctrl_z);
+using squeezer = char* (*)(const char* in, const char* end, char* out, bool& met_ctrl_z);
+
 class reader {
 public:
-    explicit reader(std::FILE* in) : in_(in), buf_(block) {}
+    explicit reader(std::FILE* in, squeezer squeeze_returns = squeeze)
+        : in_(in), squeeze_(squeeze_returns), buf_(block)
+    {
+    }
     reader(const reader&) = delete;
     reader& operator=(const reader&) = delete;
 
@@ -73,8 +83,10 @@ public:
 
 private:
     bool refill(std::size_t wanted);
+    std::size_t clean_block(char* p, std::size_t n, bool& met_ctrl_z) const;
 
     std::FILE* in_;
+    squeezer squeeze_;
     page_block buf_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;

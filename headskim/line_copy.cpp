@@ -13,22 +13,23 @@ namespace {
 struct way_entry {
     way how;
     bool (*copy)(stretch&);
+    dos_text::squeezer squeeze;
 };
 
 constexpr way_entry ways[] = {
 #if defined(LINE_COPY_AVX512)
-    {way::avx512, copy_avx512},
+    {way::avx512, copy_avx512, squeeze_avx512},
 #endif
 #if defined(LINE_COPY_AVX2)
-    {way::avx2, copy_avx2},
+    {way::avx2, copy_avx2, squeeze_avx2},
 #endif
 #if defined(LINE_COPY_SSSE3)
-    {way::ssse3, copy_ssse3},
+    {way::ssse3, copy_ssse3, squeeze_ssse3},
 #endif
 #if defined(LINE_COPY_SSE2)
-    {way::sse2, copy_sse2},
+    {way::sse2, copy_sse2, dos_text::squeeze},
 #endif
-    {way::scalar, copy_scalar},
+    {way::scalar, copy_scalar, dos_text::squeeze},
 };
 
 const way_entry* entry_of(way how)
@@ -93,6 +94,11 @@ way chosen_way()
         return way::scalar;
     }();
     return chosen;
+}
+
+dos_text::squeezer squeezer_of(way how)
+{
+    return entry_of(how)->squeeze;
 }
 
 std::size_t write_lines(dos_text::writer& out, const char* s, std::size_t n, const stop_test& test, way how)

@@ -9,11 +9,9 @@
 #ifndef HEADSKIM_LINE_COPY_H
 #define HEADSKIM_LINE_COPY_H
 
-#include <cstddef>
+#include "dos_text.h"
 
-namespace dos_text {
-class writer;
-}
+#include <cstddef>
 
 namespace line_copy {
 
@@ -57,6 +55,10 @@ const char* name_of(way how);
 bool processor_has(way how);
 // The fastest way that processor_has, asked once.
 way chosen_way();
+
+// The reader's squeeze of carriage returns done the same way, for the
+// source read for the copy: the same bytes as dos_text::squeeze.
+dos_text::squeezer squeezer_of(way how = chosen_way());
 
 // Writes n bytes to out, each line feed as CR LF, up to and including the
 // first line feed whose next line (among the n) stops the copy by test;

@@ -1,8 +1,11 @@
 // 64 bytes a step in two 32-byte registers: AVX2 compares find the line
 // feeds and the start bytes after them, and the SSSE3 shuffles widen the
-// line feeds 8 bytes at a time.  Built with -mavx2.
+// line feeds 8 bytes at a time; the carriage returns are found 32 bytes
+// at a time and dropped by the same kind of shuffle.  Built with -mavx2.
 #include "line_copy_shuffles.h"
 #include "line_copy_ways.h"
+
+#include "dos_text.h"
 
 #include <cstdint>
 #include <immintrin.h>
@@ -64,6 +67,27 @@ struct range_test {
 bool copy_avx2(stretch& job)
 {
     return by_range_count<steps_of<range_test, widen_by_shuffles>>(job);
+}
+
+char* squeeze_avx2(const char* in, const char* end, char* out, bool& met_ctrl_z)
+{
+    const __m256i carriage_return = _mm256_set1_epi8('\r');
+    const __m256i end_of_file = _mm256_set1_epi8(dos_text::ctrl_z);
+    for (; end - in >= 32; in += 32) {
+        __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, end_of_file)))
+            break;
+        auto returns = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, carriage_return)));
+        if (!returns) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), bytes);
+            out += 32;
+            continue;
+        }
+        out = squeeze_sixteen(_mm256_castsi256_si128(bytes), returns & 0xFFFF, out);
+        out = squeeze_sixteen(_mm256_extracti128_si256(bytes, 1), returns >> 16, out);
+    }
+    // The bytes from the Ctrl-Z's 32 on, and the last few.
+    return dos_text::squeeze(in, end, out, met_ctrl_z);
 }
 
 }  // namespace line_copy

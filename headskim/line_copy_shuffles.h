@@ -1,5 +1,5 @@
-// The SSSE3 widening, one byte shuffle per 8 bytes, which the SSSE3 and
-// AVX2 ways share.  Internal linkage: each unit keeps its own copy, built
+// The SSSE3 shuffles, one per 8 bytes, that widen line feeds and drop
+// carriage returns, which the SSSE3 and AVX2 ways share.  Internal linkage: each unit keeps its own copy, built
 // with its own flags.
 #ifndef HEADSKIM_LINE_COPY_SHUFFLES_H
 #define HEADSKIM_LINE_COPY_SHUFFLES_H
@@ -61,6 +61,47 @@ char* widen_by_shuffles(const char* s, std::uint64_t feeds, char* out)
         }
         out = widen_eight(bytes, feeds & 0xFF, out);
         out = widen_eight(_mm_unpackhi_epi64(bytes, bytes), feeds >> 8 & 0xFF, out);
+    }
+    return out;
+}
+
+// For each pattern of carriage returns in 8 bytes, the shuffle that closes
+// the 8 bytes up without them, and how many stay.
+struct cr_drops {
+    alignas(16) unsigned char order[256][16] = {};
+    unsigned char kept[256] = {};
+};
+
+constexpr cr_drops make_cr_drops()
+{
+    cr_drops table;
+    for (int returns = 0; returns < 256; ++returns) {
+        int at = 0;
+        for (int i = 0; i < 8; ++i)
+            if (!(returns >> i & 1))
+                table.order[returns][at++] = static_cast<unsigned char>(i);
+        table.kept[returns] = static_cast<unsigned char>(at);
+        while (at < 16)
+            table.order[returns][at++] = 0x80;
+    }
+    return table;
+}
+
+constexpr cr_drops cr_drop = make_cr_drops();
+
+// The 16 bytes without their carriage returns (the bits of returns), at
+// out; it writes 16 bytes there, so out must be at or before where the
+// bytes came from, and nothing after them be needed yet.
+char* squeeze_sixteen(__m128i bytes, unsigned returns, char* out)
+{
+    if (!returns) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+        return out + 16;
+    }
+    for (int half = 0; half < 2; ++half, returns >>= 8, bytes = _mm_unpackhi_epi64(bytes, bytes)) {
+        const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i*>(cr_drop.order[returns & 0xFF]));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(bytes, order));
+        out += cr_drop.kept[returns & 0xFF];
     }
     return out;
 }

@@ -34,6 +34,11 @@ bool copy_ssse3(stretch& job);
 bool copy_avx2(stretch& job);
 bool copy_avx512(stretch& job);
 
+// The readers' squeeze of carriage returns (dos_text::squeeze), by way.
+char* squeeze_ssse3(const char* in, const char* end, char* out, bool& met_ctrl_z);
+char* squeeze_avx2(const char* in, const char* end, char* out, bool& met_ctrl_z);
+char* squeeze_avx512(const char* in, const char* end, char* out, bool& met_ctrl_z);
+
 namespace {
 
 // Whether the line at line, whose first byte is one of the starts, stops
