@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <ostream>
 #include <vector>
 
@@ -157,6 +159,89 @@ TEST_P(Ways, FillsTheWriterBlockByBlock)
     EXPECT_EQ(in_stream.size(), stored(text).size() / dos_text::writer::block);
     for (std::size_t i = 0; i < in_stream.size(); ++i)
         EXPECT_GT(in_stream[i], (i + 1) * (dos_text::writer::block - 2 * dos_text::page_block::page)) << "block " << i;
+}
+
+// What the reader keeps of text: every carriage return dropped, and
+// nothing from the first Ctrl-Z on.
+std::string kept_of(const std::string& text)
+{
+    std::string kept;
+    for (char c : text) {
+        if (c == dos_text::ctrl_z)
+            break;
+        if (c != '\r')
+            kept += c;
+    }
+    return kept;
+}
+
+// The way's squeeze, in place as the reader runs it, from the first
+// carriage return on, must keep what the portable reader keeps: every
+// pattern of returns in 8 bytes at each offset of a 64-byte step, runs of
+// them, returns at every density, and a Ctrl-Z at every offset.
+TEST_P(Ways, SqueezesAsTheReaderDoes)
+{
+    const dos_text::squeezer squeeze = line_copy::squeezer_of(GetParam());
+    auto check = [&](const std::string& text, const std::string& what) {
+        std::string bytes = text;
+        char* p = &bytes[0];
+        char* first = static_cast<char*>(std::memchr(p, '\r', bytes.size()));
+        ASSERT_NE(first, nullptr) << what;
+        bool met_ctrl_z = false;
+        char* end = squeeze(first, p + bytes.size(), first, met_ctrl_z);
+        EXPECT_EQ(std::string(p, end), kept_of(text)) << what;
+        EXPECT_EQ(met_ctrl_z, text.find(dos_text::ctrl_z) != std::string::npos) << what;
+    };
+    std::string patterns;
+    for (int returns = 0; returns < 256; ++returns)
+        for (int i = 0; i < 8; ++i)
+            patterns += returns >> i & 1 ? '\r' : static_cast<char>('a' + i);
+    patterns += std::string(200, '\r') + "\r\n\n\r" + std::string(3, '\0') + "\xff\r";
+    for (std::size_t lead = 0; lead < 64; ++lead)
+        check(std::string(lead, '-') + patterns, std::to_string(lead) + " bytes ahead");
+    std::uint32_t seed = 777;
+    auto next = [&seed](std::uint32_t below) {
+        seed = seed * 1103515245 + 12345;
+        return (seed >> 8) % below;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        std::uint32_t density = 1 + next(300);
+        std::string text = "\r";
+        std::size_t length = 1 + next(round % 100 == 0 ? 200000 : 300);
+        while (text.size() < length)
+            text += next(density) == 0 ? '\r' : static_cast<char>(next(256));
+        std::string what = "round " + std::to_string(round);
+        if (text.find(dos_text::ctrl_z) == std::string::npos && round % 2)
+            text.insert(next(static_cast<std::uint32_t>(text.size())) + 1, 1, dos_text::ctrl_z);
+        check(text, what);
+    }
+    // The reader has looked for a Ctrl-Z before the first return itself.
+    for (std::size_t at = patterns.find('\r') + 1; at < 200; ++at) {
+        std::string text = patterns.substr(0, 300);
+        text.insert(at, 1, dos_text::ctrl_z);
+        check(text, "a Ctrl-Z at " + std::to_string(at));
+    }
+}
+
+// A reader that squeezes the way's way keeps what the portable reader
+// keeps across its blocks: CR LF lines with a return at each block edge.
+TEST_P(Ways, ReadsAsThePortableReader)
+{
+    std::string text;
+    while (text.size() < 3 * dos_text::reader::block + 5000)
+        text += std::string(1 + text.size() % 97, 'a' + static_cast<char>(text.size() % 26)) + "\r\n";
+    for (std::size_t edge = 1; edge <= 3; ++edge)
+        text[edge * dos_text::reader::block - edge] = '\r';
+    text += "\r\x1a\r\nafter the end";
+    input_bytes in(text);
+    dos_text::reader reader(in.get(), line_copy::squeezer_of(GetParam()));
+    std::string read;
+    while (reader.ensure(1)) {
+        read.append(reader.data(), reader.available());
+        reader.consume(reader.available());
+    }
+    EXPECT_FALSE(reader.failed());
+    EXPECT_EQ(read, kept_of(text));
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, Ways, ::testing::ValuesIn(line_copy::every_way),
