@@ -14,7 +14,7 @@ const tool_usage usage = {"barforge",
 
 bool write_tables(const built_menu& menu, std::FILE* out)
 {
-    dos_text::writer table(out);
+    dos_text::writer table(out, dos_text::small_block);
     emit_tables(menu, table);
     return table.flush();
 }

@@ -47,7 +47,7 @@ const char* skip_white(const char* p, const char* end)
 // The reader's cursor over one outline.
 class outline_reader {
 public:
-    outline_reader(menu_run& run, std::FILE* file) : run_(run), in_(file) {}
+    outline_reader(menu_run& run, std::FILE* file) : run_(run), in_(file, dos_text::small_block) {}
 
     void read();
 

@@ -67,11 +67,10 @@ char* squeeze(const char* in, const char* end, char* out, bool& met_ctrl_z)
     return squeeze_bytes(in, z ? static_cast<const char*>(z) : end, out);
 }
 
-// Cuts the block at its first Ctrl-Z and squeezes out carriage returns;
-// returns the new length and tells whether a Ctrl-Z was met.  Nearly every
-// block holds neither, which two memchr passes find fastest; a block with
-// carriage returns is squeezed and searched for a Ctrl-Z in one pass.
-std::size_t reader::clean_block(char* p, std::size_t n, bool& met_ctrl_z) const
+// Nearly every block holds neither byte, which two memchr passes find
+// fastest here; a block with carriage returns is squeezed and searched for
+// a Ctrl-Z in one pass.
+std::size_t clean_block(char* p, std::size_t n, bool& met_ctrl_z)
 {
     char* cr = static_cast<char*>(std::memchr(p, '\r', n));
     std::size_t before_cr = cr ? static_cast<std::size_t>(cr - p) : n;
@@ -79,7 +78,7 @@ std::size_t reader::clean_block(char* p, std::size_t n, bool& met_ctrl_z) const
         met_ctrl_z = true;
         return static_cast<std::size_t>(static_cast<const char*>(z) - p);
     }
-    return cr ? static_cast<std::size_t>(squeeze_(cr, p + n, cr, met_ctrl_z) - p) : n;
+    return cr ? static_cast<std::size_t>(squeeze(cr, p + n, cr, met_ctrl_z) - p) : n;
 }
 
 bool reader::refill(std::size_t wanted)
@@ -91,7 +90,7 @@ bool reader::refill(std::size_t wanted)
     pos_ = 0;
     end_ = left;
     while (end_ < wanted && !at_end_) {
-        std::size_t got = std::fread(buf_.get() + end_, 1, block - end_, in_);
+        std::size_t got = std::fread(buf_.get() + end_, 1, size_ - end_, in_);
         if (got == 0) {
             at_end_ = true;
             if (std::ferror(in_))
@@ -99,7 +98,7 @@ bool reader::refill(std::size_t wanted)
             break;
         }
         bool met_ctrl_z = false;
-        end_ += clean_block(buf_.get() + end_, got, met_ctrl_z);
+        end_ += clean_(buf_.get() + end_, got, met_ctrl_z);
         if (met_ctrl_z)
             at_end_ = true;
     }
@@ -122,11 +121,11 @@ void writer::write(const char* s, std::size_t n)
 
 void writer::append(const char* s, std::size_t n)
 {
-    if (!failed_ && n > block - used_)
+    if (!failed_ && n > size_ - used_)
         hand_over_block();
     if (failed_)
         return;
-    if (n <= block - used_) {
+    if (n <= size_ - used_) {
         std::memcpy(buf_.get() + used_, s, n);
         used_ += n;
         return;

@@ -38,17 +38,27 @@ private:
     std::unique_ptr<char[], release> bytes_;
 };
 
-// Drops the carriage returns among the bytes from in to end, writing what
-// is left at out (at or before in), and stops at a Ctrl-Z, telling so;
-// returns the end of what it made.  This is the portable way; a caller
-// may give the reader a faster one that makes the same bytes.
+// Cleans a block as read: drops its carriage returns and cuts it at its
+// first Ctrl-Z, telling whether it met one; returns the new length.  This
+// is the portable way; a caller may give the reader a faster one that
+// gives the same bytes.
+std::size_t clean_block(char* p, std::size_t n, bool& met_ctrl_z);
+using block_cleaner = std::size_t (*)(char* p, std::size_t n, bool& met_ctrl_z);
+// The same for the bytes from in to end, written at out (at or before in)
+// from the first carriage return on: returns the end of what it made.  A
+// faster way leaves its last few bytes to it.
 char* squeeze(const char* in, const char* end, char* out, bool& met_ctrl_z);
-using squeezer = char* (*)(const char* in, const char* end, char* out, bool& met_ctrl_z);
+
+// The block of a reader or writer for files that are mostly small, as the
+// menu tools' are: the heap hands it out again, so its few pages are
+// faulted in once, where a large block is mapped fresh for every run.
+constexpr std::size_t small_block = 1 << 16;
 
 class reader {
 public:
-    explicit reader(std::FILE* in, squeezer squeeze_returns = squeeze)
-        : in_(in), squeeze_(squeeze_returns), buf_(block)
+    // A block of size bytes (at most block), each cleaned as read.
+    explicit reader(std::FILE* in, std::size_t size = block, block_cleaner clean = clean_block)
+        : in_(in), clean_(clean), size_(size), buf_(size)
     {
     }
     reader(const reader&) = delete;
@@ -62,7 +72,7 @@ public:
         return static_cast<unsigned char>(buf_[pos_++]);
     }
 
-    // Make at least n bytes (n <= block) available unless the input ends
+    // Make at least n bytes (n at most the block's size) available unless the input ends
     // first; returns how many are available.
     std::size_t ensure(std::size_t n)
     {
@@ -83,10 +93,10 @@ public:
 
 private:
     bool refill(std::size_t wanted);
-    std::size_t clean_block(char* p, std::size_t n, bool& met_ctrl_z) const;
 
     std::FILE* in_;
-    squeezer squeeze_;
+    block_cleaner clean_;
+    std::size_t size_;
     page_block buf_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
@@ -96,7 +106,8 @@ private:
 
 class writer {
 public:
-    explicit writer(std::FILE* out) : out_(out), buf_(block) {}
+    // A block of size bytes, handed to the stream each time it is full.
+    explicit writer(std::FILE* out, std::size_t size = block) : out_(out), size_(size), buf_(size) {}
     writer(const writer&) = delete;
     writer& operator=(const writer&) = delete;
 
@@ -108,7 +119,7 @@ public:
     void put_line(const char* s, std::size_t n)
     {
         // Short lines are the common case: copy them in one go.
-        if (n + 2 <= block - used_ && !failed_) {
+        if (n + 2 <= size_ - used_ && !failed_) {
             std::memcpy(buf_.get() + used_, s, n);
             buf_[used_ + n] = '\r';
             buf_[used_ + n + 1] = '\n';
@@ -126,11 +137,11 @@ public:
     // keeps the first k bytes made there.
     char* room(std::size_t n)
     {
-        if (block - used_ < n)
+        if (size_ - used_ < n)
             hand_over_block();
         return failed_ ? nullptr : buf_.get() + used_;
     }
-    std::size_t room_left() const { return block - used_; }
+    std::size_t room_left() const { return size_ - used_; }
     void commit(std::size_t k) { used_ += k; }
 
     // Hands everything buffered to the stream and flushes it; false when
@@ -150,6 +161,7 @@ private:
     void hand_over_block();
 
     std::FILE* out_;
+    std::size_t size_;
     page_block buf_;
     std::size_t used_ = 0;
     long long at_ = -1;  // where the stream stands past what was handed over, once known

@@ -12,21 +12,21 @@ bool ends_with(const std::string& name, const char* suffix)
     return name.size() >= n && name.compare(name.size() - n, n, suffix) == 0;
 }
 
-command_line refusal(std::string answer, std::string complaint = {})
+headskim_arguments refusal(std::string answer, std::string complaint = {})
 {
-    command_line line;
+    headskim_arguments line;
     line.answer = std::move(answer);
     line.complaint = std::move(complaint);
     return line;
 }
 
 // The name checks, in their order: the first that fails gives its message.
-command_line read_name(const std::string& name)
+headskim_arguments read_name(const std::string& name)
 {
     if (name.size() < 3)
         return refusal("bad source filename\n");
-    command_line line;
-    line.asked = command_line::collect;
+    headskim_arguments line;
+    line.asked = headskim_arguments::collect;
     line.source.name = name;
     if (ends_with(name, ".c"))
         return line;
@@ -39,28 +39,28 @@ command_line read_name(const std::string& name)
 
 }  // namespace
 
-command_line read_command_line(int argc, char** argv)
+headskim_arguments read_command_line(int argc, char** argv)
 {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        command_line line;
-        line.asked = command_line::help;
+        headskim_arguments line;
+        line.asked = headskim_arguments::help;
         line.answer = "usage: headskim name.c | name.asm\n"
                       "Appends the header comment block of the source to headskim.out in this folder.\n"
                       "See man headskim for the details.\n";
         return line;
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        command_line line;
-        line.asked = command_line::version;
+        headskim_arguments line;
+        line.asked = headskim_arguments::version;
         line.answer = std::string("headskim ") + TOOLS_VERSION + "\n";
         return line;
     }
     if (argc != 2)
         return refusal("no file name !!!",
                        "headskim: " + std::to_string(argc < 1 ? 0 : argc - 1) + " file names given, 1 expected\n");
-    command_line line = read_name(argv[1]);
+    headskim_arguments line = read_name(argv[1]);
     // A refused word that looks like an option is most likely one.
-    if (line.asked == command_line::refused && argv[1][0] == '-')
+    if (line.asked == headskim_arguments::refused && argv[1][0] == '-')
         line.complaint = "headskim: unknown option '" + shown_name(argv[1]) + "'\n";
     return line;
 }

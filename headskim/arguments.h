@@ -10,8 +10,9 @@ struct source_choice {
     bool asm_source = false;
 };
 
-// What the command line asks for, with the texts the driver prints.
-struct command_line {
+// What the command line asks for, with the texts the driver prints.  Its
+// own name: barforge's command_line lives in the same test program.
+struct headskim_arguments {
     enum kind {
         collect,  // source is set
         help,     // the usage is in answer, status 0
@@ -24,6 +25,6 @@ struct command_line {
     std::string complaint;  // what was wrong, for standard error first; may be empty
 };
 
-command_line read_command_line(int argc, char** argv);
+headskim_arguments read_command_line(int argc, char** argv);
 
 #endif

@@ -31,10 +31,10 @@ bool answered(const std::string& answer)
 
 int main(int argc, char** argv)
 {
-    command_line line = read_command_line(argc, argv);
+    headskim_arguments line = read_command_line(argc, argv);
     std::fputs(line.complaint.c_str(), stderr);
-    if (line.asked != command_line::collect) {
-        bool ok = answered(line.answer) && line.asked != command_line::refused;
+    if (line.asked != headskim_arguments::collect) {
+        bool ok = answered(line.answer) && line.asked != headskim_arguments::refused;
         return ok ? 0 : status_error;
     }
     headskim_run run;

@@ -13,23 +13,23 @@ namespace {
 struct way_entry {
     way how;
     bool (*copy)(stretch&);
-    dos_text::squeezer squeeze;
+    dos_text::block_cleaner clean;
 };
 
 constexpr way_entry ways[] = {
 #if defined(LINE_COPY_AVX512)
-    {way::avx512, copy_avx512, squeeze_avx512},
+    {way::avx512, copy_avx512, clean_avx512},
 #endif
 #if defined(LINE_COPY_AVX2)
-    {way::avx2, copy_avx2, squeeze_avx2},
+    {way::avx2, copy_avx2, clean_avx2},
 #endif
 #if defined(LINE_COPY_SSSE3)
-    {way::ssse3, copy_ssse3, squeeze_ssse3},
+    {way::ssse3, copy_ssse3, clean_ssse3},
 #endif
 #if defined(LINE_COPY_SSE2)
-    {way::sse2, copy_sse2, dos_text::squeeze},
+    {way::sse2, copy_sse2, dos_text::clean_block},
 #endif
-    {way::scalar, copy_scalar, dos_text::squeeze},
+    {way::scalar, copy_scalar, dos_text::clean_block},
 };
 
 const way_entry* entry_of(way how)
@@ -96,9 +96,9 @@ way chosen_way()
     return chosen;
 }
 
-dos_text::squeezer squeezer_of(way how)
+dos_text::block_cleaner cleaner_of(way how)
 {
-    return entry_of(how)->squeeze;
+    return entry_of(how)->clean;
 }
 
 std::size_t write_lines(dos_text::writer& out, const char* s, std::size_t n, const stop_test& test, way how)

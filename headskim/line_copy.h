@@ -56,9 +56,10 @@ bool processor_has(way how);
 // The fastest way that processor_has, asked once.
 way chosen_way();
 
-// The reader's squeeze of carriage returns done the same way, for the
-// source read for the copy: the same bytes as dos_text::squeeze.
-dos_text::squeezer squeezer_of(way how = chosen_way());
+// The reader's cleaning of each block of the source (its carriage returns
+// dropped, a Ctrl-Z ending it) done the same way, in one pass over the
+// block: the same bytes as dos_text::clean_block.
+dos_text::block_cleaner cleaner_of(way how = chosen_way());
 
 // Writes n bytes to out, each line feed as CR LF, up to and including the
 // first line feed whose next line (among the n) stops the copy by test;

@@ -69,12 +69,25 @@ bool copy_avx2(stretch& job)
     return by_range_count<steps_of<range_test, widen_by_shuffles>>(job);
 }
 
-char* squeeze_avx2(const char* in, const char* end, char* out, bool& met_ctrl_z)
+std::size_t clean_avx2(char* p, std::size_t n, bool& met_ctrl_z)
 {
     const __m256i carriage_return = _mm256_set1_epi8('\r');
     const __m256i end_of_file = _mm256_set1_epi8(dos_text::ctrl_z);
+    auto load = [](const char* at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)); };
+    const char* in = p;
+    const char* const end = p + n;
+    // Nothing moves before the first of either byte.
+    for (; end - in >= 64; in += 64) {
+        __m256i low = load(in), high = load(in + 32);
+        __m256i either = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi8(low, carriage_return), _mm256_cmpeq_epi8(low, end_of_file)),
+            _mm256_or_si256(_mm256_cmpeq_epi8(high, carriage_return), _mm256_cmpeq_epi8(high, end_of_file)));
+        if (_mm256_movemask_epi8(either))
+            break;
+    }
+    char* out = p + (in - p);
     for (; end - in >= 32; in += 32) {
-        __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+        __m256i bytes = load(in);
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, end_of_file)))
             break;
         auto returns = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, carriage_return)));
@@ -87,7 +100,7 @@ char* squeeze_avx2(const char* in, const char* end, char* out, bool& met_ctrl_z)
         out = squeeze_sixteen(_mm256_extracti128_si256(bytes, 1), returns >> 16, out);
     }
     // The bytes from the Ctrl-Z's 32 on, and the last few.
-    return dos_text::squeeze(in, end, out, met_ctrl_z);
+    return static_cast<std::size_t>(dos_text::squeeze(in, end, out, met_ctrl_z) - p);
 }
 
 }  // namespace line_copy

@@ -1,7 +1,7 @@
 // 64 bytes a step in one 64-byte register: mask compares find the line
 // feeds and the start bytes after them, and one AVX-512 VBMI2 byte
 // expansion per 32 bytes widens the line feeds; one byte compression per
-// 64 drops carriage returns.  Built with the AVX-512 F, BW and VBMI2 flags
+// 64 drops the carriage returns of the source.  Built with the AVX-512 F, BW and VBMI2 flags
 // and BMI2.
 #include "line_copy_ways.h"
 
@@ -80,10 +80,19 @@ bool copy_avx512(stretch& job)
     return by_range_count<loop>(job);
 }
 
-char* squeeze_avx512(const char* in, const char* end, char* out, bool& met_ctrl_z)
+std::size_t clean_avx512(char* p, std::size_t n, bool& met_ctrl_z)
 {
     const __m512i carriage_return = _mm512_set1_epi8('\r');
     const __m512i end_of_file = _mm512_set1_epi8(dos_text::ctrl_z);
+    const char* in = p;
+    const char* const end = p + n;
+    // Nothing moves before the first of either byte.
+    for (; end - in >= 64; in += 64) {
+        __m512i bytes = _mm512_loadu_si512(in);
+        if (_mm512_cmpeq_epi8_mask(bytes, carriage_return) | _mm512_cmpeq_epi8_mask(bytes, end_of_file))
+            break;
+    }
+    char* out = p + (in - p);
     for (; end - in >= 64; in += 64) {
         __m512i bytes = _mm512_loadu_si512(in);
         if (_mm512_cmpeq_epi8_mask(bytes, end_of_file))
@@ -94,7 +103,7 @@ char* squeeze_avx512(const char* in, const char* end, char* out, bool& met_ctrl_
         out += _mm_popcnt_u64(kept);
     }
     // The bytes from the Ctrl-Z's 64 on, and the last few.
-    return dos_text::squeeze(in, end, out, met_ctrl_z);
+    return static_cast<std::size_t>(dos_text::squeeze(in, end, out, met_ctrl_z) - p);
 }
 
 }  // namespace line_copy

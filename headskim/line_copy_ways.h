@@ -34,10 +34,10 @@ bool copy_ssse3(stretch& job);
 bool copy_avx2(stretch& job);
 bool copy_avx512(stretch& job);
 
-// The readers' squeeze of carriage returns (dos_text::squeeze), by way.
-char* squeeze_ssse3(const char* in, const char* end, char* out, bool& met_ctrl_z);
-char* squeeze_avx2(const char* in, const char* end, char* out, bool& met_ctrl_z);
-char* squeeze_avx512(const char* in, const char* end, char* out, bool& met_ctrl_z);
+// The reader's cleaning of a block (dos_text::clean_block), by way.
+std::size_t clean_ssse3(char* p, std::size_t n, bool& met_ctrl_z);
+std::size_t clean_avx2(char* p, std::size_t n, bool& met_ctrl_z);
+std::size_t clean_avx512(char* p, std::size_t n, bool& met_ctrl_z);
 
 namespace {
 

@@ -32,7 +32,7 @@ bool open_files(headskim_run& run, diagnostics& found)
 
 bool append_entry(headskim_run& run, diagnostics& found)
 {
-    dos_text::reader in(run.source_file.get(), line_copy::squeezer_of());
+    dos_text::reader in(run.source_file.get(), dos_text::reader::block, line_copy::cleaner_of());
     dos_text::writer out(run.collection.stream());
     out.after_each_block([&run] { run.collection.start_writeback(); });
     write_banner(out, run.source.name);

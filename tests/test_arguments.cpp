@@ -12,7 +12,7 @@ namespace {
 struct args_case {
     const char* name;
     std::vector<std::string> words;  // after the program name
-    command_line::kind result;
+    headskim_arguments::kind result;
     std::string answer;
     std::string complaint;
     bool asm_source;
@@ -27,11 +27,11 @@ TEST_P(CommandLine, AcceptsOneCOrAsmName)
     std::vector<char*> argv;
     for (std::string& w : words)
         argv.push_back(&w[0]);
-    command_line line = read_command_line(static_cast<int>(argv.size()), argv.data());
+    headskim_arguments line = read_command_line(static_cast<int>(argv.size()), argv.data());
     EXPECT_EQ(line.asked, GetParam().result);
     EXPECT_EQ(line.answer, GetParam().answer);
     EXPECT_EQ(line.complaint, GetParam().complaint);
-    if (GetParam().result == command_line::collect) {
+    if (GetParam().result == headskim_arguments::collect) {
         EXPECT_EQ(line.source.name, GetParam().words[0]);
         EXPECT_EQ(line.source.asm_source, GetParam().asm_source);
     }
@@ -41,8 +41,8 @@ const std::string usage = "usage: headskim name.c | name.asm\n"
                           "Appends the header comment block of the source to headskim.out in this folder.\n"
                           "See man headskim for the details.\n";
 const std::string version = std::string("headskim ") + TOOLS_VERSION + "\n";
-const auto collect = command_line::collect;
-const auto refused = command_line::refused;
+const auto collect = headskim_arguments::collect;
+const auto refused = headskim_arguments::refused;
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandLine, ::testing::Values(
     args_case{"no_word", {}, refused, "no file name !!!", "headskim: 0 file names given, 1 expected\n", false},
@@ -60,9 +60,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLine, ::testing::Values(
     args_case{"header", {"menu.h"}, refused, "must be .c or .asm file\n", "", false},
     args_case{"include_file", {"macros.inc"}, refused, "must be .c or .asm file\n", "", false},
     args_case{"cpp", {"main.cpp"}, refused, "must be .c or .asm file\n", "", false},
-    args_case{"help", {"--help"}, command_line::help, usage, "", false},
-    args_case{"short_help", {"-h"}, command_line::help, usage, "", false},
-    args_case{"version", {"--version"}, command_line::version, version, "", false},
+    args_case{"help", {"--help"}, headskim_arguments::help, usage, "", false},
+    args_case{"short_help", {"-h"}, headskim_arguments::help, usage, "", false},
+    args_case{"version", {"--version"}, headskim_arguments::version, version, "", false},
     args_case{"help_and_a_name", {"--help", "x.c"}, refused, "no file name !!!",
               "headskim: 2 file names given, 1 expected\n", false},
     args_case{"short_unknown_option", {"-x"}, refused, "bad source filename\n", "headskim: unknown option '-x'\n",

@@ -145,24 +145,50 @@ INSTANTIATE_TEST_SUITE_P(Cases, WritingDos, ::testing::Values(
 
 // The hook sees each full block once it is in the stream, and the final
 // flush, which the sync follows at once, does not call it.  Each block
-// after the first ends on a page boundary of the stream.
+// after the first ends on a page boundary of the stream.  Both sizes of
+// block the tools use.
 TEST(WritingDos, TellsOfEachFullBlockInTheStream)
 {
-    output_bytes out;
-    dos_text::writer writer(out.get());
-    std::vector<std::size_t> in_stream;
-    writer.after_each_block([&] { in_stream.push_back(out.text().size()); });
-    std::string text;
-    while (text.size() < 3 * dos_text::writer::block + dos_text::writer::block / 2)
-        text += std::string(99, 'x') + "\n";
-    writer.write(text.data(), text.size());
-    ASSERT_TRUE(writer.flush());
-    ASSERT_EQ(in_stream.size(), 3u);
-    for (std::size_t i = 0; i < in_stream.size(); ++i) {
-        EXPECT_GT(in_stream[i], (i + 1) * (dos_text::writer::block - 2 * dos_text::page_block::page)) << "block " << i;
-        EXPECT_TRUE(i == 0 || in_stream[i] % dos_text::page_block::page == 0) << "block " << i;
+    for (std::size_t size : {dos_text::writer::block, dos_text::small_block}) {
+        output_bytes out;
+        dos_text::writer writer(out.get(), size);
+        std::vector<std::size_t> in_stream;
+        writer.after_each_block([&] { in_stream.push_back(out.text().size()); });
+        std::string text;
+        while (text.size() < 3 * size + size / 2)
+            text += std::string(99, 'x') + "\n";
+        writer.write(text.data(), text.size());
+        ASSERT_TRUE(writer.flush());
+        ASSERT_EQ(in_stream.size(), 3u) << size;
+        for (std::size_t i = 0; i < in_stream.size(); ++i) {
+            EXPECT_GT(in_stream[i], (i + 1) * (size - 2 * dos_text::page_block::page)) << size << ", block " << i;
+            EXPECT_LE(in_stream[i], (i + 1) * size) << size << ", block " << i;
+            EXPECT_TRUE(i == 0 || in_stream[i] % dos_text::page_block::page == 0) << size << ", block " << i;
+        }
+        EXPECT_EQ(out.text(), stored(text)) << size;
     }
-    EXPECT_EQ(out.text(), stored(text));
+}
+
+// A reader with the small block reads what the large one reads, its
+// blocks no larger than it asked for.
+TEST(ReadingDos, ASmallBlockReadsTheSame)
+{
+    std::string text;
+    while (text.size() < 5 * dos_text::small_block + 17)
+        text += std::string(1 + text.size() % 97, 'a' + static_cast<char>(text.size() % 26)) + "\r\n";
+    for (std::size_t edge = 1; edge <= 4; ++edge)
+        text[edge * dos_text::small_block - 1] = '\r';
+    text += "\x1a after the end";
+    input_bytes in(text);
+    dos_text::reader reader(in.get(), dos_text::small_block);
+    ASSERT_EQ(reader.ensure(dos_text::small_block), dos_text::small_block);
+    std::string read;
+    while (reader.ensure(1)) {
+        EXPECT_LE(reader.available(), dos_text::small_block);
+        read.append(reader.data(), reader.available());
+        reader.consume(reader.available());
+    }
+    EXPECT_EQ(read, without_cr(text.substr(0, text.find('\x1a'))));
 }
 
 TEST(WritingDos, MixedPiecesKeepTheirOrder)

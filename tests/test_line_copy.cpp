@@ -175,21 +175,19 @@ std::string kept_of(const std::string& text)
     return kept;
 }
 
-// The way's squeeze, in place as the reader runs it, from the first
-// carriage return on, must keep what the portable reader keeps: every
-// pattern of returns in 8 bytes at each offset of a 64-byte step, runs of
-// them, returns at every density, and a Ctrl-Z at every offset.
-TEST_P(Ways, SqueezesAsTheReaderDoes)
+// The way's cleaning of a block, in place as the reader runs it, must keep
+// what the portable reader keeps: every pattern of returns in 8 bytes at
+// each offset of a 64-byte step, runs of them, returns at every density
+// and none at all, and a Ctrl-Z at every offset, before the first return
+// or after it.
+TEST_P(Ways, CleansABlockAsTheReaderDoes)
 {
-    const dos_text::squeezer squeeze = line_copy::squeezer_of(GetParam());
+    const dos_text::block_cleaner clean = line_copy::cleaner_of(GetParam());
     auto check = [&](const std::string& text, const std::string& what) {
         std::string bytes = text;
-        char* p = &bytes[0];
-        char* first = static_cast<char*>(std::memchr(p, '\r', bytes.size()));
-        ASSERT_NE(first, nullptr) << what;
         bool met_ctrl_z = false;
-        char* end = squeeze(first, p + bytes.size(), first, met_ctrl_z);
-        EXPECT_EQ(std::string(p, end), kept_of(text)) << what;
+        std::size_t n = clean(&bytes[0], bytes.size(), met_ctrl_z);
+        EXPECT_EQ(bytes.substr(0, n), kept_of(text)) << what;
         EXPECT_EQ(met_ctrl_z, text.find(dos_text::ctrl_z) != std::string::npos) << what;
     };
     std::string patterns;
@@ -197,8 +195,14 @@ TEST_P(Ways, SqueezesAsTheReaderDoes)
         for (int i = 0; i < 8; ++i)
             patterns += returns >> i & 1 ? '\r' : static_cast<char>('a' + i);
     patterns += std::string(200, '\r') + "\r\n\n\r" + std::string(3, '\0') + "\xff\r";
-    for (std::size_t lead = 0; lead < 64; ++lead)
+    for (std::size_t lead = 0; lead < 200; ++lead)
         check(std::string(lead, '-') + patterns, std::to_string(lead) + " bytes ahead");
+    for (std::size_t at = 0; at < 300; ++at) {
+        std::string text = std::string(150, '-') + patterns.substr(0, 300);
+        text.insert(at, 1, dos_text::ctrl_z);
+        check(text, "a Ctrl-Z at " + std::to_string(at));
+        check(std::string(at, '-'), std::to_string(at) + " bytes without either");
+    }
     std::uint32_t seed = 777;
     auto next = [&seed](std::uint32_t below) {
         seed = seed * 1103515245 + 12345;
@@ -206,24 +210,17 @@ TEST_P(Ways, SqueezesAsTheReaderDoes)
     };
     for (int round = 0; round < 2000; ++round) {
         std::uint32_t density = 1 + next(300);
-        std::string text = "\r";
-        std::size_t length = 1 + next(round % 100 == 0 ? 200000 : 300);
+        std::string text;
+        std::size_t length = next(round % 100 == 0 ? 200000 : 300);
         while (text.size() < length)
             text += next(density) == 0 ? '\r' : static_cast<char>(next(256));
-        std::string what = "round " + std::to_string(round);
         if (text.find(dos_text::ctrl_z) == std::string::npos && round % 2)
-            text.insert(next(static_cast<std::uint32_t>(text.size())) + 1, 1, dos_text::ctrl_z);
-        check(text, what);
-    }
-    // The reader has looked for a Ctrl-Z before the first return itself.
-    for (std::size_t at = patterns.find('\r') + 1; at < 200; ++at) {
-        std::string text = patterns.substr(0, 300);
-        text.insert(at, 1, dos_text::ctrl_z);
-        check(text, "a Ctrl-Z at " + std::to_string(at));
+            text.insert(next(static_cast<std::uint32_t>(text.size()) + 1), 1, dos_text::ctrl_z);
+        check(text, "round " + std::to_string(round));
     }
 }
 
-// A reader that squeezes the way's way keeps what the portable reader
+// A reader that cleans its blocks the way's way keeps what the portable reader
 // keeps across its blocks: CR LF lines with a return at each block edge.
 TEST_P(Ways, ReadsAsThePortableReader)
 {
@@ -234,7 +231,7 @@ TEST_P(Ways, ReadsAsThePortableReader)
         text[edge * dos_text::reader::block - edge] = '\r';
     text += "\r\x1a\r\nafter the end";
     input_bytes in(text);
-    dos_text::reader reader(in.get(), line_copy::squeezer_of(GetParam()));
+    dos_text::reader reader(in.get(), dos_text::reader::block, line_copy::cleaner_of(GetParam()));
     std::string read;
     while (reader.ensure(1)) {
         read.append(reader.data(), reader.available());
