@@ -1,7 +1,7 @@
 // 64 bytes a step in two 32-byte registers: AVX2 compares find the line
 // feeds and the start bytes after them, and the SSSE3 shuffles widen the
-// line feeds 8 bytes at a time; the carriage returns are found 32 bytes
-// at a time and dropped by the same kind of shuffle.  Built with -mavx2.
+// line feeds; the carriage returns are found 64 bytes at a time and
+// dropped by blends.  Built with -mavx2.
 #include "line_copy_shuffles.h"
 #include "line_copy_ways.h"
 
@@ -62,18 +62,94 @@ struct range_test {
     __m256i bound[count > 0 ? count : 1];
 };
 
+__m256i load(const char* at)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+void store(char* at, __m256i bytes)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), bytes);
+}
+
+void move_64(char* to, const char* from)
+{
+    store(to, load(from));
+    store(to + 32, load(from + 32));
+}
+
+std::uint64_t mask_64(__m256i low, __m256i high)
+{
+    return static_cast<unsigned>(_mm256_movemask_epi8(low)) |
+           static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(high))) << 32;
+}
+
+// In a 32-byte register, the bytes from index from on.
+__m256i from_on(int from)
+{
+    const __m256i index = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                           21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    return _mm256_cmpgt_epi8(index, _mm256_set1_epi8(static_cast<char>(from - 1)));
+}
+
+// The 64 bytes at in without their carriage returns (the bits of returns),
+// at out, which is at or before in, where the last stores ended: from the
+// output byte where each return was on, the bytes come one further along,
+// a blend with the bytes loaded that much further on.  It reads up to 64
+// bytes past the 64 and writes 64 at out.
+char* squeeze_64(const char* in, std::uint64_t returns, char* out)
+{
+    __m256i low = load(in), high = load(in + 32);
+    int dropped = 0;
+    for (; returns; returns &= returns - 1) {
+        int from = __builtin_ctzll(returns) - dropped++;
+        low = _mm256_blendv_epi8(low, load(in + dropped), from_on(from));
+        high = _mm256_blendv_epi8(high, load(in + 32 + dropped), from_on(from - 32));
+    }
+    store(out, low);
+    store(out + 32, high);
+    return out + 64 - dropped;
+}
+
+// The 64 bytes at s, each line feed (a bit of feeds) as CR LF.  Most text
+// has no line feed or one in 64 bytes: the 64 go out in one move, and
+// after a carriage return in its place, the bytes from the line feed on in
+// a second, which for no line feed repeats the first.  More line feeds go
+// by the same moves, one for the bytes up to each.  It reads up to 64
+// bytes past the 64.
+char* widen_by_moves(const char* s, std::uint64_t feeds, char* out)
+{
+    if (!(feeds & (feeds - 1))) {
+        const int one = feeds != 0;
+        const int at = __builtin_ctzll(feeds | static_cast<std::uint64_t>(!one));
+        move_64(out, s);
+        out[at] = '\r';
+        move_64(out + at + one, s + at);
+        return out + 64 + one;
+    }
+    const char* from = s;
+    for (; feeds; feeds &= feeds - 1) {
+        const char* line_feed = s + __builtin_ctzll(feeds);
+        move_64(out, from);
+        out += line_feed - from;
+        *out++ = '\r';
+        from = line_feed;
+    }
+    move_64(out, from);
+    return out + (s + 64 - from);
+}
+
 }  // namespace
 
 bool copy_avx2(stretch& job)
 {
-    return by_range_count<steps_of<range_test, widen_by_shuffles>>(job);
+    return by_range_count<steps_of<range_test, widen_by_moves, 64>>(job);
 }
 
 std::size_t clean_avx2(char* p, std::size_t n, bool& met_ctrl_z)
 {
     const __m256i carriage_return = _mm256_set1_epi8('\r');
     const __m256i end_of_file = _mm256_set1_epi8(dos_text::ctrl_z);
-    auto load = [](const char* at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)); };
     const char* in = p;
     const char* const end = p + n;
     // Nothing moves before the first of either byte.
@@ -86,20 +162,22 @@ std::size_t clean_avx2(char* p, std::size_t n, bool& met_ctrl_z)
             break;
     }
     char* out = p + (in - p);
-    for (; end - in >= 32; in += 32) {
-        __m256i bytes = load(in);
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, end_of_file)))
+    for (; end - in >= 128; in += 64) {
+        __m256i low = load(in), high = load(in + 32);
+        if (_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(low, end_of_file), _mm256_cmpeq_epi8(high, end_of_file))))
             break;
-        auto returns = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, carriage_return)));
-        if (!returns) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), bytes);
-            out += 32;
+        std::uint64_t returns = mask_64(_mm256_cmpeq_epi8(low, carriage_return), _mm256_cmpeq_epi8(high, carriage_return));
+        if (returns & (returns - 1)) {
+            out = squeeze_64(in, returns, out);
             continue;
         }
-        out = squeeze_sixteen(_mm256_castsi256_si128(bytes), returns & 0xFFFF, out);
-        out = squeeze_sixteen(_mm256_extracti128_si256(bytes, 1), returns >> 16, out);
+        // None or one, without a branch on which: none shifts from 64 on.
+        int from = __builtin_ctzll(returns | std::uint64_t{1} << 63) + (returns == 0);
+        store(out, _mm256_blendv_epi8(low, load(in + 1), from_on(from)));
+        store(out + 32, _mm256_blendv_epi8(high, load(in + 33), from_on(from - 32)));
+        out += 64 - (returns != 0);
     }
-    // The bytes from the Ctrl-Z's 32 on, and the last few.
+    // The last bytes, and those from a Ctrl-Z's 64 on.
     return static_cast<std::size_t>(dos_text::squeeze(in, end, out, met_ctrl_z) - p);
 }
 

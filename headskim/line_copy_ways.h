@@ -78,14 +78,15 @@ inline bool keep_to_cut(stretch& job, std::uint64_t feeds, std::uint64_t cut)
 // ranges, gives the bits of the line feeds (line_feeds) and of the start
 // bytes (members) among the 64 bytes at p, and whose widen(s, feeds, out)
 // stores the 64 bytes at s with each line feed (a bit of feeds) as CR LF,
-// reading up to 16 bytes past them and writing up to 64 past what it makes.
-template <template <int> class finder, char* (*widen)(const char*, std::uint64_t, char*)>
+// reading up to reads_past bytes past them (at least 16, for the start
+// test) and writing up to 64 past what it makes.
+template <template <int> class finder, char* (*widen)(const char*, std::uint64_t, char*), int reads_past = 16>
 struct steps_of {
     template <int ranges>
     static bool run(stretch& job)
     {
         const finder<ranges> find(job.test.starts);
-        while (job.stop - job.s >= 64 && job.end - job.s > 80) {
+        while (job.stop - job.s >= 64 && job.end - job.s > 64 + reads_past) {
             std::uint64_t feeds = find.line_feeds(job.s);
             std::uint64_t cut = ranges > 0 && feeds ? feeds & find.members(job.s + 1) : 0;
             if (cut)
