@@ -1,8 +1,7 @@
 // 64 bytes a step in two 32-byte registers: AVX2 compares find the line
-// feeds and the start bytes after them, and the SSSE3 shuffles widen the
-// line feeds; the carriage returns are found 64 bytes at a time and
-// dropped by blends.  Built with -mavx2.
-#include "line_copy_shuffles.h"
+// feeds and the start bytes after them, 64-byte moves widen the line
+// feeds, and byte blends drop the carriage returns of the source.  Built
+// with -mavx2.
 #include "line_copy_ways.h"
 
 #include "dos_text.h"

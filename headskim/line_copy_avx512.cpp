@@ -1,8 +1,8 @@
 // 64 bytes a step in one 64-byte register: mask compares find the line
 // feeds and the start bytes after them, and one AVX-512 VBMI2 byte
 // expansion per 32 bytes widens the line feeds; one byte compression per
-// 64 drops the carriage returns of the source.  Built with the AVX-512 F, BW and VBMI2 flags
-// and BMI2.
+// 64 drops the carriage returns of the source.  Built with the AVX-512 F,
+// BW and VBMI2 flags and BMI2.
 #include "line_copy_ways.h"
 
 #include "dos_text.h"

@@ -1,10 +1,11 @@
-// What each way's unit gives the line copy: one function over a stretch.
+// What each way's unit gives the line copy: one function over a stretch,
+// and for the vector ways one that cleans the reader's blocks.
 //
 // The vector units are built for instruction sets that not every
 // processor has, so they call no inline function of external linkage
 // (the linker could keep their copy for every caller): only intrinsics,
 // unnamed-namespace helpers, of which each unit keeps its own copy, and
-// copy_scalar for what is left.
+// copy_scalar or dos_text::squeeze for what is left.
 #ifndef HEADSKIM_LINE_COPY_WAYS_H
 #define HEADSKIM_LINE_COPY_WAYS_H
 
