@@ -24,7 +24,7 @@ constexpr way_entry ways[] = {
     {way::avx2, copy_avx2, clean_avx2},
 #endif
 #if defined(LINE_COPY_SSSE3)
-    {way::ssse3, copy_ssse3, clean_ssse3},
+    {way::ssse3, copy_ssse3, dos_text::clean_block},
 #endif
 #if defined(LINE_COPY_SSE2)
     {way::sse2, copy_sse2, dos_text::clean_block},

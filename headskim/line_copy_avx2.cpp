@@ -94,16 +94,25 @@ __m256i from_on(int from)
 // The 64 bytes at in without their carriage returns (the bits of returns),
 // at out, which is at or before in, where the last stores ended: from the
 // output byte where each return was on, the bytes come one further along,
-// a blend with the bytes loaded that much further on.  It reads up to 64
-// bytes past the 64 and writes 64 at out.
+// a blend with the bytes loaded that much further on.  None or one takes
+// no branch on which.  It reads up to 64 bytes past the 64 and writes 64
+// at out.
 char* squeeze_64(const char* in, std::uint64_t returns, char* out)
 {
     __m256i low = load(in), high = load(in + 32);
     int dropped = 0;
-    for (; returns; returns &= returns - 1) {
-        int from = __builtin_ctzll(returns) - dropped++;
-        low = _mm256_blendv_epi8(low, load(in + dropped), from_on(from));
-        high = _mm256_blendv_epi8(high, load(in + 32 + dropped), from_on(from - 32));
+    if (!(returns & (returns - 1))) {
+        // None shifts from 64 on.
+        const int from = __builtin_ctzll(returns | std::uint64_t{1} << 63) + (returns == 0);
+        low = _mm256_blendv_epi8(low, load(in + 1), from_on(from));
+        high = _mm256_blendv_epi8(high, load(in + 33), from_on(from - 32));
+        dropped = returns != 0;
+    } else {
+        for (; returns; returns &= returns - 1) {
+            const int from = __builtin_ctzll(returns) - dropped++;
+            low = _mm256_blendv_epi8(low, load(in + dropped), from_on(from));
+            high = _mm256_blendv_epi8(high, load(in + 32 + dropped), from_on(from - 32));
+        }
     }
     store(out, low);
     store(out + 32, high);
@@ -165,16 +174,7 @@ std::size_t clean_avx2(char* p, std::size_t n, bool& met_ctrl_z)
         __m256i low = load(in), high = load(in + 32);
         if (_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(low, end_of_file), _mm256_cmpeq_epi8(high, end_of_file))))
             break;
-        std::uint64_t returns = mask_64(_mm256_cmpeq_epi8(low, carriage_return), _mm256_cmpeq_epi8(high, carriage_return));
-        if (returns & (returns - 1)) {
-            out = squeeze_64(in, returns, out);
-            continue;
-        }
-        // None or one, without a branch on which: none shifts from 64 on.
-        int from = __builtin_ctzll(returns | std::uint64_t{1} << 63) + (returns == 0);
-        store(out, _mm256_blendv_epi8(low, load(in + 1), from_on(from)));
-        store(out + 32, _mm256_blendv_epi8(high, load(in + 33), from_on(from - 32)));
-        out += 64 - (returns != 0);
+        out = squeeze_64(in, mask_64(_mm256_cmpeq_epi8(low, carriage_return), _mm256_cmpeq_epi8(high, carriage_return)), out);
     }
     // The last bytes, and those from a Ctrl-Z's 64 on.
     return static_cast<std::size_t>(dos_text::squeeze(in, end, out, met_ctrl_z) - p);

@@ -1,5 +1,5 @@
 // What each way's unit gives the line copy: one function over a stretch,
-// and for the vector ways one that cleans the reader's blocks.
+// and for the AVX2 and AVX-512 ways one that cleans the reader's blocks.
 //
 // The vector units are built for instruction sets that not every
 // processor has, so they call no inline function of external linkage
@@ -35,8 +35,8 @@ bool copy_ssse3(stretch& job);
 bool copy_avx2(stretch& job);
 bool copy_avx512(stretch& job);
 
-// The reader's cleaning of a block (dos_text::clean_block), by way.
-std::size_t clean_ssse3(char* p, std::size_t n, bool& met_ctrl_z);
+// The reader's cleaning of a block (dos_text::clean_block), where a way
+// does it faster than the portable one.
 std::size_t clean_avx2(char* p, std::size_t n, bool& met_ctrl_z);
 std::size_t clean_avx512(char* p, std::size_t n, bool& met_ctrl_z);
 
