@@ -67,9 +67,15 @@ HANDLE start(const std::vector<std::string>& argv, const std::string& cwd, START
     plain.cb = sizeof plain;
     std::string line = command_line(argv);
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(argv[0].c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr,
-                        cwd.empty() ? nullptr : cwd.c_str(), streams ? streams : &plain, &pi))
-        throw std::runtime_error("cannot start " + argv[0]);
+    // Wine now and then fails to start a process on a loaded machine: a
+    // few tries before the test gives up on it.
+    for (int tries = 1; !CreateProcessA(argv[0].c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                        cwd.empty() ? nullptr : cwd.c_str(), streams ? streams : &plain, &pi);
+         ++tries) {
+        if (tries == 5)
+            throw std::runtime_error("cannot start " + argv[0] + ": error " + std::to_string(GetLastError()));
+        Sleep(200 * tries);
+    }
     CloseHandle(pi.hThread);
     return pi.hProcess;
 }
