@@ -46,9 +46,9 @@ struct stop_test {
 
 // How line feeds are found and widened: a byte at a time; or 64 bytes a
 // step, with the bytes between line feeds copied 16 at a time (SSE2), with
-// a byte shuffle per 8 (SSSE3), with 64-byte moves (AVX2, which finds the
-// line feeds 32 bytes at a time), or with a byte expansion per 32 (AVX-512
-// VBMI2).
+// a byte shuffle per 8 (SSSE3, and AVX2, which finds the line feeds 32
+// bytes at a time and moves 64 bytes at once where they hold one at most),
+// or with a byte expansion per 32 (AVX-512 VBMI2).
 enum class way { scalar, sse2, ssse3, avx2, avx512 };
 constexpr way every_way[] = {way::scalar, way::sse2, way::ssse3, way::avx2, way::avx512};
 const char* name_of(way how);

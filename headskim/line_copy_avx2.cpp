@@ -1,7 +1,9 @@
 // 64 bytes a step in two 32-byte registers: AVX2 compares find the line
-// feeds and the start bytes after them, 64-byte moves widen the line
-// feeds, and byte blends drop the carriage returns of the source.  Built
+// feeds and the start bytes after them, 64-byte moves widen the line feed
+// where 64 bytes hold one at most and the SSSE3 shuffles where they hold
+// more, and byte blends drop the carriage returns of the source.  Built
 // with -mavx2.
+#include "line_copy_shuffles.h"
 #include "line_copy_ways.h"
 
 #include "dos_text.h"
@@ -122,36 +124,25 @@ char* squeeze_64(const char* in, std::uint64_t returns, char* out)
 // The 64 bytes at s, each line feed (a bit of feeds) as CR LF.  Most text
 // has no line feed or one in 64 bytes: the 64 go out in one move, and
 // after a carriage return in its place, the bytes from the line feed on in
-// a second, which for no line feed repeats the first.  More line feeds go
-// by the same moves, one for the bytes up to each.  It reads up to 64
-// bytes past the 64.
-char* widen_by_moves(const char* s, std::uint64_t feeds, char* out)
+// a second, which for no line feed repeats the first.  More take the
+// shuffles.  It reads up to 64 bytes past the 64.
+char* widen(const char* s, std::uint64_t feeds, char* out)
 {
-    if (!(feeds & (feeds - 1))) {
-        const int one = feeds != 0;
-        const int at = __builtin_ctzll(feeds | static_cast<std::uint64_t>(!one));
-        move_64(out, s);
-        out[at] = '\r';
-        move_64(out + at + one, s + at);
-        return out + 64 + one;
-    }
-    const char* from = s;
-    for (; feeds; feeds &= feeds - 1) {
-        const char* line_feed = s + __builtin_ctzll(feeds);
-        move_64(out, from);
-        out += line_feed - from;
-        *out++ = '\r';
-        from = line_feed;
-    }
-    move_64(out, from);
-    return out + (s + 64 - from);
+    if (feeds & (feeds - 1))
+        return widen_by_shuffles(s, feeds, out);
+    const int one = feeds != 0;
+    const int at = __builtin_ctzll(feeds | static_cast<std::uint64_t>(!one));
+    move_64(out, s);
+    out[at] = '\r';
+    move_64(out + at + one, s + at);
+    return out + 64 + one;
 }
 
 }  // namespace
 
 bool copy_avx2(stretch& job)
 {
-    return by_range_count<steps_of<range_test, widen_by_moves, 64>>(job);
+    return by_range_count<steps_of<range_test, widen, 64>>(job);
 }
 
 std::size_t clean_avx2(char* p, std::size_t n, bool& met_ctrl_z)
