@@ -5,8 +5,10 @@
 
 #include "barforge.h"
 
+#include <charconv>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -26,7 +28,7 @@ bool is_identifier_byte(char c)
 
 // The one test of an identifier's shape: its first byte a letter (or '_',
 // where upper case is allowed too), the rest letters, digits and '_'.
-bool has_identifier_shape(const std::string& s, bool any_case)
+bool has_identifier_shape(std::string_view s, bool any_case)
 {
     auto letter = [any_case](char c) { return (c >= 'a' && c <= 'z') || (any_case && c >= 'A' && c <= 'Z'); };
     if (s.empty() || !(letter(s[0]) || (any_case && s[0] == '_')))
@@ -37,24 +39,20 @@ bool has_identifier_shape(const std::string& s, bool any_case)
     return true;
 }
 
-bool ends_with_suffix(const std::string& name)
+bool ends_with_suffix(std::string_view name)
 {
     return name.size() >= suffix_length && name.compare(name.size() - suffix_length, suffix_length, suffix) == 0;
 }
 
-// The first three bytes of a text, or all of it when shorter.
-std::string prefix_of(const char* text)
+// Appends the first three bytes of a text, or all of it when shorter,
+// lowered: only A to Z change; every other byte, 128 to 255 included,
+// stays.
+void append_lowered_prefix(std::string& name, const char* text)
 {
-    return std::string(text, strnlen(text, 3));
-}
-
-// Only A to Z change; every other byte, 128 to 255 included, stays.
-std::string lowered(std::string name)
-{
-    for (char& c : name)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    return name;
+    for (std::size_t i = 0; i < 3 && text[i]; ++i) {
+        char c = text[i];
+        name += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    }
 }
 
 // The entries in outline order: the root, then each title followed by its
@@ -67,23 +65,34 @@ void collect_in_order(pull_node* entry, std::vector<pull_node*>& order)
     }
 }
 
-// base with the number put before its "_pull".
-std::string numbered(const std::string& base, unsigned number)
+// Makes name base with the number put before its "_pull", in a string
+// that each try reuses.
+const std::string& numbered(std::string& name, const std::string& base, unsigned number)
 {
-    std::string stem = base.substr(0, base.size() - suffix_length);
-    return stem + std::to_string(number) + suffix;
+    char digits[16];
+    char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    name.assign(base, 0, base.size() - suffix_length);
+    name.append(digits, end);
+    name.append(suffix, suffix_length);
+    return name;
 }
 
 }  // namespace
 
 std::string title_name(const char* text)
 {
-    return lowered(prefix_of(text) + suffix);
+    std::string name;
+    append_lowered_prefix(name, text);
+    return name.append(suffix, suffix_length);
 }
 
 std::string item_name(const char* title_text, const char* text)
 {
-    return lowered(prefix_of(title_text) + "_" + prefix_of(text) + suffix);
+    std::string name;
+    append_lowered_prefix(name, title_text);
+    name += '_';
+    append_lowered_prefix(name, text);
+    return name.append(suffix, suffix_length);
 }
 
 std::string frame_name(const char* name)
@@ -98,17 +107,19 @@ bool is_c_identifier(const std::string& s)
 
 bool is_valid_pull_name(const char* name)
 {
-    std::string s = name;
+    std::string_view s = name;
     return s.size() > suffix_length && has_identifier_shape(s, false) && ends_with_suffix(s);
 }
 
 std::string sanitize_pull_name(const char* name)
 {
     std::string out;
+    out.reserve(1 + std::strlen(name) + suffix_length);
+    // Only a letter stays first, and no byte becomes one.
+    if (!(name[0] >= 'a' && name[0] <= 'z'))
+        out += 'x';
     for (const char* p = name; *p; ++p)
         out += is_identifier_byte(*p) ? *p : '_';
-    if (out.empty() || !(out[0] >= 'a' && out[0] <= 'z'))
-        out.insert(0, 1, 'x');
     if (!ends_with_suffix(out))
         out += suffix;
     return out;
@@ -119,9 +130,13 @@ void settle_names(menu_run& run)
     std::vector<pull_node*> order;
     collect_in_order(run.tree().head(), order);
 
+    // The names taken, seen where they are kept: in the pool or outside
+    // it, where they stay put as long as the tree.
+    std::unordered_set<std::string_view> taken;
+    taken.reserve(order.size());
+
     // First settle every name that stays: a valid one, kept by the first
     // entry in outline order that has it.
-    std::unordered_set<std::string> taken;
     std::vector<pull_node*> to_repair;
     for (pull_node* entry : order) {
         if (is_valid_pull_name(entry->name) && taken.insert(entry->name).second)
@@ -136,16 +151,17 @@ void settle_names(menu_run& run)
     // Names are only ever added, so a number tried and found taken for a
     // base stays taken: each base goes on from where it stopped.
     std::unordered_map<std::string, unsigned> next_number;
+    std::string candidate;
     for (pull_node* entry : to_repair) {
         std::string base = sanitize_pull_name(entry->name);
-        std::string candidate = base;
+        candidate = base;
         if (taken.count(candidate)) {
-            unsigned& number = next_number.emplace(base, 2).first->second;
-            while (taken.count(candidate = numbered(base, number)))
+            unsigned& number = next_number.try_emplace(base, 2).first->second;
+            while (taken.count(numbered(candidate, base, number)))
                 ++number;
         }
-        taken.insert(candidate);
         entry->name = run.tree().keep_outside_pool(candidate);
+        taken.insert(entry->name);
     }
 
     // Every name is unique and valid by now, so with one prefix before
