@@ -24,10 +24,12 @@ std::string message(std::initializer_list<std::string_view> pieces)
     std::size_t length = 0;
     for (std::string_view piece : pieces)
         length += piece.size();
-    std::string out;
-    out.reserve(length);
-    for (std::string_view piece : pieces)
-        out += piece;
+    std::string out(length, '\0');
+    char* at = out.data();
+    for (std::string_view piece : pieces) {
+        std::memcpy(at, piece.data(), piece.size());
+        at += piece.size();
+    }
     return out;
 }
 

@@ -29,7 +29,7 @@ void append_cells(std::string& line, std::int16_t v, int cell, std::string_view 
     at += macro.size();
     *at++ = ',';
     *at++ = ' ';
-    line.append(piece, at);
+    line.append(piece, static_cast<std::size_t>(at - piece));
 }
 
 // The two kinds of coordinate: horizontal against the cell width and

@@ -65,14 +65,15 @@ void collect_in_order(pull_node* entry, std::vector<pull_node*>& order)
     }
 }
 
-// Makes name base with the number put before its "_pull", in a string
-// that each try reuses.
-const std::string& numbered(std::string& name, const std::string& base, unsigned number)
+// Makes name the stem of a base (all before its "_pull") with the number
+// and "_pull" after it.  name holds the stem already: each try for a base
+// reuses it.
+const std::string& numbered(std::string& name, std::size_t stem_length, unsigned number)
 {
     char digits[16];
     char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    name.assign(base, 0, base.size() - suffix_length);
-    name.append(digits, end);
+    name.erase(stem_length);
+    name.append(digits, static_cast<std::size_t>(end - digits));
     name.append(suffix, suffix_length);
     return name;
 }
@@ -157,7 +158,8 @@ void settle_names(menu_run& run)
         candidate = base;
         if (taken.count(candidate)) {
             unsigned& number = next_number.try_emplace(base, 2).first->second;
-            while (taken.count(numbered(candidate, base, number)))
+            std::size_t stem_length = base.size() - suffix_length;
+            while (taken.count(numbered(candidate, stem_length, number)))
                 ++number;
         }
         entry->name = run.tree().keep_outside_pool(candidate);
