@@ -14,14 +14,16 @@
 
 namespace {
 
+// The longest coordinate: two numbers of at most 6 bytes, the macro, "+*, ".
+constexpr std::size_t cells_length = 48;
+
 // One coordinate as remainder plus whole cells, in 16-bit arithmetic
-// truncated toward zero: v == r + q * cell.  Each entry has eight, so the
-// piece is put together on the stack and appended at once.
-void append_cells(std::string& line, std::int16_t v, int cell, std::string_view macro)
+// truncated toward zero: v == r + q * cell.  Written at at, which has room
+// for cells_length bytes; returns the end of what it wrote.
+char* put_cells(char* at, std::int16_t v, int cell, std::string_view macro)
 {
-    char piece[48];  // two numbers of at most 6 bytes, the macro, "+*, "
-    char* const end = piece + sizeof piece;
-    char* at = std::to_chars(piece, end, v % cell).ptr;
+    char* const end = at + cells_length;
+    at = std::to_chars(at, end, v % cell).ptr;
     *at++ = '+';
     at = std::to_chars(at, end, v / cell).ptr;
     *at++ = '*';
@@ -29,19 +31,31 @@ void append_cells(std::string& line, std::int16_t v, int cell, std::string_view 
     at += macro.size();
     *at++ = ',';
     *at++ = ' ';
-    line.append(piece, static_cast<std::size_t>(at - piece));
+    return at;
 }
 
 // The two kinds of coordinate: horizontal against the cell width and
 // CH_WIDTH, vertical against the cell height and CH_HEIGHT.
-void append_xw(std::string& line, std::int16_t v)
+char* put_xw(char* at, std::int16_t v)
 {
-    append_cells(line, v, cell_width, "CH_WIDTH");
+    return put_cells(at, v, cell_width, "CH_WIDTH");
 }
 
-void append_yh(std::string& line, std::int16_t v)
+char* put_yh(char* at, std::int16_t v)
 {
-    append_cells(line, v, cell_height, "CH_HEIGHT");
+    return put_cells(at, v, cell_height, "CH_HEIGHT");
+}
+
+// x, y, w and h, put together on the stack and appended at once: every
+// entry has them.
+void append_box(std::string& line, const pull_node& e)
+{
+    char piece[4 * cells_length];
+    char* at = put_xw(piece, e.x);
+    at = put_yh(at, e.y);
+    at = put_xw(at, e.w);
+    at = put_yh(at, e.h);
+    line.append(piece, static_cast<std::size_t>(at - piece));
 }
 
 // "&name," for an entry, or the placeholder when there is none.
@@ -77,10 +91,7 @@ void append_member(std::string& line, const pull_node& e, member m)
         append_reference(line, e.next, "NONEXT,");
         break;
     case member::box:
-        append_xw(line, e.x);
-        append_yh(line, e.y);
-        append_xw(line, e.w);
-        append_yh(line, e.h);
+        append_box(line, e);
         break;
     case member::child:
         append_reference(line, e.children, "NOCHILD,");

@@ -156,8 +156,11 @@ void settle_names(menu_run& run)
     for (pull_node* entry : to_repair) {
         std::string base = sanitize_pull_name(entry->name);
         candidate = base;
-        if (taken.count(candidate)) {
-            unsigned& number = next_number.try_emplace(base, 2).first->second;
+        // A base numbered before is taken itself.
+        auto numbered_before = next_number.find(base);
+        if (numbered_before != next_number.end() || taken.count(candidate)) {
+            unsigned& number = numbered_before != next_number.end() ? numbered_before->second
+                                                                     : next_number.emplace(base, 2).first->second;
             std::size_t stem_length = base.size() - suffix_length;
             while (taken.count(numbered(candidate, stem_length, number)))
                 ++number;

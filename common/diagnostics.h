@@ -2,6 +2,7 @@
 #ifndef DIAGNOSTICS_H
 #define DIAGNOSTICS_H
 
+#include <charconv>
 #include <cstddef>
 #include <cstdio>
 #include <deque>
@@ -26,7 +27,12 @@ public:
     void add(diagnostic::kind level, std::string text, std::string file = {}, long line = 0,
              std::string option = {})
     {
-        list_.push_back({level, std::move(text), std::move(file), line, std::move(option)});
+        diagnostic& d = list_.emplace_back();
+        d.level = level;
+        d.text = std::move(text);
+        d.file = std::move(file);
+        d.line = line;
+        d.option = std::move(option);
     }
     const std::deque<diagnostic>& all() const { return list_; }
     // Failures and errors: what makes a run fail.
@@ -83,8 +89,9 @@ inline void append_located_line(std::string& out, const diagnostic& d)
     bool warns = d.level == diagnostic::warning;
     append_terminal_safe(out, d.file);
     if (d.line > 0) {
-        out += ':';
-        out += std::to_string(d.line);
+        char number[24] = ":";
+        char* end = std::to_chars(number + 1, number + sizeof number, d.line).ptr;
+        out.append(number, static_cast<std::size_t>(end - number));
     }
     out += warns ? ": warning: " : ": error: ";
     append_terminal_safe(out, d.text);
