@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -132,8 +133,10 @@ void settle_names(menu_run& run)
     collect_in_order(run.tree().head(), order);
 
     // The names taken, seen where they are kept: in the pool or outside
-    // it, where they stay put as long as the tree.
-    std::unordered_set<std::string_view> taken;
+    // it, where they stay put as long as the tree.  The set's nodes, one
+    // for every entry, come from one arena and go back with it at once.
+    std::pmr::monotonic_buffer_resource arena;
+    std::pmr::unordered_set<std::string_view> taken(&arena);
     taken.reserve(order.size());
 
     // First settle every name that stays: a valid one, kept by the first
