@@ -119,16 +119,20 @@ public:
 
     // Siblings come out last one first, each after its own subtree, so
     // every entry named by "&" stands above the entry that names it.  The
-    // chain is walked by a loop: it may hold hundreds of entries.
+    // chain is walked by a loop: it may hold hundreds of entries.  It
+    // goes on the end of one stack that every level shares, and comes off
+    // once written.
     void emit_tree(const pull_node* entry, std::int16_t depth)
     {
-        std::vector<const pull_node*> chain;
+        const std::size_t first = chain_.size();
         for (; entry; entry = entry->next)
-            chain.push_back(entry);
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            emit_tree((*it)->children, static_cast<std::int16_t>(depth + 1));
-            emit_pull(**it, depth);
+            chain_.push_back(entry);
+        for (std::size_t i = chain_.size(); i-- > first;) {
+            const pull_node& sibling = *chain_[i];
+            emit_tree(sibling.children, static_cast<std::int16_t>(depth + 1));
+            emit_pull(sibling, depth);
         }
+        chain_.resize(first);
     }
 
 private:
@@ -161,6 +165,7 @@ private:
 
     dos_text::writer& out_;
     std::string line_;
+    std::vector<const pull_node*> chain_;
 };
 
 void write_preamble(dos_text::writer& out)

@@ -115,13 +115,13 @@ bool is_valid_pull_name(const char* name)
 
 std::string sanitize_pull_name(const char* name)
 {
-    std::string out;
-    out.reserve(1 + std::strlen(name) + suffix_length);
     // Only a letter stays first, and no byte becomes one.
-    if (!(name[0] >= 'a' && name[0] <= 'z'))
-        out += 'x';
-    for (const char* p = name; *p; ++p)
-        out += is_identifier_byte(*p) ? *p : '_';
+    const std::size_t lead = name[0] >= 'a' && name[0] <= 'z' ? 0 : 1;
+    const std::size_t length = std::strlen(name);
+    std::string out(lead + length, 'x');
+    out.reserve(lead + length + suffix_length);
+    for (std::size_t i = 0; i < length; ++i)
+        out[lead + i] = is_identifier_byte(name[i]) ? name[i] : '_';
     if (!ends_with_suffix(out))
         out += suffix;
     return out;
