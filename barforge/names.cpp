@@ -79,6 +79,44 @@ const std::string& numbered(std::string& name, std::size_t stem_length, unsigned
     return name;
 }
 
+// The names taken so far, and the nearest free name for one that would
+// not compile or that an earlier entry has.  Names are seen where they are
+// kept, in the pool or outside it, where they stay put as long as the
+// tree; the set's nodes, one for every entry, come from one arena and go
+// back with it at once.
+class name_register {
+public:
+    explicit name_register(std::size_t entries) : taken_(&arena_) { taken_.reserve(entries); }
+
+    // Takes a valid name that no entry has taken yet; false for any other.
+    bool keep(const char* name) { return is_valid_pull_name(name) && taken_.insert(name).second; }
+    void take(const char* name) { taken_.insert(name); }
+
+    // Names are only ever added, so a number tried and found taken for a
+    // base stays taken: each base goes on from where it stopped, and a
+    // base numbered before is taken itself.
+    const std::string& nearest_free(const char* name)
+    {
+        std::string base = sanitize_pull_name(name);
+        candidate_ = base;
+        auto numbered_before = next_number_.find(base);
+        if (numbered_before == next_number_.end() && !taken_.count(candidate_))
+            return candidate_;
+        unsigned& number = numbered_before != next_number_.end() ? numbered_before->second
+                                                                   : next_number_.emplace(base, 2).first->second;
+        std::size_t stem_length = base.size() - suffix_length;
+        while (taken_.count(numbered(candidate_, stem_length, number)))
+            ++number;
+        return candidate_;
+    }
+
+private:
+    std::pmr::monotonic_buffer_resource arena_;
+    std::pmr::unordered_set<std::string_view> taken_;
+    std::unordered_map<std::string, unsigned> next_number_;
+    std::string candidate_;  // reused by every try
+};
+
 }  // namespace
 
 std::string title_name(const char* text)
@@ -132,44 +170,21 @@ void settle_names(menu_run& run)
     std::vector<pull_node*> order;
     collect_in_order(run.tree().head(), order);
 
-    // The names taken, seen where they are kept: in the pool or outside
-    // it, where they stay put as long as the tree.  The set's nodes, one
-    // for every entry, come from one arena and go back with it at once.
-    std::pmr::monotonic_buffer_resource arena;
-    std::pmr::unordered_set<std::string_view> taken(&arena);
-    taken.reserve(order.size());
-
     // First settle every name that stays: a valid one, kept by the first
     // entry in outline order that has it.
+    name_register names(order.size());
     std::vector<pull_node*> to_repair;
-    for (pull_node* entry : order) {
-        if (is_valid_pull_name(entry->name) && taken.insert(entry->name).second)
-            continue;
-        to_repair.push_back(entry);
-    }
+    for (pull_node* entry : order)
+        if (!names.keep(entry->name))
+            to_repair.push_back(entry);
 
     // Then give the others the nearest name free anywhere in the file.
     // Repaired names live outside the pool: which lines fit in it, and
     // where "Too many strings" falls, must not depend on whether a name
     // needed repair.
-    // Names are only ever added, so a number tried and found taken for a
-    // base stays taken: each base goes on from where it stopped.
-    std::unordered_map<std::string, unsigned> next_number;
-    std::string candidate;
     for (pull_node* entry : to_repair) {
-        std::string base = sanitize_pull_name(entry->name);
-        candidate = base;
-        // A base numbered before is taken itself.
-        auto numbered_before = next_number.find(base);
-        if (numbered_before != next_number.end() || taken.count(candidate)) {
-            unsigned& number = numbered_before != next_number.end() ? numbered_before->second
-                                                                     : next_number.emplace(base, 2).first->second;
-            std::size_t stem_length = base.size() - suffix_length;
-            while (taken.count(numbered(candidate, stem_length, number)))
-                ++number;
-        }
-        entry->name = run.tree().keep_outside_pool(candidate);
-        taken.insert(entry->name);
+        entry->name = run.tree().keep_outside_pool(names.nearest_free(entry->name));
+        names.take(entry->name);
     }
 
     // Every name is unique and valid by now, so with one prefix before
