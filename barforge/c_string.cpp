@@ -67,6 +67,13 @@ std::string escape_c_string(const char* text)
 {
     std::string out;
     out.reserve(std::strlen(text) + 8);
+    append_c_string(out, text);
+    return out;
+}
+
+void append_c_string(std::string& out, const char* text)
+{
+    const std::size_t start = out.size();
     for (const char* s = text; *s; ++s) {
         char c = *s;
         if (c == '\\') {
@@ -83,7 +90,7 @@ std::string escape_c_string(const char* text)
             }
         } else if (c == '"') {
             out += "\\\"";
-        } else if (c == '?' && !out.empty() && out.back() == '?') {
+        } else if (c == '?' && out.size() > start && out.back() == '?') {
             // Never leave "??" in the source, where it could start a trigraph.
             out += "\\?";
         } else if (needs_octal(static_cast<unsigned char>(c))) {
@@ -92,7 +99,6 @@ std::string escape_c_string(const char* text)
             out += c;
         }
     }
-    return out;
 }
 
 namespace {

@@ -7,6 +7,8 @@
 // The text as it must stand between the double quotes so that the literal
 // holds exactly what the author meant and ends where it should.
 std::string escape_c_string(const char* text);
+// The same, appended to out.
+void append_c_string(std::string& out, const char* text);
 
 // The bytes that a literal's body (the part between the quotes) holds once
 // a C compiler has read it: what the host will show.

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -15,9 +17,20 @@ namespace {
 // The longest string literal that every C89 compiler must accept.
 constexpr unsigned c89_literal_limit = 509;
 
-std::string quoted(const char* text)
+// A message put together from its pieces in one string, sized once: an
+// outline may raise a warning on every line.
+std::string message(std::initializer_list<std::string_view> pieces)
 {
-    return std::string("\"") + text + "\"";
+    std::size_t length = 0;
+    for (std::string_view piece : pieces)
+        length += piece.size();
+    std::string out(length, '\0');
+    char* at = out.data();
+    for (std::string_view piece : pieces) {
+        std::memcpy(at, piece.data(), piece.size());
+        at += piece.size();
+    }
+    return out;
 }
 
 struct finding {
@@ -67,14 +80,17 @@ private:
                 what == first_title ? "a blank line makes an empty first title"
                 : what == item      ? "a blank line makes an empty item"
                                     : "an empty title");
-        std::size_t shown = literal_bytes(entry->text).size();
+        // A literal holds at most a byte for each byte of its text (an
+        // escape the author wrote stands for one), so only a text past the
+        // limit is worth the count.
+        std::size_t shown = std::strlen(entry->text) > c89_literal_limit ? literal_bytes(entry->text).size() : 0;
         if (shown > c89_literal_limit)
             add(entry->line, warning::long_text,
-                "text of " + std::to_string(shown) + " bytes is longer than the " +
-                    std::to_string(c89_literal_limit) + " that every C89 compiler must accept");
+                message({"text of ", std::to_string(shown), " bytes is longer than the ",
+                         std::to_string(c89_literal_limit), " that every C89 compiler must accept"}));
         if (entry->wrapped)
             add(entry->line, warning::wrap,
-                "a position or size of " + quoted(entry->text) + " does not fit in 16 bits and wraps");
+                message({"a position or size of \"", entry->text, "\" does not fit in 16 bits and wraps"}));
     }
 
     void check_title(const placed& at, bool first)
@@ -84,8 +100,8 @@ private:
         int end = at.x + title->w;
         if (!title->wrapped && end > screen_width)
             add(title->line, warning::bar_width,
-                "title " + quoted(title->text) + " ends at x " + std::to_string(end) + ", past the bar's " +
-                    std::to_string(screen_width));
+                message({"title \"", title->text, "\" ends at x ", std::to_string(end), ", past the bar's ",
+                         std::to_string(screen_width)}));
         std::vector<finding> held = drop_down_findings(at);
         auto next_held = held.begin();
         for (const pull_node* item = frame_of(title)->children; item; item = item->next) {
@@ -105,20 +121,20 @@ private:
         const pull_node* frame = frame_of(title.entry);
         placed f = below(title, frame);
         extent reach = drop_down_extent(title);
-        std::string of = "drop-down of " + quoted(title.entry->text);
+        const char* text = title.entry->text;
         long line = title.entry->line;
         if (frame->wrapped)
-            found.push_back({line, warning::wrap, of + " does not fit in 16 bits and wraps"});
+            found.push_back({line, warning::wrap, message({"drop-down of \"", text, "\" does not fit in 16 bits and wraps"})});
         if (reach.bottom > screen_height)
             found.push_back({line_of_first_past(f, false, line), warning::drop_down_height,
-                             of + " ends at y " + std::to_string(reach.bottom) + ", past the screen's " +
-                                 std::to_string(screen_height)});
+                             message({"drop-down of \"", text, "\" ends at y ", std::to_string(reach.bottom),
+                                      ", past the screen's ", std::to_string(screen_height)})});
         // An empty frame, five pixels wide, sticks out only under a title
         // that does itself, which is said already.
         if (reach.right > screen_width && frame->children)
             found.push_back({line_of_first_past(f, true, line), warning::drop_down_width,
-                             of + " ends at x " + std::to_string(reach.right) + ", past the screen's " +
-                                 std::to_string(screen_width)});
+                             message({"drop-down of \"", text, "\" ends at x ", std::to_string(reach.right),
+                                      ", past the screen's ", std::to_string(screen_width)})});
         std::stable_sort(found.begin(), found.end(), [](const finding& a, const finding& b) { return a.line < b.line; });
         return found;
     }

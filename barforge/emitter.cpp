@@ -9,45 +9,53 @@
 #include <charconv>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-// Each line is put together here and handed to the writer whole.
-void start_line(std::string& line, int depth)
-{
-    line.assign(depth > 0 ? static_cast<std::size_t>(depth) : 0, '\t');
-}
+// The longest coordinate: two numbers of at most 6 bytes, the macro, "+*, ".
+constexpr std::size_t cells_length = 48;
 
 // One coordinate as remainder plus whole cells, in 16-bit arithmetic
-// truncated toward zero: v == r + q * cell.  Each entry has eight, so the
-// piece is put together on the stack and appended at once.
-void append_cells(std::string& line, std::int16_t v, int cell, const char* macro)
+// truncated toward zero: v == r + q * cell.  Written at at, which has room
+// for cells_length bytes; returns the end of what it wrote.
+char* put_cells(char* at, std::int16_t v, int cell, std::string_view macro)
 {
-    char piece[48];  // two numbers of at most 6 bytes, the macro, "+*, "
-    char* const end = piece + sizeof piece;
-    char* at = std::to_chars(piece, end, v % cell).ptr;
+    char* const end = at + cells_length;
+    at = std::to_chars(at, end, v % cell).ptr;
     *at++ = '+';
     at = std::to_chars(at, end, v / cell).ptr;
     *at++ = '*';
-    std::size_t macro_length = std::strlen(macro);
-    std::memcpy(at, macro, macro_length);
-    at += macro_length;
+    std::memcpy(at, macro.data(), macro.size());
+    at += macro.size();
     *at++ = ',';
     *at++ = ' ';
-    line.append(piece, at);
+    return at;
 }
 
 // The two kinds of coordinate: horizontal against the cell width and
 // CH_WIDTH, vertical against the cell height and CH_HEIGHT.
-void append_xw(std::string& line, std::int16_t v)
+char* put_xw(char* at, std::int16_t v)
 {
-    append_cells(line, v, cell_width, "CH_WIDTH");
+    return put_cells(at, v, cell_width, "CH_WIDTH");
 }
 
-void append_yh(std::string& line, std::int16_t v)
+char* put_yh(char* at, std::int16_t v)
 {
-    append_cells(line, v, cell_height, "CH_HEIGHT");
+    return put_cells(at, v, cell_height, "CH_HEIGHT");
+}
+
+// x, y, w and h, put together on the stack and appended at once: every
+// entry has them.
+void append_box(std::string& line, const pull_node& e)
+{
+    char piece[4 * cells_length];
+    char* at = put_xw(piece, e.x);
+    at = put_yh(at, e.y);
+    at = put_xw(at, e.w);
+    at = put_yh(at, e.h);
+    line.append(piece, static_cast<std::size_t>(at - piece));
 }
 
 // "&name," for an entry, or the placeholder when there is none.
@@ -65,7 +73,7 @@ void append_reference(std::string& line, const pull_node* target, const char* no
 void append_text(std::string& line, const char* text)
 {
     line += '"';
-    line += escape_c_string(text);
+    append_c_string(line, text);
     line += "\",";
 }
 
@@ -83,10 +91,7 @@ void append_member(std::string& line, const pull_node& e, member m)
         append_reference(line, e.next, "NONEXT,");
         break;
     case member::box:
-        append_xw(line, e.x);
-        append_yh(line, e.y);
-        append_xw(line, e.w);
-        append_yh(line, e.h);
+        append_box(line, e);
         break;
     case member::child:
         append_reference(line, e.children, "NOCHILD,");
@@ -106,38 +111,62 @@ void append_member(std::string& line, const pull_node& e, member m)
     }
 }
 
-void emit_pull(dos_text::writer& out, const pull_node* entry, std::int16_t depth)
-{
-    std::string line;
-    line.reserve(96);
-    start_line(line, depth);
-    line += "struct pull ";
-    line += entry->name;
-    line += " = {";
-    out.put_line(line.data(), line.size());
-    for (member m : members) {
-        start_line(line, depth + 1);
-        append_member(line, *entry, m);
-        out.put_line(line.data(), line.size());
-    }
-    start_line(line, depth + 1);
-    line += "};";
-    out.put_line(line.data(), line.size());
-}
+// Puts the tables together a line at a time, each in the one buffer that
+// every line reuses, and hands each line to the writer whole.
+class table_emitter {
+public:
+    explicit table_emitter(dos_text::writer& out) : out_(out) {}
 
-// Siblings come out last one first, each after its own subtree, so every
-// entry named by "&" stands above the entry that names it.  The chain is
-// walked by a loop: it may hold hundreds of entries.
-void emit_tree(dos_text::writer& out, const pull_node* entry, std::int16_t depth)
-{
-    std::vector<const pull_node*> chain;
-    for (; entry; entry = entry->next)
-        chain.push_back(entry);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        emit_tree(out, (*it)->children, static_cast<std::int16_t>(depth + 1));
-        emit_pull(out, *it, depth);
+    // Siblings come out last one first, each after its own subtree, so
+    // every entry named by "&" stands above the entry that names it.  The
+    // chain is walked by a loop: it may hold hundreds of entries.  It
+    // goes on the end of one stack that every level shares, and comes off
+    // once written.
+    void emit_tree(const pull_node* entry, std::int16_t depth)
+    {
+        const std::size_t first = chain_.size();
+        for (; entry; entry = entry->next)
+            chain_.push_back(entry);
+        for (std::size_t i = chain_.size(); i-- > first;) {
+            const pull_node& sibling = *chain_[i];
+            emit_tree(sibling.children, static_cast<std::int16_t>(depth + 1));
+            emit_pull(sibling, depth);
+        }
+        chain_.resize(first);
     }
-}
+
+private:
+    void emit_pull(const pull_node& entry, std::int16_t depth)
+    {
+        start_line(depth);
+        line_ += "struct pull ";
+        line_ += entry.name;
+        line_ += " = {";
+        put_line();
+        std::size_t indent = start_line(depth + 1);
+        for (member m : members) {
+            line_.erase(indent);
+            append_member(line_, entry, m);
+            put_line();
+        }
+        line_.erase(indent);
+        line_ += "};";
+        put_line();
+    }
+
+    // Starts a line with its indentation, and says how long that is.
+    std::size_t start_line(int depth)
+    {
+        line_.assign(depth > 0 ? static_cast<std::size_t>(depth) : 0, '\t');
+        return line_.size();
+    }
+
+    void put_line() { out_.put_line(line_.data(), line_.size()); }
+
+    dos_text::writer& out_;
+    std::string line_;
+    std::vector<const pull_node*> chain_;
+};
 
 void write_preamble(dos_text::writer& out)
 {
@@ -152,5 +181,5 @@ void write_preamble(dos_text::writer& out)
 void emit_tables(const built_menu& menu, dos_text::writer& out)
 {
     write_preamble(out);
-    emit_tree(out, menu.root(), 0);
+    table_emitter(out).emit_tree(menu.root(), 0);
 }

@@ -20,13 +20,14 @@ tool_report answered(const answer& a)
 // The piece of report that text joins: the last one when it goes to the
 // same stream, so that a run of lines is printed at once (standard error
 // takes each piece as a write of its own).  A new piece has room for all
-// of found, so that it is never copied as it grows.
+// of found, so that it is not copied as it grows (unless escapes make
+// it longer).
 std::string& piece_for(tool_report& report, bool to_errors, const diagnostics& found)
 {
     if (report.pieces.empty() || report.pieces.back().to_errors != to_errors) {
         std::size_t most = 0;
         for (const diagnostic& d : found.all())
-            most += located_length_bound(d);
+            most += located_length_hint(d);
         report.pieces.push_back({to_errors, {}});
         report.pieces.back().text.reserve(most);
     }

@@ -2,10 +2,11 @@
 #ifndef DIAGNOSTICS_H
 #define DIAGNOSTICS_H
 
+#include <charconv>
 #include <cstddef>
 #include <cstdio>
+#include <deque>
 #include <string>
-#include <vector>
 
 struct diagnostic {
     enum kind {
@@ -26,9 +27,14 @@ public:
     void add(diagnostic::kind level, std::string text, std::string file = {}, long line = 0,
              std::string option = {})
     {
-        list_.push_back({level, std::move(text), std::move(file), line, std::move(option)});
+        diagnostic& d = list_.emplace_back();
+        d.level = level;
+        d.text = std::move(text);
+        d.file = std::move(file);
+        d.line = line;
+        d.option = std::move(option);
     }
-    const std::vector<diagnostic>& all() const { return list_; }
+    const std::deque<diagnostic>& all() const { return list_; }
     // Failures and errors: what makes a run fail.
     std::size_t error_count() const
     {
@@ -39,7 +45,9 @@ public:
     }
 
 private:
-    std::vector<diagnostic> list_;
+    // A run may say something about every line of its input: as the list
+    // grows, what it holds is never moved.
+    std::deque<diagnostic> list_;
 };
 
 // Appends s to out with every byte a terminal would act on (0 to 31 and
@@ -81,8 +89,9 @@ inline void append_located_line(std::string& out, const diagnostic& d)
     bool warns = d.level == diagnostic::warning;
     append_terminal_safe(out, d.file);
     if (d.line > 0) {
-        out += ':';
-        out += std::to_string(d.line);
+        char number[24] = ":";
+        char* end = std::to_chars(number + 1, number + sizeof number, d.line).ptr;
+        out.append(number, static_cast<std::size_t>(end - number));
     }
     out += warns ? ": warning: " : ": error: ";
     append_terminal_safe(out, d.text);
@@ -94,11 +103,13 @@ inline void append_located_line(std::string& out, const diagnostic& d)
     out += '\n';
 }
 
-// At least as many bytes as d takes as a located line or as a message.
-inline std::size_t located_length_bound(const diagnostic& d)
+// At least as many bytes as d takes as a located line or as a message
+// when its texts need no escapes, as nearly all do: the line number and
+// the words around the texts take fewer than 48.  Room for the worst case
+// would be four times as large, and a fresh mapping of the heap's.
+inline std::size_t located_length_hint(const diagnostic& d)
 {
-    const std::size_t escaped = 4;  // bytes a byte may take in terminal_safe
-    return escaped * (d.file.size() + d.text.size()) + d.option.size() + 48;
+    return d.file.size() + d.text.size() + d.option.size() + 48;
 }
 
 inline std::string located_line(const diagnostic& d)

@@ -28,6 +28,11 @@ TEST_P(StringLiterals, AreWrittenSoThatCReadsWhatTheAuthorMeant)
     // What was written is read back unchanged: every escape in it is one C
     // reads as one byte, and nothing raw in it needs escaping.
     EXPECT_EQ(escape_c_string(row.literal.c_str()), row.literal);
+    // Appended after what a line holds already, the literal is the same:
+    // a question mark before it starts no "??" of its own.
+    std::string line = "\"?";
+    append_c_string(line, row.text.c_str());
+    EXPECT_EQ(line, "\"?" + row.literal);
 }
 
 // Raw bytes are spliced in with std::string pieces so that no C++ escape
