@@ -125,8 +125,9 @@ char* squeeze_64(const char* in, std::uint64_t returns, char* out)
 // has no line feed or one in 64 bytes: the 64 go out in one move, and
 // after a carriage return in its place, the bytes from the line feed on in
 // a second, which for no line feed repeats the first.  More take the
-// shuffles.  It reads up to 64 bytes past the 64.
-char* widen(const char* s, std::uint64_t feeds, char* out)
+// shuffles.  It reads up to 64 bytes past the 64.  Called for every 64
+// bytes, it is kept in the loop.
+[[gnu::always_inline]] inline char* widen(const char* s, std::uint64_t feeds, char* out)
 {
     if (feeds & (feeds - 1))
         return widen_by_shuffles(s, feeds, out);
