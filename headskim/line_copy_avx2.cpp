@@ -122,21 +122,21 @@ char* squeeze_64(const char* in, std::uint64_t returns, char* out)
 }
 
 // The 64 bytes at s, each line feed (a bit of feeds) as CR LF.  Most text
-// has no line feed or one in 64 bytes: the 64 go out in one move, and
-// after a carriage return in its place, the bytes from the line feed on in
-// a second, which for no line feed repeats the first.  More take the
-// shuffles.  It reads up to 64 bytes past the 64.  Called for every 64
-// bytes, it is kept in the loop.
+// has no line feed or one in 64 bytes: the 64 go out in one move, and for
+// one, after a carriage return in its place, the bytes from the line feed
+// on in a second.  More take the shuffles.  It reads up to 64 bytes past
+// the 64.  Called for every 64 bytes, it is kept in the loop.
 [[gnu::always_inline]] inline char* widen(const char* s, std::uint64_t feeds, char* out)
 {
     if (feeds & (feeds - 1))
         return widen_by_shuffles(s, feeds, out);
-    const int one = feeds != 0;
-    const int at = __builtin_ctzll(feeds | static_cast<std::uint64_t>(!one));
     move_64(out, s);
+    if (!feeds)
+        return out + 64;
+    const int at = __builtin_ctzll(feeds);
     out[at] = '\r';
-    move_64(out + at + one, s + at);
-    return out + 64 + one;
+    move_64(out + at + 1, s + at);
+    return out + 65;
 }
 
 }  // namespace
