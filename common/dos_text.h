@@ -44,8 +44,8 @@ private:
 // gives the same bytes.
 std::size_t clean_block(char* p, std::size_t n, bool& met_ctrl_z);
 using block_cleaner = std::size_t (*)(char* p, std::size_t n, bool& met_ctrl_z);
-// The same for the bytes from in to end, written at out (at or before in)
-// from the first carriage return on: returns the end of what it made.  A
+// The same for the bytes from in to end: what is left of them is written
+// at out (at or before in), and the end of what it made is returned.  A
 // faster way leaves its last few bytes to it.
 char* squeeze(const char* in, const char* end, char* out, bool& met_ctrl_z);
 
@@ -72,8 +72,8 @@ public:
         return static_cast<unsigned char>(buf_[pos_++]);
     }
 
-    // Make at least n bytes (n at most the block's size) available unless the input ends
-    // first; returns how many are available.
+    // Make at least n bytes (n at most the block's size) available unless
+    // the input ends first; returns how many are available.
     std::size_t ensure(std::size_t n)
     {
         if (end_ - pos_ < n)

@@ -4,23 +4,11 @@
 #include "dos_text.h"
 #include "line_copy.h"
 #include "memory_streams.h"
+#include "stored_text.h"
 
 #include <string>
 
 namespace {
-
-// The source as the reader sees it: cut at a Ctrl-Z, carriage returns gone.
-std::string cooked(std::string raw)
-{
-    std::size_t z = raw.find(dos_text::ctrl_z);
-    if (z != std::string::npos)
-        raw.resize(z);
-    std::string out;
-    for (char c : raw)
-        if (c != '\r')
-            out += c;
-    return out;
-}
 
 // CR LF back to LF, checking that no other carriage return is there.
 std::string without_crlf(const std::string& stored)
@@ -62,7 +50,7 @@ void check_entry(const std::string& source, const std::string& entry, bool asm_s
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::string raw(reinterpret_cast<const char*>(data), size);
-    std::string source = cooked(raw);
+    std::string source = read_back(raw);
     // Every way the processor has cleans a block to the same bytes.
     for (line_copy::way how : line_copy::every_way) {
         if (!line_copy::processor_has(how) || raw.empty())

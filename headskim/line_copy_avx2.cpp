@@ -15,6 +15,29 @@ namespace line_copy {
 
 namespace {
 
+__m256i load(const char* at)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+void store(char* at, __m256i bytes)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), bytes);
+}
+
+void move_64(char* to, const char* from)
+{
+    store(to, load(from));
+    store(to + 32, load(from + 32));
+}
+
+// Bit i set where byte i of low, then of high, has its top bit set.
+std::uint64_t mask_64(__m256i low, __m256i high)
+{
+    return static_cast<unsigned>(_mm256_movemask_epi8(low)) |
+           static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(high))) << 32;
+}
+
 // The line feeds, and the first count ranges as vectors.  With the sign
 // bit flipped, b lies in a range when b - low, taken as signed, is below
 // high - low + 1 - 128.
@@ -52,38 +75,12 @@ struct range_test {
     template <class test>
     static std::uint64_t mask_of(const char* p, test is)
     {
-        auto low_half = static_cast<unsigned>(_mm256_movemask_epi8(is(load(p))));
-        auto high_half = static_cast<unsigned>(_mm256_movemask_epi8(is(load(p + 32))));
-        return low_half | static_cast<std::uint64_t>(high_half) << 32;
+        return mask_64(is(load(p)), is(load(p + 32)));
     }
-
-    static __m256i load(const char* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 
     __m256i low[count > 0 ? count : 1];
     __m256i bound[count > 0 ? count : 1];
 };
-
-__m256i load(const char* at)
-{
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-}
-
-void store(char* at, __m256i bytes)
-{
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), bytes);
-}
-
-void move_64(char* to, const char* from)
-{
-    store(to, load(from));
-    store(to + 32, load(from + 32));
-}
-
-std::uint64_t mask_64(__m256i low, __m256i high)
-{
-    return static_cast<unsigned>(_mm256_movemask_epi8(low)) |
-           static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(high))) << 32;
-}
 
 // In a 32-byte register, the bytes from index from on.
 __m256i from_on(int from)

@@ -1,6 +1,9 @@
-// The tests' own reference for the DOS writer, written the plain way.
+// The tests' own reference for the DOS writer and reader, written the
+// plain way.
 #ifndef STORED_TEXT_H
 #define STORED_TEXT_H
+
+#include "dos_text.h"
 
 #include <string>
 
@@ -14,6 +17,17 @@ inline std::string stored(const std::string& text)
         raw += c;
     }
     return raw;
+}
+
+// The bytes as the reader keeps them: nothing from the first Ctrl-Z on,
+// and every carriage return dropped.
+inline std::string read_back(const std::string& raw)
+{
+    std::string kept;
+    for (char c : raw.substr(0, raw.find(dos_text::ctrl_z)))
+        if (c != '\r')
+            kept += c;
+    return kept;
 }
 
 #endif

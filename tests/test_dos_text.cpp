@@ -3,6 +3,7 @@
 #include "memory_file.h"
 
 #include "case_names.h"
+#include "pseudo_random.h"
 #include "stored_text.h"
 
 #include <gtest/gtest.h>
@@ -82,11 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadingDos, ::testing::Values(
 // the text up to the Ctrl-Z without them.
 TEST(ReadingDos, SqueezesCarriageReturnsAtEveryDensity)
 {
-    std::uint32_t seed = 777;
-    auto next = [&seed](std::uint32_t below) {
-        seed = seed * 1103515245 + 12345;
-        return (seed >> 8) % below;
-    };
+    pseudo_random next(777);
     for (int round = 0; round < 400; ++round) {
         std::uint32_t density = 1 + next(70);
         std::string raw;
@@ -99,7 +96,7 @@ TEST(ReadingDos, SqueezesCarriageReturnsAtEveryDensity)
         }
         if (round % 3 == 0)
             raw.insert(next(static_cast<std::uint32_t>(raw.size())), 1, dos_text::ctrl_z);
-        std::string cooked = without_cr(raw.substr(0, raw.find(dos_text::ctrl_z)));
+        std::string cooked = read_back(raw);
         ASSERT_EQ(read_all(raw), cooked) << "round " << round;
     }
 }
@@ -188,7 +185,7 @@ TEST(ReadingDos, ASmallBlockReadsTheSame)
         read.append(reader.data(), reader.available());
         reader.consume(reader.available());
     }
-    EXPECT_EQ(read, without_cr(text.substr(0, text.find('\x1a'))));
+    EXPECT_EQ(read, read_back(text));
 }
 
 TEST(WritingDos, MixedPiecesKeepTheirOrder)

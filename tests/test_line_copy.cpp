@@ -3,6 +3,7 @@
 #include "dos_text.h"
 #include "memory_file.h"
 
+#include "pseudo_random.h"
 #include "stored_text.h"
 
 #include <gtest/gtest.h>
@@ -75,11 +76,7 @@ TEST_P(Ways, StopsAtTheFirstLineBeforeAStart)
     starts.ranges[3] = {0xfe, 0xff};
     const std::string others = std::string("\0 \t;\"/8:\x7e\x82\xfd", 11);
     const std::string firsts = "#09\x7f\x81\xfe\xff";
-    std::uint32_t seed = 12345;
-    auto next = [&seed](std::uint32_t below) {
-        seed = seed * 1103515245 + 12345;
-        return (seed >> 8) % below;
-    };
+    pseudo_random next(12345);
     for (int round = 0; round < 3000; ++round) {
         for (int count = 0; count <= line_copy::byte_ranges::most; ++count) {
             starts.count = count;
@@ -161,20 +158,6 @@ TEST_P(Ways, FillsTheWriterBlockByBlock)
         EXPECT_GT(in_stream[i], (i + 1) * (dos_text::writer::block - 2 * dos_text::page_block::page)) << "block " << i;
 }
 
-// What the reader keeps of text: every carriage return dropped, and
-// nothing from the first Ctrl-Z on.
-std::string kept_of(const std::string& text)
-{
-    std::string kept;
-    for (char c : text) {
-        if (c == dos_text::ctrl_z)
-            break;
-        if (c != '\r')
-            kept += c;
-    }
-    return kept;
-}
-
 // The way's cleaning of a block, in place as the reader runs it, must keep
 // what the portable reader keeps: every pattern of returns in 8 bytes at
 // each offset of a 64-byte step, runs of them, returns at every density
@@ -187,7 +170,7 @@ TEST_P(Ways, CleansABlockAsTheReaderDoes)
         std::string bytes = text;
         bool met_ctrl_z = false;
         std::size_t n = clean(&bytes[0], bytes.size(), met_ctrl_z);
-        EXPECT_EQ(bytes.substr(0, n), kept_of(text)) << what;
+        EXPECT_EQ(bytes.substr(0, n), read_back(text)) << what;
         EXPECT_EQ(met_ctrl_z, text.find(dos_text::ctrl_z) != std::string::npos) << what;
     };
     std::string patterns;
@@ -203,11 +186,7 @@ TEST_P(Ways, CleansABlockAsTheReaderDoes)
         check(text, "a Ctrl-Z at " + std::to_string(at));
         check(std::string(at, '-'), std::to_string(at) + " bytes without either");
     }
-    std::uint32_t seed = 777;
-    auto next = [&seed](std::uint32_t below) {
-        seed = seed * 1103515245 + 12345;
-        return (seed >> 8) % below;
-    };
+    pseudo_random next(777);
     for (int round = 0; round < 2000; ++round) {
         std::uint32_t density = 1 + next(300);
         std::string text;
@@ -238,7 +217,7 @@ TEST_P(Ways, ReadsAsThePortableReader)
         reader.consume(reader.available());
     }
     EXPECT_FALSE(reader.failed());
-    EXPECT_EQ(read, kept_of(text));
+    EXPECT_EQ(read, read_back(text));
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, Ways, ::testing::ValuesIn(line_copy::every_way),
