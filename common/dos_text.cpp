@@ -131,20 +131,40 @@ void writer::append(const char* s, std::size_t n)
         return;
     }
     // A piece larger than the block goes straight to the stream, skipping
-    // the copy.
+    // the copy; a sink takes it a block at a time.
+    if (sink_) {
+        for (std::size_t part; n && !failed_; s += part, n -= part) {
+            part = n < size_ - used_ ? n : size_ - used_;
+            std::memcpy(buf_.get() + used_, s, part);
+            used_ += part;
+            if (used_ == size_)
+                hand_over_block();
+        }
+        return;
+    }
     if (std::fwrite(s, 1, n, out_) != n) {
         failed_ = true;
         return;
     }
     if (at_ >= 0)
         at_ += static_cast<long long>(n);
-    if (after_block_)
-        after_block_();
+}
+
+// The first n bytes go to the stream or the sink, and the keep bytes
+// after them to the front of the block.
+bool writer::hand(std::size_t n, std::size_t keep)
+{
+    if (sink_)
+        return sink_->hand_over(buf_, n, keep);
+    if (std::fwrite(buf_.get(), 1, n, out_) != n)
+        return false;
+    std::memmove(buf_.get(), buf_.get() + n, keep);
+    return true;
 }
 
 void writer::drain()
 {
-    if (used_ && !failed_ && std::fwrite(buf_.get(), 1, used_, out_) != used_)
+    if (used_ && !failed_ && !hand(used_, 0))
         failed_ = true;
     used_ = 0;
 }
@@ -161,21 +181,18 @@ void writer::hand_over_block()
     if (keep >= used_)
         keep = 0;
     std::size_t handed = used_ - keep;
-    if (std::fwrite(buf_.get(), 1, handed, out_) != handed) {
+    if (!hand(handed, keep)) {
         failed_ = true;
         return;
     }
     at_ = at_ >= 0 ? at_ + static_cast<long long>(handed) : static_cast<long long>(std::ftell(out_));
-    std::memmove(buf_.get(), buf_.get() + handed, keep);
     used_ = keep;
-    if (after_block_)
-        after_block_();
 }
 
 bool writer::flush()
 {
     drain();
-    if (!failed_ && std::fflush(out_) != 0)
+    if (!failed_ && out_ && std::fflush(out_) != 0)
         failed_ = true;
     return !failed_;
 }

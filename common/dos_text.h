@@ -11,10 +11,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <new>
-#include <utility>
 
 namespace dos_text {
 
@@ -104,10 +102,29 @@ private:
     bool failed_ = false;
 };
 
+// Where a writer hands its blocks when it does not write them itself:
+// another thread, which writes them while the next is made.
+class block_sink {
+public:
+    // Takes the first n bytes of block, and gives back in block one of
+    // the same size whose first keep bytes are those that followed the n;
+    // false once nothing more can be written.
+    virtual bool hand_over(page_block& block, std::size_t n, std::size_t keep) = 0;
+
+protected:
+    ~block_sink() = default;
+};
+
 class writer {
 public:
     // A block of size bytes, handed to the stream each time it is full.
     explicit writer(std::FILE* out, std::size_t size = block) : out_(out), size_(size), buf_(size) {}
+    // The same, each block handed to sink, for a file that stands at byte
+    // at before the first.
+    writer(block_sink& sink, long long at, std::size_t size = block)
+        : out_(nullptr), sink_(&sink), size_(size), buf_(size), at_(at)
+    {
+    }
     writer(const writer&) = delete;
     writer& operator=(const writer&) = delete;
 
@@ -147,10 +164,6 @@ public:
     // Hands everything buffered to the stream and flushes it; false when
     // this or any earlier write failed.
     bool flush();
-    // Called each time the writer hands what it holds to the stream to
-    // make room (a full block), but not at the flush: its owner can start
-    // those bytes on their way to the disk while the next are made.
-    void after_each_block(std::function<void()> hook) { after_block_ = std::move(hook); }
     bool failed() const { return failed_; }
 
     static constexpr std::size_t block = 1 << 20;
@@ -159,14 +172,15 @@ private:
     void append(const char* s, std::size_t n);
     void drain();
     void hand_over_block();
+    bool hand(std::size_t n, std::size_t keep);
 
     std::FILE* out_;
+    block_sink* sink_ = nullptr;
     std::size_t size_;
     page_block buf_;
     std::size_t used_ = 0;
     long long at_ = -1;  // where the stream stands past what was handed over, once known
     bool failed_ = false;
-    std::function<void()> after_block_;
 };
 
 }  // namespace dos_text

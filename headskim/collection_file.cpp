@@ -180,9 +180,12 @@ bool collection_file::abandon()
     return false;
 }
 
-void collection_file::start_writeback() const
+bool collection_file::write(const char* bytes, std::size_t n) const
 {
-    collection_platform::start_writeback(hold_, length_before_);
+    if (std::fwrite(bytes, 1, n, stream_) != n)
+        return false;
+    start_writeback(hold_, length_before_);
+    return true;
 }
 
 bool collection_file::finish(diagnostics& found)

@@ -29,11 +29,13 @@ public:
     // be opened or mended.
     bool open(const char* name, const std::string& source, diagnostics& found);
     std::FILE* stream() const { return stream_; }
+    // The collection's length before this run's entry.
+    std::uint64_t length_before() const { return length_before_; }
 
-    // Starts what has been written of the entry on its way to the disk,
-    // where the platform can without waiting, so that finish() has less
-    // to wait for.
-    void start_writeback() const;
+    // Appends n bytes of the entry and starts them on their way to the
+    // disk, where the platform can without waiting, so that finish() has
+    // less to wait for.  False when they were not all written.
+    bool write(const char* bytes, std::size_t n) const;
 
     // Hands what the stream holds to the file, syncs it to the disk and
     // closes the stream, all under the lock, then clears the record:

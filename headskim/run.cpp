@@ -1,5 +1,6 @@
 #include "run.h"
 
+#include "block_pipe.h"
 #include "collector.h"
 #include "dos_text.h"
 #include "file_system.h"
@@ -33,12 +34,19 @@ bool open_files(headskim_run& run, diagnostics& found)
 bool append_entry(headskim_run& run, diagnostics& found)
 {
     dos_text::reader in(run.source_file.get(), dos_text::reader::block, line_copy::cleaner_of());
-    dos_text::writer out(run.collection.stream());
-    out.after_each_block([&run] { run.collection.start_writeback(); });
-    write_banner(out, run.source.name);
-    copy_header(in, out, run.source.asm_source);
+    const collection_file& collection = run.collection;
+    // The source is read and widened on a thread of its own while this
+    // one writes the blocks made before.
+    auto make = [&](dos_text::block_sink& sink) {
+        dos_text::writer out(sink, static_cast<long long>(collection.length_before()));
+        write_banner(out, run.source.name);
+        copy_header(in, out, run.source.asm_source);
+        out.flush();
+    };
+    auto write = [&](const char* block, std::size_t n) { return collection.write(block, n); };
+    bool wrote = dos_text::write_beside(dos_text::writer::block, make, write);
     // A read error is found before the entry is made whole.
-    bool written = !in.failed() && out.flush() && run.collection.finish(found);
+    bool written = wrote && !in.failed() && run.collection.finish(found);
     if (written)
         return true;
     // A failed run takes its entry back, leaving the collection as it was.

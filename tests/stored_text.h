@@ -5,7 +5,9 @@
 
 #include "dos_text.h"
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 // The text as the writer stores it, every line feed as CR LF.
 inline std::string stored(const std::string& text)
@@ -29,5 +31,24 @@ inline std::string read_back(const std::string& raw)
             kept += c;
     return kept;
 }
+
+// A writer's sink that keeps every block handed to it, as the file the
+// blocks go to would have them, the file standing at at before them.
+class recording_sink final : public dos_text::block_sink {
+public:
+    explicit recording_sink(long long at = 0) : at(at) {}
+
+    bool hand_over(dos_text::page_block& block, std::size_t n, std::size_t keep) override
+    {
+        text.append(block.get(), n);
+        ends.push_back(at + static_cast<long long>(text.size()));
+        std::memmove(block.get(), block.get() + n, keep);
+        return true;
+    }
+
+    const long long at;
+    std::string text;
+    std::vector<long long> ends;  // where the file stands after each block
+};
 
 #endif

@@ -140,30 +140,58 @@ INSTANTIATE_TEST_SUITE_P(Cases, WritingDos, ::testing::Values(
               std::string(3 * dos_text::writer::block, 'q') + "\n"}),
     case_name());
 
-// The hook sees each full block once it is in the stream, and the final
-// flush, which the sync follows at once, does not call it.  Each block
-// after the first ends on a page boundary of the stream.  Both sizes of
-// block the tools use.
-TEST(WritingDos, TellsOfEachFullBlockInTheStream)
+// A writer over a sink hands each full block once, and the rest at the
+// flush.  Each block but the first and the last ends on a page boundary
+// of the file, wherever it stood; a piece larger than the block goes
+// through it too.  Both sizes of block the tools use.
+TEST(WritingDos, HandsEachFullBlockToItsSink)
 {
-    for (std::size_t size : {dos_text::writer::block, dos_text::small_block}) {
-        output_bytes out;
-        dos_text::writer writer(out.get(), size);
-        std::vector<std::size_t> in_stream;
-        writer.after_each_block([&] { in_stream.push_back(out.text().size()); });
-        std::string text;
-        while (text.size() < 3 * size + size / 2)
-            text += std::string(99, 'x') + "\n";
-        writer.write(text.data(), text.size());
-        ASSERT_TRUE(writer.flush());
-        ASSERT_EQ(in_stream.size(), 3u) << size;
-        for (std::size_t i = 0; i < in_stream.size(); ++i) {
-            EXPECT_GT(in_stream[i], (i + 1) * (size - 2 * dos_text::page_block::page)) << size << ", block " << i;
-            EXPECT_LE(in_stream[i], (i + 1) * size) << size << ", block " << i;
-            EXPECT_TRUE(i == 0 || in_stream[i] % dos_text::page_block::page == 0) << size << ", block " << i;
+    for (std::size_t size : {dos_text::writer::block, dos_text::small_block})
+        for (long long at : {0LL, 1LL, 4095LL, 12345LL}) {
+            recording_sink sink(at);
+            dos_text::writer writer(sink, at, size);
+            std::string text;
+            while (text.size() < 3 * size + size / 2)
+                text += std::string(99, 'x') + "\n";
+            writer.write(text.data(), text.size());
+            std::string huge(2 * size + 7, 'h');
+            writer.put_line(huge.data(), huge.size());
+            ASSERT_TRUE(writer.flush());
+            EXPECT_EQ(sink.text, stored(text) + huge + "\r\n") << size << ", at " << at;
+            ASSERT_GE(sink.ends.size(), 6u) << size << ", at " << at;
+            long long before = at;
+            for (std::size_t i = 0; i + 1 < sink.ends.size(); ++i) {
+                if (i < 3) {
+                    EXPECT_GT(sink.ends[i] - before, static_cast<long long>(size - 2 * dos_text::page_block::page))
+                        << size << ", at " << at << ", block " << i;
+                }
+                EXPECT_LE(sink.ends[i] - before, static_cast<long long>(size)) << size << ", at " << at;
+                EXPECT_EQ(sink.ends[i] % dos_text::page_block::page, 0) << size << ", at " << at << ", block " << i;
+                before = sink.ends[i];
+            }
         }
-        EXPECT_EQ(out.text(), stored(text)) << size;
-    }
+}
+
+// A sink that takes nothing more fails the writer, which then hands it
+// nothing more.
+TEST(WritingDos, FailsWhenItsSinkFails)
+{
+    struct refusing_sink final : dos_text::block_sink {
+        bool hand_over(dos_text::page_block&, std::size_t, std::size_t) override
+        {
+            ++asked;
+            return false;
+        }
+        int asked = 0;
+    } sink;
+    dos_text::writer writer(sink, 0, dos_text::small_block);
+    std::string text(3 * dos_text::small_block, 'y');
+    writer.write(text.data(), text.size());
+    writer.put("more\n");
+    EXPECT_TRUE(writer.failed());
+    EXPECT_FALSE(writer.flush());
+    EXPECT_EQ(sink.asked, 1);
+    EXPECT_EQ(writer.room(1), nullptr);
 }
 
 // A reader with the small block reads what the large one reads, its

@@ -478,11 +478,11 @@ TEST(HeadskimCutShort, KilledAtRandomMomentsLeavesNoTornEntry)
 }
 
 #ifndef _WIN32
-// A run of big.c under strace with its options.  The leak check cannot
-// run under a tracer.
+// A run of big.c under strace with its options, every thread of it
+// traced.  The leak check cannot run under a tracer.
 run_result traced(const cut_short_folder& f, const std::vector<std::string>& options)
 {
-    std::vector<std::string> argv = {STRACE_PROGRAM, "-qq"};
+    std::vector<std::string> argv = {STRACE_PROGRAM, "-qq", "-f"};
     if (sanitized)
         argv.insert(argv.end(), {"-E", traced_sanitizer_options});
     argv.insert(argv.end(), options.begin(), options.end());
@@ -495,16 +495,20 @@ run_result traced(const cut_short_folder& f, const std::string& injection)
     return traced(f, {"-o", "/dev/null", "-e", "inject=" + injection});
 }
 
-// The system calls of a run of big.c, in order, as strace names them.
+// The system calls of a run of big.c, of all its threads, in order, as
+// strace names them.
 std::vector<std::string> calls_of_a_run(bool with_earlier, bool with_journal = false)
 {
     cut_short_folder f(with_earlier, with_journal);
     traced(f, {"-o", f.dir.file("trace")});
     std::vector<std::string> calls;
     std::istringstream trace(read_file(f.dir.file("trace")));
-    for (std::string line; std::getline(trace, line);)
+    for (std::string line; std::getline(trace, line);) {
+        // Each line starts with the number of its thread.
+        line.erase(0, line.find_first_not_of("0123456789 "));
         if (line.find('(') != std::string::npos && line.find('(') > 0 && std::islower(line[0]))
             calls.push_back(line);
+    }
     return calls;
 }
 

@@ -139,23 +139,21 @@ TEST_P(Ways, AsksTheStopTestOfEachLineItMayStopAt)
     }
 }
 
-// Several blocks of the writer, each handed to the stream once full, with
-// the hook told of each.
+// Several blocks of the writer, each handed to its sink once full.
 TEST_P(Ways, FillsTheWriterBlockByBlock)
 {
     std::string text;
     while (text.size() < 3 * dos_text::writer::block + 1000)
         text += std::string(1 + text.size() % 150, 'a' + static_cast<char>(text.size() % 26)) + "\n";
-    output_bytes out;
-    dos_text::writer writer(out.get());
-    std::vector<std::size_t> in_stream;
-    writer.after_each_block([&] { in_stream.push_back(out.text().size()); });
+    recording_sink sink;
+    dos_text::writer writer(sink, 0);
     EXPECT_EQ(line_copy::write_lines(writer, text.data(), text.size(), {}, GetParam()), text.size());
     ASSERT_TRUE(writer.flush());
-    EXPECT_EQ(out.text(), stored(text));
-    EXPECT_EQ(in_stream.size(), stored(text).size() / dos_text::writer::block);
-    for (std::size_t i = 0; i < in_stream.size(); ++i)
-        EXPECT_GT(in_stream[i], (i + 1) * (dos_text::writer::block - 2 * dos_text::page_block::page)) << "block " << i;
+    EXPECT_EQ(sink.text, stored(text));
+    EXPECT_EQ(sink.ends.size(), stored(text).size() / dos_text::writer::block + 1);
+    for (std::size_t i = 0; i + 1 < sink.ends.size(); ++i)
+        EXPECT_GT(sink.ends[i], static_cast<long long>((i + 1) * (dos_text::writer::block - 2 * dos_text::page_block::page)))
+            << "block " << i;
 }
 
 // The way's cleaning of a block, in place as the reader runs it, must keep

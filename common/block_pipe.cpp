@@ -1,0 +1,131 @@
+#include "block_pipe.h"
+
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+namespace dos_text {
+
+namespace {
+
+// The sink of a maker that runs on the writing thread itself.
+class write_at_once final : public block_sink {
+public:
+    explicit write_at_once(const block_write& write) : write_(write) {}
+
+    bool hand_over(page_block& block, std::size_t n, std::size_t keep) override
+    {
+        failed = failed || !write_(block.get(), n);
+        if (failed)
+            return false;
+        std::memmove(block.get(), block.get() + n, keep);
+        return true;
+    }
+
+    bool failed = false;
+
+private:
+    const block_write& write_;
+};
+
+// One block between the threads besides the maker's own: it is free for
+// the maker, full, or being written.
+class handoff final : public block_sink {
+public:
+    explicit handoff(std::size_t size) : block_(size) {}
+
+    // On the maker's thread.
+    void make(const block_maker& maker)
+    {
+        try {
+            maker(*this);
+        } catch (...) {
+            error_ = std::current_exception();
+        }
+        std::lock_guard<std::mutex> hold(m_);
+        made_ = true;
+        changed_.notify_all();
+    }
+
+    bool hand_over(page_block& block, std::size_t n, std::size_t keep) override
+    {
+        std::unique_lock<std::mutex> hold(m_);
+        changed_.wait(hold, [this] { return state_ == free || stopped_; });
+        if (stopped_)
+            return false;
+        std::memcpy(block_.get(), block.get() + n, keep);
+        std::swap(block, block_);
+        full_ = n;
+        state_ = full;
+        changed_.notify_all();
+        return true;
+    }
+
+    // On the writing thread: gives back the block it wrote and waits for
+    // the next; null once the maker is done, or writing stopped.
+    const char* next(std::size_t& n)
+    {
+        std::unique_lock<std::mutex> hold(m_);
+        if (state_ == writing) {
+            state_ = free;
+            changed_.notify_all();
+        }
+        changed_.wait(hold, [this] { return (state_ == full && !stopped_) || made_; });
+        if (state_ != full || stopped_)
+            return nullptr;
+        state_ = writing;
+        n = full_;
+        return block_.get();
+    }
+
+    // A write failed: the maker's next hand-over fails.
+    void stop()
+    {
+        std::lock_guard<std::mutex> hold(m_);
+        stopped_ = true;
+        changed_.notify_all();
+    }
+
+    std::exception_ptr error() const { return error_; }
+
+private:
+    enum { free, full, writing } state_ = free;
+    page_block block_;
+    std::size_t full_ = 0;
+    bool stopped_ = false, made_ = false;
+    std::exception_ptr error_;
+    std::mutex m_;
+    std::condition_variable changed_;
+};
+
+}  // namespace
+
+bool write_beside(std::size_t size, const block_maker& make, const block_write& write)
+{
+    handoff pipe(size);
+    std::thread maker;
+    try {
+        maker = thread_without_signals([&] { pipe.make(make); });
+    } catch (const std::system_error&) {
+        write_at_once here(write);
+        make(here);
+        return !here.failed;
+    }
+    bool written = true;
+    std::size_t n = 0;
+    while (const char* block = pipe.next(n)) {
+        if (!write(block, n)) {
+            written = false;
+            pipe.stop();
+        }
+    }
+    maker.join();
+    if (pipe.error())
+        std::rethrow_exception(pipe.error());
+    return written;
+}
+
+}  // namespace dos_text

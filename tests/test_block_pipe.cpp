@@ -1,0 +1,122 @@
+#include "block_pipe.h"
+
+#include "stored_text.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <pthread.h>
+#endif
+
+namespace {
+
+// Lines enough for several blocks of the small size.
+std::string lines_of(std::size_t blocks)
+{
+    std::string text;
+    while (text.size() < blocks * dos_text::small_block + 333)
+        text += std::string(1 + text.size() % 77, 'a' + static_cast<char>(text.size() % 26)) + "\n";
+    return text;
+}
+
+dos_text::block_maker writing(const std::string& text)
+{
+    return [&text](dos_text::block_sink& sink) {
+        dos_text::writer out(sink, 0, dos_text::small_block);
+        out.write(text.data(), text.size());
+        out.flush();
+    };
+}
+
+}  // namespace
+
+// Every block the maker hands over is written, in order, on the calling
+// thread and not on the maker's.
+TEST(BlockPipe, WritesEveryBlockInOrderOnTheCallingThread)
+{
+    const std::string text = lines_of(7);
+    std::string written;
+    std::vector<std::thread::id> writers;
+    std::thread::id maker;
+    auto make = [&](dos_text::block_sink& sink) {
+        maker = std::this_thread::get_id();
+        writing(text)(sink);
+    };
+    auto write = [&](const char* block, std::size_t n) {
+        written.append(block, n);
+        writers.push_back(std::this_thread::get_id());
+        return true;
+    };
+    EXPECT_TRUE(dos_text::write_beside(dos_text::small_block, make, write));
+    EXPECT_EQ(written, stored(text));
+    EXPECT_GE(writers.size(), 7u);
+    for (std::thread::id id : writers)
+        EXPECT_EQ(id, std::this_thread::get_id());
+    EXPECT_NE(maker, std::this_thread::get_id());
+}
+
+// After a failed write nothing more is written, the maker's writer fails
+// at its next hand-over, and the maker is done before the call returns.
+TEST(BlockPipe, AFailedWriteStopsTheMaker)
+{
+    const std::string text = lines_of(9);
+    for (int failing : {1, 2, 5}) {
+        int writes = 0;
+        std::atomic<bool> maker_failed{false}, maker_done{false};
+        auto make = [&](dos_text::block_sink& sink) {
+            dos_text::writer out(sink, 0, dos_text::small_block);
+            out.write(text.data(), text.size());
+            maker_failed = !out.flush();
+            maker_done = true;
+        };
+        auto write = [&](const char*, std::size_t) { return ++writes < failing; };
+        EXPECT_FALSE(dos_text::write_beside(dos_text::small_block, make, write)) << failing;
+        EXPECT_EQ(writes, failing);
+        EXPECT_TRUE(maker_done) << failing;
+        EXPECT_TRUE(maker_failed) << failing;
+    }
+}
+
+// What the maker throws comes out of the call, once the blocks it made
+// before are written.
+TEST(BlockPipe, PassesOnWhatTheMakerThrows)
+{
+    std::string written;
+    auto make = [&](dos_text::block_sink& sink) {
+        dos_text::writer out(sink, 0, dos_text::small_block);
+        out.put("first\n");
+        out.flush();
+        throw std::runtime_error("made no more");
+    };
+    auto write = [&](const char* block, std::size_t n) {
+        written.append(block, n);
+        return true;
+    };
+    EXPECT_THROW(dos_text::write_beside(dos_text::small_block, make, write), std::runtime_error);
+    EXPECT_EQ(written, "first\r\n");
+}
+
+#if !defined(_WIN32)
+// The maker takes no signal, so that a handler never runs beside a write;
+// the calling thread's own mask is as it was.
+TEST(BlockPipe, TheMakerTakesNoSignal)
+{
+    sigset_t before, maker_mask, after;
+    pthread_sigmask(SIG_SETMASK, nullptr, &before);
+    auto make = [&](dos_text::block_sink&) { pthread_sigmask(SIG_SETMASK, nullptr, &maker_mask); };
+    auto write = [](const char*, std::size_t) { return true; };
+    EXPECT_TRUE(dos_text::write_beside(dos_text::small_block, make, write));
+    pthread_sigmask(SIG_SETMASK, nullptr, &after);
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ, SIGPIPE, SIGUSR1, SIGRTMIN}) {
+        EXPECT_TRUE(sigismember(&maker_mask, signal_number)) << signal_number;
+        EXPECT_EQ(sigismember(&after, signal_number), sigismember(&before, signal_number)) << signal_number;
+    }
+}
+#endif
