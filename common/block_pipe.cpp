@@ -1,5 +1,7 @@
 #include "block_pipe.h"
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -47,20 +49,20 @@ public:
         }
         std::lock_guard<std::mutex> hold(m_);
         made_ = true;
-        changed_.notify_all();
+        tell();
     }
 
     bool hand_over(page_block& block, std::size_t n, std::size_t keep) override
     {
         std::unique_lock<std::mutex> hold(m_);
-        changed_.wait(hold, [this] { return state_ == free || stopped_; });
+        wait(hold, [this] { return state_ == free || stopped_; });
         if (stopped_)
             return false;
         std::memcpy(block_.get(), block.get() + n, keep);
         std::swap(block, block_);
         full_ = n;
         state_ = full;
-        changed_.notify_all();
+        tell();
         return true;
     }
 
@@ -71,9 +73,9 @@ public:
         std::unique_lock<std::mutex> hold(m_);
         if (state_ == writing) {
             state_ = free;
-            changed_.notify_all();
+            tell();
         }
-        changed_.wait(hold, [this] { return (state_ == full && !stopped_) || made_; });
+        wait(hold, [this] { return (state_ == full && !stopped_) || made_; });
         if (state_ != full || stopped_)
             return nullptr;
         state_ = writing;
@@ -86,12 +88,37 @@ public:
     {
         std::lock_guard<std::mutex> hold(m_);
         stopped_ = true;
-        changed_.notify_all();
+        tell();
     }
 
     std::exception_ptr error() const { return error_; }
 
 private:
+    // Waits until ready, first a while awake: the other thread most often
+    // hands its block within that, and waking a sleeping processor costs
+    // more than that wait (in a virtual machine, far more).
+    template <class condition>
+    void wait(std::unique_lock<std::mutex>& hold, condition ready)
+    {
+        if (ready())
+            return;
+        const unsigned seen = changes_.load(std::memory_order_relaxed);
+        hold.unlock();
+        const auto until = std::chrono::steady_clock::now() + awake;
+        while (changes_.load(std::memory_order_relaxed) == seen && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        hold.lock();
+        changed_.wait(hold, ready);
+    }
+
+    // Under the lock.
+    void tell()
+    {
+        changes_.fetch_add(1, std::memory_order_relaxed);
+        changed_.notify_all();
+    }
+
+    static constexpr std::chrono::microseconds awake{200};
     enum { free, full, writing } state_ = free;
     page_block block_;
     std::size_t full_ = 0;
@@ -99,20 +126,32 @@ private:
     std::exception_ptr error_;
     std::mutex m_;
     std::condition_variable changed_;
+    std::atomic<unsigned> changes_{0};
 };
 
 }  // namespace
 
-bool write_beside(std::size_t size, const block_maker& make, const block_write& write)
+namespace {
+
+bool write_here(const block_maker& make, const block_write& write)
 {
+    write_at_once here(write);
+    make(here);
+    return !here.failed;
+}
+
+}  // namespace
+
+bool write_beside(std::size_t size, bool large, const block_maker& make, const block_write& write)
+{
+    if (!large)
+        return write_here(make, write);
     handoff pipe(size);
     std::thread maker;
     try {
         maker = thread_without_signals([&] { pipe.make(make); });
     } catch (const std::system_error&) {
-        write_at_once here(write);
-        make(here);
-        return !here.failed;
+        return write_here(make, write);
     }
     bool written = true;
     std::size_t n = 0;

@@ -21,8 +21,10 @@ using block_write = std::function<bool(const char*, std::size_t)>;
 // fails and nothing more is written.  The thread takes no signal, so that
 // a handler runs on the thread that writes, never beside a write.  Where
 // no thread can be had, make runs here and its blocks are written as they
-// come.  An exception out of make comes out here; write must throw none.
-bool write_beside(std::size_t size, const block_maker& make, const block_write& write);
+// come, and so too where large is false: for a job of a block or so,
+// starting a thread costs more than it saves.  An exception out of make
+// comes out here; write must throw none.
+bool write_beside(std::size_t size, bool large, const block_maker& make, const block_write& write);
 
 // The platform's part: a thread running body that takes no signal.
 std::thread thread_without_signals(std::function<void()> body);

@@ -5,6 +5,7 @@
 #define FILE_SYSTEM_H
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -61,6 +62,9 @@ bool replace_file(const std::string& from, const std::string& to);
 // first read, as on POSIX systems, so that it gives the same message on
 // every platform.
 std::FILE* open_for_reading(const char* name);
+// The size of the regular file open on stream; 0 for anything else, or
+// where the system would not say.
+std::uint64_t regular_size(std::FILE* stream);
 
 // Puts a standard stream into binary mode where the platform has a text
 // mode; the tools write their own line ends.

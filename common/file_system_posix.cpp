@@ -260,4 +260,12 @@ std::FILE* open_for_reading(const char* name)
 
 void set_binary(std::FILE*) {}
 
+std::uint64_t regular_size(std::FILE* stream)
+{
+    struct stat st;
+    if (fstat(fileno(stream), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
 }  // namespace file_system

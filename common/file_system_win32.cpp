@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstring>
@@ -234,6 +235,14 @@ std::FILE* open_for_reading(const char* name)
 void set_binary(std::FILE* stream)
 {
     _setmode(_fileno(stream), _O_BINARY);
+}
+
+std::uint64_t regular_size(std::FILE* stream)
+{
+    struct _stat64 st;
+    if (_fstat64(_fileno(stream), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG)
+        return 0;
+    return static_cast<std::uint64_t>(st.st_size);
 }
 
 }  // namespace file_system

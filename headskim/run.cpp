@@ -35,8 +35,8 @@ bool append_entry(headskim_run& run, diagnostics& found)
 {
     dos_text::reader in(run.source_file.get(), dos_text::reader::block, line_copy::cleaner_of());
     const collection_file& collection = run.collection;
-    // The source is read and widened on a thread of its own while this
-    // one writes the blocks made before.
+    // A large source is read and widened on a thread of its own while
+    // this one writes the blocks made before.
     auto make = [&](dos_text::block_sink& sink) {
         dos_text::writer out(sink, static_cast<long long>(collection.length_before()));
         write_banner(out, run.source.name);
@@ -44,7 +44,8 @@ bool append_entry(headskim_run& run, diagnostics& found)
         out.flush();
     };
     auto write = [&](const char* block, std::size_t n) { return collection.write(block, n); };
-    bool wrote = dos_text::write_beside(dos_text::writer::block, make, write);
+    bool large = file_system::regular_size(run.source_file.get()) > dos_text::reader::block;
+    bool wrote = dos_text::write_beside(dos_text::writer::block, large, make, write);
     // A read error is found before the entry is made whole.
     bool written = wrote && !in.failed() && run.collection.finish(found);
     if (written)

@@ -38,28 +38,30 @@ dos_text::block_maker writing(const std::string& text)
 }  // namespace
 
 // Every block the maker hands over is written, in order, on the calling
-// thread and not on the maker's.
+// thread; a large job is made on a thread of its own, a small one here.
 TEST(BlockPipe, WritesEveryBlockInOrderOnTheCallingThread)
 {
     const std::string text = lines_of(7);
-    std::string written;
-    std::vector<std::thread::id> writers;
-    std::thread::id maker;
-    auto make = [&](dos_text::block_sink& sink) {
-        maker = std::this_thread::get_id();
-        writing(text)(sink);
-    };
-    auto write = [&](const char* block, std::size_t n) {
-        written.append(block, n);
-        writers.push_back(std::this_thread::get_id());
-        return true;
-    };
-    EXPECT_TRUE(dos_text::write_beside(dos_text::small_block, make, write));
-    EXPECT_EQ(written, stored(text));
-    EXPECT_GE(writers.size(), 7u);
-    for (std::thread::id id : writers)
-        EXPECT_EQ(id, std::this_thread::get_id());
-    EXPECT_NE(maker, std::this_thread::get_id());
+    for (bool large : {true, false}) {
+        std::string written;
+        std::vector<std::thread::id> writers;
+        std::thread::id maker;
+        auto make = [&](dos_text::block_sink& sink) {
+            maker = std::this_thread::get_id();
+            writing(text)(sink);
+        };
+        auto write = [&](const char* block, std::size_t n) {
+            written.append(block, n);
+            writers.push_back(std::this_thread::get_id());
+            return true;
+        };
+        EXPECT_TRUE(dos_text::write_beside(dos_text::small_block, large, make, write));
+        EXPECT_EQ(written, stored(text)) << large;
+        EXPECT_GE(writers.size(), 7u) << large;
+        for (std::thread::id id : writers)
+            EXPECT_EQ(id, std::this_thread::get_id()) << large;
+        EXPECT_EQ(maker != std::this_thread::get_id(), large);
+    }
 }
 
 // After a failed write nothing more is written, the maker's writer fails
@@ -67,21 +69,22 @@ TEST(BlockPipe, WritesEveryBlockInOrderOnTheCallingThread)
 TEST(BlockPipe, AFailedWriteStopsTheMaker)
 {
     const std::string text = lines_of(9);
-    for (int failing : {1, 2, 5}) {
-        int writes = 0;
-        std::atomic<bool> maker_failed{false}, maker_done{false};
-        auto make = [&](dos_text::block_sink& sink) {
-            dos_text::writer out(sink, 0, dos_text::small_block);
-            out.write(text.data(), text.size());
-            maker_failed = !out.flush();
-            maker_done = true;
-        };
-        auto write = [&](const char*, std::size_t) { return ++writes < failing; };
-        EXPECT_FALSE(dos_text::write_beside(dos_text::small_block, make, write)) << failing;
-        EXPECT_EQ(writes, failing);
-        EXPECT_TRUE(maker_done) << failing;
-        EXPECT_TRUE(maker_failed) << failing;
-    }
+    for (bool large : {true, false})
+        for (int failing : {1, 2, 5}) {
+            int writes = 0;
+            std::atomic<bool> maker_failed{false}, maker_done{false};
+            auto make = [&](dos_text::block_sink& sink) {
+                dos_text::writer out(sink, 0, dos_text::small_block);
+                out.write(text.data(), text.size());
+                maker_failed = !out.flush();
+                maker_done = true;
+            };
+            auto write = [&](const char*, std::size_t) { return ++writes < failing; };
+            EXPECT_FALSE(dos_text::write_beside(dos_text::small_block, large, make, write)) << failing;
+            EXPECT_EQ(writes, failing) << large;
+            EXPECT_TRUE(maker_done) << failing << large;
+            EXPECT_TRUE(maker_failed) << failing << large;
+        }
 }
 
 // What the maker throws comes out of the call, once the blocks it made
@@ -99,7 +102,7 @@ TEST(BlockPipe, PassesOnWhatTheMakerThrows)
         written.append(block, n);
         return true;
     };
-    EXPECT_THROW(dos_text::write_beside(dos_text::small_block, make, write), std::runtime_error);
+    EXPECT_THROW(dos_text::write_beside(dos_text::small_block, true, make, write), std::runtime_error);
     EXPECT_EQ(written, "first\r\n");
 }
 
@@ -112,7 +115,7 @@ TEST(BlockPipe, TheMakerTakesNoSignal)
     pthread_sigmask(SIG_SETMASK, nullptr, &before);
     auto make = [&](dos_text::block_sink&) { pthread_sigmask(SIG_SETMASK, nullptr, &maker_mask); };
     auto write = [](const char*, std::size_t) { return true; };
-    EXPECT_TRUE(dos_text::write_beside(dos_text::small_block, make, write));
+    EXPECT_TRUE(dos_text::write_beside(dos_text::small_block, true, make, write));
     pthread_sigmask(SIG_SETMASK, nullptr, &after);
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ, SIGPIPE, SIGUSR1, SIGRTMIN}) {
         EXPECT_TRUE(sigismember(&maker_mask, signal_number)) << signal_number;
