@@ -118,7 +118,7 @@ private:
         changed_.notify_all();
     }
 
-    static constexpr std::chrono::microseconds awake{200};
+    static constexpr std::chrono::microseconds awake{1000};
     enum { free, full, writing } state_ = free;
     page_block block_;
     std::size_t full_ = 0;
