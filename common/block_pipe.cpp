@@ -47,6 +47,8 @@ public:
         } catch (...) {
             error_ = std::current_exception();
         }
+        // Before the writing thread can finish the entry.
+        pass_on_signals();
         std::lock_guard<std::mutex> hold(m_);
         made_ = true;
         tell();
@@ -54,6 +56,7 @@ public:
 
     bool hand_over(page_block& block, std::size_t n, std::size_t keep) override
     {
+        pass_on_signals();
         std::unique_lock<std::mutex> hold(m_);
         wait(hold, [this] { return state_ == free || stopped_; });
         if (stopped_)

@@ -28,6 +28,9 @@ bool write_beside(std::size_t size, bool large, const block_maker& make, const b
 
 // The platform's part: a thread running body that takes no signal.
 std::thread thread_without_signals(std::function<void()> body);
+// On that thread: a signal sent to it alone, which it holds, goes on to
+// the thread that made it, as though sent there.
+void pass_on_signals();
 
 }  // namespace dos_text
 

@@ -11,4 +11,6 @@ std::thread thread_without_signals(std::function<void()> body)
     return std::thread(std::move(body));
 }
 
+void pass_on_signals() {}
+
 }  // namespace dos_text

@@ -123,3 +123,53 @@ TEST(BlockPipe, TheMakerTakesNoSignal)
     }
 }
 #endif
+
+#if !defined(_WIN32)
+namespace {
+
+pthread_t calling_thread;
+volatile std::sig_atomic_t handled_here = 0, handled_elsewhere = 0, writes_before = -1;
+volatile std::sig_atomic_t writes_so_far = 0;
+
+extern "C" void note_where_handled(int)
+{
+    if (pthread_equal(pthread_self(), calling_thread))
+        handled_here = handled_here + 1;
+    else
+        handled_elsewhere = handled_elsewhere + 1;
+    writes_before = writes_so_far;
+}
+
+}  // namespace
+
+// A signal sent to the maker's thread alone reaches the calling thread's
+// handler before the next block is written, or before the call returns
+// where none is; it is neither lost nor taken twice.
+TEST(BlockPipe, ASignalSentToTheMakerGoesOnToTheCallingThread)
+{
+    const std::string text = lines_of(3);
+    struct sigaction noting = {}, before;
+    noting.sa_handler = note_where_handled;
+    sigemptyset(&noting.sa_mask);
+    sigaction(SIGUSR1, &noting, &before);
+    calling_thread = pthread_self();
+    for (bool with_blocks : {true, false}) {
+        handled_here = handled_elsewhere = writes_so_far = 0;
+        writes_before = -1;
+        auto make = [&](dos_text::block_sink& sink) {
+            pthread_kill(pthread_self(), SIGUSR1);
+            if (with_blocks)
+                writing(text)(sink);
+        };
+        auto write = [](const char*, std::size_t) {
+            writes_so_far = writes_so_far + 1;
+            return true;
+        };
+        EXPECT_TRUE(dos_text::write_beside(dos_text::small_block, make, write));
+        EXPECT_EQ(handled_here, 1) << with_blocks;
+        EXPECT_EQ(handled_elsewhere, 0) << with_blocks;
+        EXPECT_EQ(writes_before, 0) << with_blocks;
+    }
+    sigaction(SIGUSR1, &before, nullptr);
+}
+#endif

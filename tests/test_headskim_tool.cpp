@@ -20,6 +20,7 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -263,10 +264,21 @@ TEST(HeadskimFailures, AFileSizeLimitMetBeforeTheEntryLeavesNothing)
     EXPECT_FALSE(file_exists(dir.file("headskim.out.journal")));
 }
 
+// The thread of the run that is not its first: the one that reads the
+// source; 0 when there is none.
+int reading_thread(int pid)
+{
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task"))
+        if (std::stoi(task.path().filename().string()) != pid)
+            return std::stoi(task.path().filename().string());
+    return 0;
+}
+
 // The source is a FIFO that the test feeds, with more than the writer
 // holds before it hands a block on; once part of the entry is in the
-// collection, the signal comes.
-void interrupt_midway(int signal_number, bool with_earlier)
+// collection, the signal comes: to the run, or to its reading thread
+// alone, which then reaches the source's end.
+void interrupt_midway(int signal_number, bool with_earlier, bool to_the_reader = false)
 {
     scratch_dir dir;
     if (with_earlier)
@@ -284,10 +296,18 @@ void interrupt_midway(int signal_number, bool with_earlier)
          ++wait)
         usleep(10000);
     ASSERT_GT(collection(dir).size(), before) << "the entry never began";
-    kill(pid, signal_number);
+    if (to_the_reader) {
+        int reader = reading_thread(pid);
+        ASSERT_GT(reader, 0) << "the source is read on the first thread";
+        syscall(SYS_tgkill, pid, reader, signal_number);
+        close(fifo);
+    } else {
+        kill(pid, signal_number);
+    }
     int raw = 0;
     waitpid(pid, &raw, 0);
-    close(fifo);
+    if (!to_the_reader)
+        close(fifo);
     EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == signal_number) << "wait status " << raw;
     if (with_earlier)
         EXPECT_EQ(collection(dir), earlier);
@@ -306,6 +326,12 @@ TEST_P(HeadskimInterrupted, TakesTheEntryBackAndEndsBySameSignal)
 {
     interrupt_midway(GetParam().number, true);
     interrupt_midway(GetParam().number, false);
+}
+
+// A signal that the reading thread holds is not lost there.
+TEST_P(HeadskimInterrupted, SentToTheReadingThreadAloneAlsoTakesTheEntryBack)
+{
+    interrupt_midway(GetParam().number, true, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, HeadskimInterrupted, ::testing::Values(
