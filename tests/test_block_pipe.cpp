@@ -165,7 +165,7 @@ TEST(BlockPipe, ASignalSentToTheMakerGoesOnToTheCallingThread)
             writes_so_far = writes_so_far + 1;
             return true;
         };
-        EXPECT_TRUE(dos_text::write_beside(dos_text::small_block, make, write));
+        EXPECT_TRUE(dos_text::write_beside(dos_text::small_block, true, make, write));
         EXPECT_EQ(handled_here, 1) << with_blocks;
         EXPECT_EQ(handled_elsewhere, 0) << with_blocks;
         EXPECT_EQ(writes_before, 0) << with_blocks;
