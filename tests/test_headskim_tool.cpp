@@ -521,18 +521,24 @@ run_result traced(const cut_short_folder& f, const std::string& injection)
     return traced(f, {"-o", "/dev/null", "-e", "inject=" + injection});
 }
 
-// The system calls of a run of big.c, of all its threads, in order, as
+// The system calls of a run of big.c, of all its threads (or of the first
+// alone, as strace counts an injection's calls per thread), in order, as
 // strace names them.
-std::vector<std::string> calls_of_a_run(bool with_earlier, bool with_journal = false)
+std::vector<std::string> calls_of_a_run(bool with_earlier, bool with_journal = false, bool first_thread = false)
 {
     cut_short_folder f(with_earlier, with_journal);
     traced(f, {"-o", f.dir.file("trace")});
     std::vector<std::string> calls;
     std::istringstream trace(read_file(f.dir.file("trace")));
+    std::string first;
     for (std::string line; std::getline(trace, line);) {
         // Each line starts with the number of its thread.
+        std::string thread = line.substr(0, line.find(' '));
+        if (first.empty())
+            first = thread;
         line.erase(0, line.find_first_not_of("0123456789 "));
-        if (line.find('(') != std::string::npos && line.find('(') > 0 && std::islower(line[0]))
+        if (line.find('(') != std::string::npos && line.find('(') > 0 && std::islower(line[0]) &&
+            (!first_thread || thread == first))
             calls.push_back(line);
     }
     return calls;
@@ -646,7 +652,8 @@ TEST(HeadskimCutShort, ASignalAtTheRecordLeavesNoRecord)
 TEST(HeadskimCutShort, AFailedTakeBackSaysSoAndTheNextRunMendsIt)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
-    std::vector<std::string> calls = calls_of_a_run(true);
+    // The sanitizers' run-time writes on the reading thread too.
+    std::vector<std::string> calls = calls_of_a_run(true, false, true);
     int writes = 0;
     for (const std::string& line : calls)
         writes += call_name(line) == "write";
