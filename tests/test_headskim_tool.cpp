@@ -649,6 +649,32 @@ TEST(HeadskimCutShort, ASignalAtTheRecordLeavesNoRecord)
     }
 }
 
+// The C library aborts on a futex error; on the reading thread that runs
+// the handler there, beside the writes.  The writing thread takes the entry
+// back instead, and the run ends by the same signal.
+TEST(HeadskimCutShort, AnAbortOnTheReadingThreadIsTakenBackByTheWritingThread)
+{
+    SKIP_WITHOUT(STRACE_PROGRAM, "strace");
+    if (sanitized)
+        GTEST_SKIP() << "the sanitizers' run-time stops at a failing call before the tool's code sees it";
+    cut_short_folder f(true, true);
+    run_result run = traced(f, {"-o", f.dir.file("trace"), "-e", "inject=futex:error=EIO:when=2"});
+    std::istringstream trace(read_file(f.dir.file("trace")));
+    std::string first_thread, cut_by;
+    for (std::string line; std::getline(trace, line);) {
+        std::string thread = line.substr(0, line.find(' '));
+        if (first_thread.empty())
+            first_thread = thread;
+        if (line.find(" ftruncate(") != std::string::npos)
+            cut_by = thread;
+    }
+    EXPECT_EQ(run.status, -1) << run.output;
+    // Nothing is cut where the abort came before the first write.
+    EXPECT_TRUE(cut_by.empty() || cut_by == first_thread) << "cut by thread " << cut_by;
+    EXPECT_EQ(collection(f.dir), earlier);
+    EXPECT_EQ(left_after(f, run), "");
+}
+
 TEST(HeadskimCutShort, AFailedTakeBackSaysSoAndTheNextRunMendsIt)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
