@@ -4,10 +4,14 @@
 
 #include <csignal>
 
+#include <pthread.h>
+
 namespace {
 
 // The only state a signal handler can reach.
 const collection_file* volatile interrupted_collection = nullptr;
+pthread_t writing_thread;
+struct sigaction taking_back = {};
 
 extern "C" void take_back_and_end(int signal_number)
 {
@@ -17,6 +21,15 @@ extern "C" void take_back_and_end(int signal_number)
     sigset_t all, this_one;
     sigfillset(&all);
     sigprocmask(SIG_BLOCK, &all, nullptr);
+    // Another thread (the reader's, in abort) gets here only while this
+    // one may be writing: the writing thread takes the entry back, and this
+    // one waits for the end.
+    if (interrupted_collection && !pthread_equal(pthread_self(), writing_thread)) {
+        sigaction(signal_number, &taking_back, nullptr);
+        pthread_kill(writing_thread, signal_number);
+        for (;;)
+            sigsuspend(&all);
+    }
     if (const collection_file* collection = interrupted_collection)
         collection->take_back();
     // The handler was reset to the default on entry: the signal raised
@@ -52,7 +65,8 @@ bool ends_the_process(int signal_number)
 interrupt_rollback::interrupt_rollback(const collection_file& collection)
 {
     interrupted_collection = &collection;
-    struct sigaction action = {};
+    writing_thread = pthread_self();
+    struct sigaction& action = taking_back;
     action.sa_handler = take_back_and_end;
     action.sa_flags = SA_RESETHAND | SA_NODEFER;
     sigemptyset(&action.sa_mask);

@@ -521,18 +521,24 @@ run_result traced(const cut_short_folder& f, const std::string& injection)
     return traced(f, {"-o", "/dev/null", "-e", "inject=" + injection});
 }
 
-// The system calls of a run of big.c, of all its threads, in order, as
+// The system calls of a run of big.c, of all its threads (or of the first
+// alone, as strace counts an injection's calls per thread), in order, as
 // strace names them.
-std::vector<std::string> calls_of_a_run(bool with_earlier, bool with_journal = false)
+std::vector<std::string> calls_of_a_run(bool with_earlier, bool with_journal = false, bool first_thread = false)
 {
     cut_short_folder f(with_earlier, with_journal);
     traced(f, {"-o", f.dir.file("trace")});
     std::vector<std::string> calls;
     std::istringstream trace(read_file(f.dir.file("trace")));
+    std::string first;
     for (std::string line; std::getline(trace, line);) {
         // Each line starts with the number of its thread.
+        std::string thread = line.substr(0, line.find(' '));
+        if (first.empty())
+            first = thread;
         line.erase(0, line.find_first_not_of("0123456789 "));
-        if (line.find('(') != std::string::npos && line.find('(') > 0 && std::islower(line[0]))
+        if (line.find('(') != std::string::npos && line.find('(') > 0 && std::islower(line[0]) &&
+            (!first_thread || thread == first))
             calls.push_back(line);
     }
     return calls;
@@ -643,10 +649,37 @@ TEST(HeadskimCutShort, ASignalAtTheRecordLeavesNoRecord)
     }
 }
 
+// The C library aborts on a futex error; on the reading thread that runs
+// the handler there, beside the writes.  The writing thread takes the entry
+// back instead, and the run ends by the same signal.
+TEST(HeadskimCutShort, AnAbortOnTheReadingThreadIsTakenBackByTheWritingThread)
+{
+    SKIP_WITHOUT(STRACE_PROGRAM, "strace");
+    if (sanitized)
+        GTEST_SKIP() << "the sanitizers' run-time stops at a failing call before the tool's code sees it";
+    cut_short_folder f(true, true);
+    run_result run = traced(f, {"-o", f.dir.file("trace"), "-e", "inject=futex:error=EIO:when=2"});
+    std::istringstream trace(read_file(f.dir.file("trace")));
+    std::string first_thread, cut_by;
+    for (std::string line; std::getline(trace, line);) {
+        std::string thread = line.substr(0, line.find(' '));
+        if (first_thread.empty())
+            first_thread = thread;
+        if (line.find(" ftruncate(") != std::string::npos)
+            cut_by = thread;
+    }
+    EXPECT_EQ(run.status, -1) << run.output;
+    // Nothing is cut where the abort came before the first write.
+    EXPECT_TRUE(cut_by.empty() || cut_by == first_thread) << "cut by thread " << cut_by;
+    EXPECT_EQ(collection(f.dir), earlier);
+    EXPECT_EQ(left_after(f, run), "");
+}
+
 TEST(HeadskimCutShort, AFailedTakeBackSaysSoAndTheNextRunMendsIt)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
-    std::vector<std::string> calls = calls_of_a_run(true);
+    // The sanitizers' run-time writes on the reading thread too.
+    std::vector<std::string> calls = calls_of_a_run(true, false, true);
     int writes = 0;
     for (const std::string& line : calls)
         writes += call_name(line) == "write";
