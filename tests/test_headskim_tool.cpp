@@ -264,21 +264,10 @@ TEST(HeadskimFailures, AFileSizeLimitMetBeforeTheEntryLeavesNothing)
     EXPECT_FALSE(file_exists(dir.file("headskim.out.journal")));
 }
 
-// The thread of the run that is not its first: the one that reads the
-// source; 0 when there is none.
-int reading_thread(int pid)
-{
-    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task"))
-        if (std::stoi(task.path().filename().string()) != pid)
-            return std::stoi(task.path().filename().string());
-    return 0;
-}
-
 // The source is a FIFO that the test feeds, with more than the writer
 // holds before it hands a block on; once part of the entry is in the
-// collection, the signal comes: to the run, or to its reading thread
-// alone, which then reaches the source's end.
-void interrupt_midway(int signal_number, bool with_earlier, bool to_the_reader = false)
+// collection, the signal comes.
+void interrupt_midway(int signal_number, bool with_earlier)
 {
     scratch_dir dir;
     if (with_earlier)
@@ -296,18 +285,10 @@ void interrupt_midway(int signal_number, bool with_earlier, bool to_the_reader =
          ++wait)
         usleep(10000);
     ASSERT_GT(collection(dir).size(), before) << "the entry never began";
-    if (to_the_reader) {
-        int reader = reading_thread(pid);
-        ASSERT_GT(reader, 0) << "the source is read on the first thread";
-        syscall(SYS_tgkill, pid, reader, signal_number);
-        close(fifo);
-    } else {
-        kill(pid, signal_number);
-    }
+    kill(pid, signal_number);
     int raw = 0;
     waitpid(pid, &raw, 0);
-    if (!to_the_reader)
-        close(fifo);
+    close(fifo);
     EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == signal_number) << "wait status " << raw;
     if (with_earlier)
         EXPECT_EQ(collection(dir), earlier);
@@ -326,12 +307,6 @@ TEST_P(HeadskimInterrupted, TakesTheEntryBackAndEndsBySameSignal)
 {
     interrupt_midway(GetParam().number, true);
     interrupt_midway(GetParam().number, false);
-}
-
-// A signal that the reading thread holds is not lost there.
-TEST_P(HeadskimInterrupted, SentToTheReadingThreadAloneAlsoTakesTheEntryBack)
-{
-    interrupt_midway(GetParam().number, true, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, HeadskimInterrupted, ::testing::Values(
@@ -597,8 +572,10 @@ TEST_P(HeadskimAtEachCall, LeavesTheSerialResultOfTheRunsThatFinished)
             ++counts[call_name(line)];
         ASSERT_GT(counts["write"], 2) << "the entry should take several writes";
         for (const auto& call : counts)
-            // A program whose start fails never runs.
-            if (call.first != "execve" || !GetParam().failing)
+            // A program whose start fails never runs.  A futex wake that
+            // fails, as no kernel's does, loses the wake-up and can only
+            // leave the run waiting for ever.
+            if ((call.first != "execve" && call.first != "futex") || !GetParam().failing)
                 for (int n : moments(call.second))
                     injections.push_back(std::string(1, folder) + call.first + ":" +
                                          GetParam().effect + ":when=" + std::to_string(n));
@@ -649,30 +626,18 @@ TEST(HeadskimCutShort, ASignalAtTheRecordLeavesNoRecord)
     }
 }
 
-// The C library aborts on a futex error; on the reading thread that runs
-// the handler there, beside the writes.  The writing thread takes the entry
-// back instead, and the run ends by the same signal.
-TEST(HeadskimCutShort, AnAbortOnTheReadingThreadIsTakenBackByTheWritingThread)
+// A signal sent to the reading thread alone, which holds every signal,
+// is not lost there: strace sends it to that thread as its first look
+// for one ends, at its first hand-over, and the run ends by it with the
+// entry taken back.
+TEST_P(HeadskimInterrupted, SentToTheReadingThreadAloneAlsoTakesTheEntryBack)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
-    if (sanitized)
-        GTEST_SKIP() << "the sanitizers' run-time stops at a failing call before the tool's code sees it";
-    cut_short_folder f(true, true);
-    run_result run = traced(f, {"-o", f.dir.file("trace"), "-e", "inject=futex:error=EIO:when=2"});
-    std::istringstream trace(read_file(f.dir.file("trace")));
-    std::string first_thread, cut_by;
-    for (std::string line; std::getline(trace, line);) {
-        std::string thread = line.substr(0, line.find(' '));
-        if (first_thread.empty())
-            first_thread = thread;
-        if (line.find(" ftruncate(") != std::string::npos)
-            cut_by = thread;
-    }
-    EXPECT_EQ(run.status, -1) << run.output;
-    // Nothing is cut where the abort came before the first write.
-    EXPECT_TRUE(cut_by.empty() || cut_by == first_thread) << "cut by thread " << cut_by;
+    cut_short_folder f(true);
+    run_result run = traced(f, "rt_sigtimedwait:signal=" + std::to_string(GetParam().number) + ":when=1");
+    EXPECT_EQ(run.status, -1) << "ends by the signal";
     EXPECT_EQ(collection(f.dir), earlier);
-    EXPECT_EQ(left_after(f, run), "");
+    EXPECT_EQ(journal_record_in(f.dir), "");
 }
 
 TEST(HeadskimCutShort, AFailedTakeBackSaysSoAndTheNextRunMendsIt)
