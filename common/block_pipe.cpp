@@ -132,10 +132,6 @@ private:
     std::atomic<unsigned> changes_{0};
 };
 
-}  // namespace
-
-namespace {
-
 bool write_here(const block_maker& make, const block_write& write)
 {
     write_at_once here(write);
