@@ -249,6 +249,39 @@ TEST(HeadskimFailures, FileSizeLimitTakesTheWholeEntryBack)
     EXPECT_FALSE(file_exists(dir.file("headskim.out")));
 }
 
+// A write that fails while the source stalls ends the run at once: the
+// rest of the source is not waited for.  The source is a FIFO that holds
+// a block and a half and then waits for more.
+TEST(HeadskimFailures, AFailedWriteDoesNotWaitForAStalledSource)
+{
+    scratch_dir dir;
+    ASSERT_EQ(mkfifo(dir.file("slow.c").c_str(), 0600), 0);
+    std::atomic<bool> done{false};
+    run_result run;
+    std::thread runner([&] {
+        run = headskim(dir, {"slow.c"}, limit_file_size);
+        done = true;
+    });
+    int fifo = open(dir.file("slow.c").c_str(), O_WRONLY);
+    ASSERT_GE(fifo, 0);
+    std::string lines;
+    for (int i = 0; lines.size() < 3 * 1024 * 1024 / 2; ++i)
+        lines += "/* line " + std::to_string(i) + " of a header that stalls */\n";
+    // The run stops reading once its write fails.
+    auto before = std::signal(SIGPIPE, SIG_IGN);
+    EXPECT_GT(write(fifo, lines.data(), lines.size()), 0);
+    std::signal(SIGPIPE, before);
+    for (int wait = 0; wait < 1000 && !done; ++wait)
+        usleep(10000);
+    bool ended_while_stalled = done;
+    close(fifo);
+    runner.join();
+    EXPECT_TRUE(ended_while_stalled);
+    EXPECT_EQ(run.output, "unable to write \"headskim.out\"\n");
+    EXPECT_EQ(run.status, 255);
+    EXPECT_FALSE(file_exists(dir.file("headskim.out")));
+}
+
 // No byte may be written, and the signal is not ignored: the run dies at
 // the journal's record, before its entry, and takes back what it made.
 TEST(HeadskimFailures, AFileSizeLimitMetBeforeTheEntryLeavesNothing)
