@@ -1,5 +1,7 @@
 #include "block_pipe.h"
 
+#include "block_pipe_platform.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -7,6 +9,7 @@
 #include <exception>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace dos_text {

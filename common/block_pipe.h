@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <thread>
 
 namespace dos_text {
 
@@ -25,12 +24,6 @@ using block_write = std::function<bool(const char*, std::size_t)>;
 // starting a thread costs more than it saves.  An exception out of make
 // comes out here; write must throw none.
 bool write_beside(std::size_t size, bool large, const block_maker& make, const block_write& write);
-
-// The platform's part: a thread running body that takes no signal.
-std::thread thread_without_signals(std::function<void()> body);
-// On that thread: a signal sent to it alone, which it holds, goes on to
-// the thread that made it, as though sent there.
-void pass_on_signals();
 
 }  // namespace dos_text
 

@@ -1,4 +1,4 @@
-#include "block_pipe.h"
+#include "block_pipe_platform.h"
 
 #include <utility>
 
