@@ -82,10 +82,14 @@ function(_barforge_run caller program_target outline output)
     WORKING_DIRECTORY "${run_dir}"
     COMMENT "${program}: ${outline} -> ${output}"
     VERBATIM)
-  if(DEFINED arg_HEADER AND NOT "${arg_TARGET}" STREQUAL "")
-    target_include_directories("${arg_TARGET}" PRIVATE "${header_dir}")
-  endif()
   _menu_tools_hand_over(${caller} "${arg_TARGET}" "${arg_OUTPUT_VARIABLE}" ${outputs})
+  # A target that compiles finds the header; a custom one compiles nothing.
+  if(DEFINED arg_HEADER AND NOT "${arg_TARGET}" STREQUAL "")
+    get_target_property(type "${arg_TARGET}" TYPE)
+    if(NOT type STREQUAL "UTILITY")
+      target_include_directories("${arg_TARGET}" PRIVATE "${header_dir}")
+    endif()
+  endif()
 endfunction()
 
 # The keyword form when the first argument is OUTLINE, else the outline
