@@ -203,6 +203,22 @@ TEST_P(HeaderHosts, CompileAgainstTheHeader)
 INSTANTIATE_TEST_SUITE_P(Compilers, HeaderHosts, ::testing::ValuesIn(host_compilers),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The DOS compiler builds the same host.
+TEST(DosBuild, CompilesAHostThatIncludesTheHeader)
+{
+    SKIP_ON_WINDOWS();
+    SKIP_WITHOUT(BCC_PROGRAM, "bcc (with bin86 and elks-libc)");
+    scratch_dir dir;
+    run_result made = run_tool({BARFORGE_PATH, "--prefix", "tool", "--header", "tools.h",
+                                fixtures + "/worked_example.txt", "tools.c"},
+                               dir.path());
+    ASSERT_EQ(made.status, 0) << made.output << made.errors;
+    write_file(dir.file("host.c"), header_host);
+    run_result built = run_tool({BCC_PROGRAM, "-ansi", "-Md", "-I" + host, "-o", "host.com", "host.c", "tools.c"},
+                                dir.path());
+    EXPECT_EQ(built.status, 0) << built.output << built.errors;
+}
+
 // The full-pool fixture stays full: one byte more in its last text, and
 // that text's name no longer fits.
 TEST(FullPoolFixture, HasNoByteToSpare)
