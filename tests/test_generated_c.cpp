@@ -177,6 +177,16 @@ const char header_host[] =
     "    return 0;\n"
     "}\n";
 
+// tools.c and tools.h, from --prefix tool, and host.c beside them.
+void make_header_host(const scratch_dir& dir)
+{
+    run_result made = run_tool({BARFORGE_PATH, "--prefix", "tool", "--header", "tools.h",
+                                fixtures + "/worked_example.txt", "tools.c"},
+                               dir.path());
+    ASSERT_EQ(made.status, 0) << made.output << made.errors;
+    write_file(dir.file("host.c"), header_host);
+}
+
 class HeaderHosts : public ::testing::TestWithParam<host_compiler> {};
 
 TEST_P(HeaderHosts, CompileAgainstTheHeader)
@@ -185,11 +195,7 @@ TEST_P(HeaderHosts, CompileAgainstTheHeader)
     SKIP_ON_WINDOWS();
     SKIP_WITHOUT(compiler.program, compiler.name);
     scratch_dir dir;
-    run_result made = run_tool({BARFORGE_PATH, "--prefix", "tool", "--header", "tools.h",
-                                fixtures + "/worked_example.txt", "tools.c"},
-                               dir.path());
-    ASSERT_EQ(made.status, 0) << made.output << made.errors;
-    write_file(dir.file("host.c"), header_host);
+    ASSERT_NO_FATAL_FAILURE(make_header_host(dir));
     std::vector<std::string> command{compiler.program};
     command.insert(command.end(), compiler.flags.begin(), compiler.flags.end());
     command.insert(command.end(), {"-I", host, "-o", "host", "host.c", "tools.c"});
@@ -209,11 +215,7 @@ TEST(DosBuild, CompilesAHostThatIncludesTheHeader)
     SKIP_ON_WINDOWS();
     SKIP_WITHOUT(BCC_PROGRAM, "bcc (with bin86 and elks-libc)");
     scratch_dir dir;
-    run_result made = run_tool({BARFORGE_PATH, "--prefix", "tool", "--header", "tools.h",
-                                fixtures + "/worked_example.txt", "tools.c"},
-                               dir.path());
-    ASSERT_EQ(made.status, 0) << made.output << made.errors;
-    write_file(dir.file("host.c"), header_host);
+    ASSERT_NO_FATAL_FAILURE(make_header_host(dir));
     run_result built = run_tool({BCC_PROGRAM, "-ansi", "-Md", "-I" + host, "-o", "host.com", "host.c", "tools.c"},
                                 dir.path());
     EXPECT_EQ(built.status, 0) << built.output << built.errors;
