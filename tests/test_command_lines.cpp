@@ -212,8 +212,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, CommandLines, ::testing::Values(
 
     // The header goes beside the tables, and only with them: a run that
     // fails leaves neither.
-    command_case{"header_beside_the_tables", BARFORGE_PATH, {"--prefix", "tool", "--header", "menu.h", "in.txt", "menu.c"},
-                 {{"in.txt", menu}}, "", "", 0, "", "",
+    command_case{"header_beside_the_tables", BARFORGE_PATH,
+                 {"--prefix", "tool", "--header", "menu.h", "in.txt", "menu.c"}, {{"in.txt", menu}}, "", "", 0, "", "",
                  {{"in.txt", menu}, {"menu.c", prefixed(table, "tool")}, {"menu.h", tool_header}}},
     command_case{"header_joined_form", BARFORGE_PATH, {"--prefix=tool", "--header=menu.h", "in.txt", "menu.c"},
                  {{"in.txt", menu}, {"menu.h", "former\n"}}, "", "", 0, "", "",
