@@ -5,8 +5,9 @@
 # outline included) executes nothing, that after a clean every action
 # comes from the cache, that the collection, run outside the sandbox,
 # leaves nothing beside itself, and that another configuration and a
-# second checkout at another path give the same bytes.  The tables must be those of the
-# CMake-built barforge.  Skipped (77) without bazel, except under CI=true.
+# second checkout at another path give the same bytes.  The tables must
+# be those of the CMake-built barforge.  Skipped (77) without bazel,
+# except under CI=true.
 #   bazel_check.sh <source folder> <scratch folder> <CMake-built barforge>
 set -euo pipefail
 src=$1 dir=$2 barforge=$3
