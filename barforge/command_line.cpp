@@ -2,6 +2,7 @@
 
 #include "diagnostics.h"
 #include "names.h"
+#include "output_file.h"
 
 #include <cstdlib>
 #include <optional>
@@ -54,6 +55,12 @@ std::string take_option(int argc, char** argv, int& i, command_line& line)
         line.prefix = word.substr(9);
     else if (word == "--prefix")
         return "option '--prefix' needs a NAME";
+    else if (word == "--header" && i + 1 < argc)
+        line.header = argv[++i];
+    else if (starts_with(word, "--header="))
+        line.header = word.substr(9);
+    else if (word == "--header")
+        return "option '--header' needs a FILE";
     else
         return "unknown option '" + word + "'";
     if (starts_with(word, "--prefix") && !is_c_identifier(line.prefix))
@@ -111,6 +118,11 @@ command_line parse_command_line(int argc, char** argv)
     }
     line.outline = names[0];
     line.output = names[1];
+    // The header goes beside the tables, never into the same stream.
+    if (!line.header.empty() && (line.header == line.output || names_standard_output(line.header))) {
+        line.asked = command_line::refused;
+        line.complaint = "--header '" + line.header + "' must name a file other than the output";
+    }
     return line;
 }
 
@@ -123,7 +135,8 @@ answer answer_without_run(const command_line& line, const tool_usage& tool)
     return {"",
             std::string(tool.text) +
                 "Options, before the file names:\n"
-                "   --prefix NAME  start every generated identifier with NAME_\n"
+                "   --prefix NAME  start every generated identifier with NAME_\n" +
+                (tool.writes_header ? "   --header FILE  write to FILE a C header that declares the root\n" : "") +
                 "   -Werror        fail, writing nothing, when there is a warning\n"
                 "   -Werror=NAME   fail, writing nothing, when there is a warning NAME\n"
                 "   -Wno-NAME      leave out the warning NAME\n"

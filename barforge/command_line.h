@@ -11,6 +11,7 @@
 struct tool_usage {
     const char* name;
     const char* text;
+    bool writes_header = false;  // takes --header FILE
 };
 
 struct command_line {
@@ -25,6 +26,7 @@ struct command_line {
     warning_policy warnings;
     bool sarif = false;  // --diagnostics-format=sarif
     std::string prefix;  // --prefix NAME
+    std::string header;  // --header FILE, barforge's alone; empty: none
     std::string outline;
     std::string output;
 };

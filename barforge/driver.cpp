@@ -1,4 +1,5 @@
-// barforge outline.txt menu.c: writes the menu as C tables.
+// barforge outline.txt menu.c: writes the menu as C tables, and with
+// --header FILE a header that declares them.
 #include "barforge.h"
 #include "dos_text.h"
 #include "emitter.h"
@@ -10,7 +11,8 @@ namespace {
 const tool_usage usage = {"barforge",
                           "Usage: barforge infile.txt outfile.c\n"
                           "   creates a c file with menu data structures suggested by\n"
-                          "   what's in infile.txt\n"};
+                          "   what's in infile.txt\n",
+                          true};
 
 bool write_tables(const built_menu& menu, std::FILE* out)
 {

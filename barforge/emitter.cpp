@@ -168,9 +168,11 @@ private:
     std::vector<const pull_node*> chain_;
 };
 
+const char generated_mark[] = "/* generated with barforge */\n";
+
 void write_preamble(dos_text::writer& out)
 {
-    out.put("/* generated with barforge */\n");
+    out.put(generated_mark);
     out.put("#include \"wexlo.h\"\n");
     out.put("#include \"vandrel.h\"\n");
     out.put("\n\n");
@@ -182,4 +184,21 @@ void emit_tables(const built_menu& menu, dos_text::writer& out)
 {
     write_preamble(out);
     table_emitter(out).emit_tree(menu.root(), 0);
+}
+
+// The guard is named after the root, which is unique in a program whose
+// menus link together, and not after the file, so that it is the same
+// wherever a build puts the header.  An incomplete struct pull is all the
+// extern declaration needs.
+void emit_header(const built_menu& menu, dos_text::writer& out)
+{
+    const std::string root = menu.root()->name;
+    const std::string guard = "BARFORGE_" + root + "_H";
+    const std::string text = std::string(generated_mark) +
+                             "#ifndef " + guard + "\n"
+                             "#define " + guard + "\n\n"
+                             "struct pull;\n"
+                             "extern struct pull " + root + ";\n\n"
+                             "#endif\n";
+    out.write(text.data(), text.size());
 }

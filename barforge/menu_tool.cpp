@@ -2,10 +2,19 @@
 
 #include "barforge.h"
 #include "build.h"
+#include "dos_text.h"
+#include "emitter.h"
 #include "run_files.h"
 #include "sarif.h"
 
 namespace {
+
+bool write_header(const built_menu& menu, std::FILE* out)
+{
+    dos_text::writer header(out, dos_text::small_block);
+    emit_header(menu, header);
+    return header.flush();
+}
 
 tool_report answered(const answer& a)
 {
@@ -62,15 +71,24 @@ tool_report run_menu_tool(const command_line& args, const tool_usage& usage, men
 {
     if (args.asked != command_line::run)
         return answered(answer_without_run(args, usage));
+    if (!args.header.empty() && !usage.writes_header) {
+        command_line refused = args;
+        refused.asked = command_line::refused;
+        refused.complaint = "unknown option '--header'";
+        return answered(answer_without_run(refused, usage));
+    }
     menu_run run(args.outline, args.prefix, args.warnings);
 
     // Open, build the menu, write, close: each step only when all before it
     // went well.  The output is put in place only by a clean run.
     run_files files;
-    if (files.open(args.outline, args.output, run.found(), watch)) {
+    if (files.open(args.outline, args.output, run.found(), watch) &&
+        (args.header.empty() || files.open_header(args.header, run.found(), watch))) {
         std::optional<built_menu> menu = build_menu(run, files.outline());
-        if (menu)
-            files.commit(write(*menu, files.output()), run.found());
+        if (menu) {
+            bool written = write(*menu, files.output());
+            files.commit(written, args.header.empty() || write_header(*menu, files.header()), run.found());
+        }
     }
     return reported(run.found(), files.console() == stderr, args, usage);
 }

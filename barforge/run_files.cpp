@@ -43,12 +43,31 @@ file_system::sameness run_files::overlap(const std::string& outline_name, const 
     return file_system::same_file(outline_, output_name.c_str());
 }
 
-bool run_files::commit(bool written, diagnostics& found)
+bool run_files::open_header(const std::string& header_name, diagnostics& found, run_watch* watch)
 {
-    if (written && output_.commit())
+    header_name_ = header_name;
+    if (file_system::same_file(outline_, header_name.c_str()) == file_system::sameness::same) {
+        found.add(diagnostic::failure, "Couldn't write " + terminal_safe(header_name) + " over the outline, sorry.\n");
+        return false;
+    }
+    if (!header_.open(header_name, watch ? &watch->header_temporary : nullptr)) {
+        found.add(diagnostic::failure, "Couldn't open " + terminal_safe(header_name) + " to write, sorry.\n");
+        return false;
+    }
+    return true;
+}
+
+// The header first: a header put in place beside the former tables still
+// declares their root, whose name only the prefix decides.
+bool run_files::commit(bool written, bool header_written, diagnostics& found)
+{
+    bool header_done = header_written && (!header_.stream() || header_.commit());
+    if (header_done && written && output_.commit())
         return true;
+    header_.discard();
     output_.discard();
-    found.add(diagnostic::failure, "Couldn't write " + terminal_safe(output_name_) + ", sorry.\n");
+    const std::string& failed = header_done ? output_name_ : header_name_;
+    found.add(diagnostic::failure, "Couldn't write " + terminal_safe(failed) + ", sorry.\n");
     return false;
 }
 

@@ -19,6 +19,7 @@ std::FILE* console_for(const std::string& output_name);
 // own messages go.
 struct run_watch {
     file_system::temporary_watch temporary{nullptr};
+    file_system::temporary_watch header_temporary{nullptr};  // --header's
     std::FILE* console = stdout;
 };
 
@@ -36,13 +37,18 @@ public:
     // watch, when given, holds the temporary output's name.
     bool open(const std::string& outline_name, const std::string& output_name, diagnostics& found,
               run_watch* watch = nullptr);
+    // After open: opens the header that goes beside the output, refused
+    // over the outline as the output is; false after its message.
+    bool open_header(const std::string& header_name, diagnostics& found, run_watch* watch = nullptr);
     std::FILE* outline() const { return outline_; }
     std::FILE* output() const { return output_.stream(); }
+    std::FILE* header() const { return header_.stream(); }
 
-    // Puts the output in place; false after "Couldn't write NAME, sorry."
-    // when it, or written, failed.  Unless this succeeds, the output is
-    // taken back when the run ends.
-    bool commit(bool written, diagnostics& found);
+    // Puts the header (when open) and then the output in place; false
+    // after "Couldn't write NAME, sorry." when one of them, or the writing
+    // of it, failed.  Unless this succeeds, the output is taken back when
+    // the run ends, and so is the header unless it alone was put in place.
+    bool commit(bool written, bool header_written, diagnostics& found);
 
     // Where the tools' own messages go: not into an output on standard
     // output.
@@ -54,9 +60,11 @@ private:
     file_system::sameness overlap(const std::string& outline_name, const std::string& output_name) const;
 
     std::string output_name_;
+    std::string header_name_;
     std::FILE* console_ = stdout;
     std::FILE* outline_ = nullptr;
     output_file output_;
+    output_file header_;
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include "run_files.h"
 
 #include <csignal>
+#include <initializer_list>
 #include <unistd.h>
 
 namespace {
@@ -14,8 +15,9 @@ run_watch watch;
 // same signal again, cannot end the process before the file is gone.
 extern "C" void remove_and_end(int signal_number)
 {
-    if (const char* name = watch.temporary.load())
-        unlink(name);
+    for (const file_system::temporary_watch* file : {&watch.temporary, &watch.header_temporary})
+        if (const char* name = file->load())
+            unlink(name);
     // The handler was reset to the default on entry: raised again and
     // unblocked, the signal ends the process as it would have.
     raise(signal_number);

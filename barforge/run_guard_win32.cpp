@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <initializer_list>
+
 namespace {
 
 // The only state the console's handler thread reaches.
@@ -24,8 +26,9 @@ BOOL WINAPI remove_and_end(DWORD)
     }
     // The file was opened to be deleted while open; it goes at the last
     // close, which ending the process makes.
-    if (const char* name = watch.temporary.load())
-        DeleteFileA(name);
+    for (const file_system::temporary_watch* file : {&watch.temporary, &watch.header_temporary})
+        if (const char* name = file->load())
+            DeleteFileA(name);
     TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
     return TRUE;
 }

@@ -1,30 +1,36 @@
 # find_package(barforge): the imported programs barforge::barforge and
 # barforge::barview, and
-#   barforge_generate(<outline> <out.c> [PREFIX <name>] [WERROR] [OPTIONS <option>...])
-#   barview_preview(OUTLINE <outline> OUTPUT <preview.svg> [PREFIX <name>] [WERROR] [OPTIONS <option>...])
+#   barforge_generate(OUTLINE <outline> OUTPUT <out.c> [HEADER <out.h>] <common>...)
+#   barforge_generate(<outline> <out.c> <common>...)
+#   barview_preview(OUTLINE <outline> OUTPUT <preview.svg> <common>...)
+# with the common keywords
+#   [PREFIX <name>] [WERROR] [OPTIONS <option>...] [SARIF <log.sarif>]
+#   [TARGET <target>] [OUTPUT_VARIABLE <var>]
 # which regenerate their output (relative to the current binary folder,
 # its folder made as needed) whenever the outline (relative to the current
-# source folder) or the program changes.  PREFIX and WERROR stand for
-# --prefix and -Werror; OPTIONS passes any other options on as they are.
-# Neither adds a target: name the output in a target's sources or in
-# add_custom_target(... DEPENDS ...).
+# source folder) or the program changes.  PREFIX, WERROR, HEADER and SARIF
+# stand for --prefix, -Werror, --header and --sarif-output; OPTIONS passes
+# any other options on as they are, after those of the variable
+# BARFORGE_OPTIONS, the project's default.  TARGET adds the files made to
+# the target's sources (and a header's folder to its include folders);
+# OUTPUT_VARIABLE names the variable that receives their full paths.
+#
+# The programs run in the top source folder, or in the top binary folder
+# for an outline made by the build, and are given the outline's name
+# relative to it, so that what they say and log names it the same way in
+# every checkout.
 include("${CMAKE_CURRENT_LIST_DIR}/barforgeTargets.cmake")
 
-# _barforge_command(<var> <target>): the command line that runs the
-# program.  A host project cross-built for Windows runs the .exe through
-# its emulator (Wine); CMake prefixes the emulator to its own programs only.
-function(_barforge_command var target)
-  set(command ${target})
-  if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
-    set(command ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${target}>)
-  endif()
-  set(${var} ${command} PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/menu_tools_common.cmake")
 
-# _barforge_run(<function> <target> <outline> <output> <args>...): the
-# custom command of both functions, from their common keywords.
-function(_barforge_run caller target outline output)
-  cmake_parse_arguments(PARSE_ARGV 4 arg "WERROR" "PREFIX" "OPTIONS")
+# _barforge_run(<caller> <target> <outline> <output> <args>...): the custom
+# command of both functions, from their common keywords.
+function(_barforge_run caller program_target outline output)
+  set(values PREFIX SARIF TARGET OUTPUT_VARIABLE)
+  if(caller STREQUAL "barforge_generate")
+    list(APPEND values HEADER)
+  endif()
+  cmake_parse_arguments(PARSE_ARGV 4 arg "WERROR" "${values}" "OPTIONS")
   if(arg_UNPARSED_ARGUMENTS)
     string(REPLACE ";" " " unknown "${arg_UNPARSED_ARGUMENTS}")
     message(FATAL_ERROR "${caller}: unknown argument \"${unknown}\"; "
@@ -33,7 +39,8 @@ function(_barforge_run caller target outline output)
   if(arg_KEYWORDS_MISSING_VALUES)
     message(FATAL_ERROR "${caller}: ${arg_KEYWORDS_MISSING_VALUES} needs a value")
   endif()
-  set(options "")
+  # The project's default first, so that a call's own options win.
+  set(options ${BARFORGE_OPTIONS})
   if(DEFINED arg_PREFIX)
     list(APPEND options --prefix "${arg_PREFIX}")
   endif()
@@ -44,26 +51,70 @@ function(_barforge_run caller target outline output)
   get_filename_component(outline_path "${outline}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   get_filename_component(output_path "${output}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
   get_filename_component(output_dir "${output_path}" DIRECTORY)
-  _barforge_command(command ${target})
-  string(REPLACE "barforge::" "" program ${target})
+  set(outputs "${output_path}")
+  set(folders "${output_dir}")
+  if(DEFINED arg_HEADER)
+    get_filename_component(header_path "${arg_HEADER}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+    get_filename_component(header_dir "${header_path}" DIRECTORY)
+    list(APPEND options "--header=${header_path}")
+    list(APPEND outputs "${header_path}")
+    list(APPEND folders "${header_dir}")
+  endif()
+  set(byproducts "")
+  if(DEFINED arg_SARIF)
+    get_filename_component(sarif_path "${arg_SARIF}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+    get_filename_component(sarif_dir "${sarif_path}" DIRECTORY)
+    list(APPEND options "--sarif-output=${sarif_path}")
+    list(APPEND byproducts BYPRODUCTS "${sarif_path}")
+    list(APPEND folders "${sarif_dir}")
+  endif()
+  list(REMOVE_DUPLICATES folders)
+  _menu_tools_place(outline_name run_dir "${outline_path}")
+  _menu_tools_command(command ${program_target})
+  string(REPLACE "barforge::" "" program ${program_target})
   # Ninja makes an output's folder itself, the Makefile generators do not.
   add_custom_command(
-    OUTPUT "${output_path}"
-    COMMAND "${CMAKE_COMMAND}" -E make_directory "${output_dir}"
-    COMMAND ${command} ${options} "${outline_path}" "${output_path}"
-    DEPENDS "${outline_path}" ${target}
+    OUTPUT ${outputs}
+    ${byproducts}
+    COMMAND "${CMAKE_COMMAND}" -E make_directory ${folders}
+    COMMAND ${command} ${options} "${outline_name}" "${output_path}"
+    DEPENDS "${outline_path}" ${program_target}
+    WORKING_DIRECTORY "${run_dir}"
     COMMENT "${program}: ${outline} -> ${output}"
     VERBATIM)
+  _menu_tools_hand_over(${caller} "${arg_TARGET}" "${arg_OUTPUT_VARIABLE}" ${outputs})
+  # A target that compiles finds the header; a custom one compiles nothing.
+  if(DEFINED arg_HEADER AND NOT "${arg_TARGET}" STREQUAL "")
+    get_target_property(type "${arg_TARGET}" TYPE)
+    if(NOT type STREQUAL "UTILITY")
+      target_include_directories("${arg_TARGET}" PRIVATE "${header_dir}")
+    endif()
+  endif()
 endfunction()
 
-function(barforge_generate outline output)
-  _barforge_run(barforge_generate barforge::barforge "${outline}" "${output}" ${ARGN})
+# The keyword form when the first argument is OUTLINE, else the outline
+# and the output by position.
+function(barforge_generate)
+  if(ARGC GREATER 0 AND ARGV0 STREQUAL "OUTLINE")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "OUTLINE;OUTPUT" "")
+    set(rest ${arg_UNPARSED_ARGUMENTS})
+  elseif(ARGC GREATER 1)
+    set(arg_OUTLINE "${ARGV0}")
+    set(arg_OUTPUT "${ARGV1}")
+    list(SUBLIST ARGN 2 -1 rest)
+  endif()
+  if(NOT arg_OUTLINE OR NOT arg_OUTPUT)
+    message(FATAL_ERROR "barforge_generate(OUTLINE <outline> OUTPUT <out.c> [HEADER <out.h>] [PREFIX <name>] [WERROR] [OPTIONS <option>...] [SARIF <log>] [TARGET <target>] [OUTPUT_VARIABLE <var>])")
+  endif()
+  _barforge_run(barforge_generate barforge::barforge "${arg_OUTLINE}" "${arg_OUTPUT}" ${rest})
+  _menu_tools_pass_up()
 endfunction()
 
 function(barview_preview)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "OUTLINE;OUTPUT" "")
   if(NOT arg_OUTLINE OR NOT arg_OUTPUT)
-    message(FATAL_ERROR "barview_preview(OUTLINE <outline> OUTPUT <preview.svg> [PREFIX <name>] [WERROR] [OPTIONS <option>...])")
+    message(FATAL_ERROR "barview_preview(OUTLINE <outline> OUTPUT <preview.svg> [PREFIX <name>] [WERROR] [OPTIONS <option>...] [SARIF <log>] [TARGET <target>] [OUTPUT_VARIABLE <var>])")
   endif()
   _barforge_run(barview_preview barforge::barview "${arg_OUTLINE}" "${arg_OUTPUT}" ${arg_UNPARSED_ARGUMENTS})
+  _menu_tools_pass_up()
 endfunction()

@@ -1,21 +1,22 @@
-# Runs headskim on each source in a fresh folder, then moves the
-# collection to its place.  Called by headskim_collect().  A failed run
-# leaves neither the folder nor a collection, so that no stale one is
-# taken for current; a good one leaves the collection alone.
-string(REPLACE "|" ";" sources "${SOURCES}")
-string(REPLACE "|" ";" emulator "${EMULATOR}")
-file(REMOVE_RECURSE "${WORK_DIR}")
-file(MAKE_DIRECTORY "${WORK_DIR}")
-foreach(source IN LISTS sources)
-  execute_process(COMMAND ${emulator} "${HEADSKIM}" "${source}"
-    WORKING_DIRECTORY "${WORK_DIR}"
+# Called by headskim_collect(): collects each source into a fresh file
+# beside the collection, then puts it in place.  A failed run leaves
+# neither that file nor a collection, so that no stale one is taken for
+# current; a good one leaves the collection alone.
+set(fresh "${COLLECTION}.new")
+file(REMOVE "${fresh}" "${fresh}.journal")
+list(LENGTH NAMES count)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  list(GET DIRS ${i} dir)
+  list(GET NAMES ${i} source)
+  execute_process(COMMAND ${HEADSKIM} -o "${fresh}" "${source}"
+    WORKING_DIRECTORY "${dir}"
     RESULT_VARIABLE status
     OUTPUT_VARIABLE said)
   if(NOT status EQUAL 0)
-    file(REMOVE_RECURSE "${WORK_DIR}")
-    file(REMOVE "${COLLECTION}")
+    file(REMOVE "${fresh}" "${fresh}.journal" "${COLLECTION}")
     message(FATAL_ERROR "headskim ${source}: ${said}")
   endif()
 endforeach()
-file(RENAME "${WORK_DIR}/headskim.out" "${COLLECTION}")
-file(REMOVE_RECURSE "${WORK_DIR}")
+file(RENAME "${fresh}" "${COLLECTION}")
+file(REMOVE "${fresh}.journal")

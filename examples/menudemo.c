@@ -7,8 +7,7 @@
 
 #include "wexlo.h"
 #include "vandrel.h"
-
-extern struct pull root_pull;
+#include "menutab.h"
 
 /* The host library's drawing routines; the demo only names them. */
 int pull_text() { return 0; }

@@ -55,6 +55,12 @@ headskim_arguments read_command_line(int argc, char** argv)
         line.answer = std::string("headskim ") + TOOLS_VERSION + "\n";
         return line;
     }
+    std::string collection = "headskim.out";
+    if (argc == 4 && (std::strcmp(argv[1], "-o") == 0 || std::strcmp(argv[1], "--output") == 0)) {
+        collection = argv[2];
+        argv += 2;
+        argc -= 2;
+    }
     if (argc != 2)
         return refusal("no file name !!!",
                        "headskim: " + std::to_string(argc < 1 ? 0 : argc - 1) + " file names given, 1 expected\n");
@@ -62,5 +68,6 @@ headskim_arguments read_command_line(int argc, char** argv)
     // A refused word that looks like an option is most likely one.
     if (line.asked == headskim_arguments::refused && argv[1][0] == '-')
         line.complaint = "headskim: unknown option '" + shown_name(argv[1]) + "'\n";
+    line.collection = collection;
     return line;
 }

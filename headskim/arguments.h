@@ -21,6 +21,7 @@ struct headskim_arguments {
     };
     kind asked = refused;
     source_choice source;
+    std::string collection = "headskim.out";  // -o FILE, --output FILE
     std::string answer;     // for standard output, as it stands
     std::string complaint;  // what was wrong, for standard error first; may be empty
 };

@@ -10,9 +10,10 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 struct headskim_run {
-    static constexpr const char* collection_name = "headskim.out";
+    std::string collection_name = "headskim.out";
 
     struct closer {
         void operator()(std::FILE* file) const { std::fclose(file); }

@@ -3,9 +3,11 @@
 # sources, the tools with it, then checks that a changed outline rebuilds
 # the tables and the program, that a build with nothing changed (a touched
 # outline included) executes nothing, that after a clean every action
-# comes from the cache, and that the collection, run outside the sandbox,
-# leaves nothing beside itself.  The tables must be those of the
-# CMake-built barforge.  Skipped (77) without bazel, except under CI=true.
+# comes from the cache, that the collection, run outside the sandbox,
+# leaves nothing beside itself, and that another configuration and a
+# second checkout at another path give the same bytes.  The tables must
+# be those of the CMake-built barforge.  Skipped (77) without bazel,
+# except under CI=true.
 #   bazel_check.sh <source folder> <scratch folder> <CMake-built barforge>
 set -euo pipefail
 src=$1 dir=$2 barforge=$3
@@ -27,7 +29,7 @@ cd "$dir/src"
 bazel() { command bazel --output_user_root="$dir/root" --output_base="$dir/output" --max_idle_secs=60 "$@"; }
 trap 'bazel shutdown >/dev/null 2>&1 || true' EXIT
 build() { # [OPTION...]: the build's summary, its processes by kind
-  bazel build "$@" --jobs=4 --nosandbox_debug --disk_cache="$dir/cache" //examples/bazel-host:all >"$dir/said" 2>&1 ||
+  bazel build --jobs=4 --nosandbox_debug --disk_cache="$dir/cache" "$@" //examples/bazel-host:all >"$dir/said" 2>&1 ||
     fail "bazel build: $(cat "$dir/said")"
   sed -n 's/^INFO: [0-9]* process[es]*: //p' "$dir/said"
 }
@@ -41,9 +43,39 @@ cmp -s "$out/menu.c" "$dir/menu.c" || fail "the tables differ from the CMake-bui
 # The rules' own barforge, built for the machine that runs the actions.
 [ "$(bazel-out/*-exec-*/bin/barforge --version)" = "$("$barforge" --version)" ] || fail "the versions differ"
 grep -q '^struct pull tool_root_pull = ' "$out/tools.c" || fail "prefix not passed on"
+grep -q '^extern struct pull root_pull;' "$out/menutab.h" || fail "no header"
 grep -q '<svg' "$out/menu.svg" || fail "no picture"
-[ "$(grep -c '^---------\*' "$out/headers.txt")" = 2 ] || fail "collection does not hold 2 entries"
-grep -qF '************* examples/menudemo.c *****' "$out/headers.txt" || fail "banner does not name the source by its path"
+# Each banner names its source by its path in the workspace, a generated
+# one without the configuration's folder.
+[ "$(tr -d '\r' <"$out/headers.txt" | grep '^---------\*')" = "$(printf '%s\n' \
+  '---------************* examples/menudemo.c *************-------' \
+  '---------************* examples/mouse.asm *************-------' \
+  '---------************* examples/bazel-host/made/menubar.c *************-------')" ] ||
+  fail "the banners do not name the sources by their paths: $(cat "$out/headers.txt")"
+
+# Another configuration gives the same bytes.
+build -c opt >/dev/null
+for made in headers.txt menu.c menutab.h tools.c menu.svg; do
+  cmp -s "$out/$made" bazel-out/k8-opt/bin/examples/bazel-host/$made || fail "$made differs under -c opt"
+done
+
+# So does a second checkout at another path (Bazel takes none with a
+# blank in it), with an output base and a
+# cache of its own, so that its actions run.
+second="$dir/second/checkout"
+rm -rf "$dir/second" "$dir/output2" "$dir/cache2"
+mkdir -p "$second/tests"
+cp -r "$src"/{WORKSPACE,BUILD.bazel,bazel,barforge,barview,headskim,common,examples} "$second"
+cp -r "$src/tests/host" "$second/tests"
+(cd "$second" &&
+  command bazel --output_user_root="$dir/root" --output_base="$dir/output2" --max_idle_secs=60 \
+    build --jobs=4 --nosandbox_debug --disk_cache="$dir/cache2" //examples/bazel-host:all >"$dir/said" 2>&1 &&
+  command bazel --output_user_root="$dir/root" --output_base="$dir/output2" shutdown) ||
+  fail "second checkout: $(cat "$dir/said")"
+for made in headers.txt menu.c menutab.h tools.c menu.svg; do
+  cmp -s "$out/$made" "$second/$out/$made" || fail "$made differs between two checkouts"
+done
+rm -rf "$dir/second" "$dir/output2" "$dir/cache2"
 
 # Nothing but Bazel's own bookkeeping when nothing changed.
 summary=$(build)
@@ -68,5 +100,5 @@ summary=$(build)
 printf '; one more line\n' >>examples/mouse.asm
 summary=$(build --strategy=Headskim=local)
 [[ $summary =~ 1\ local ]] || fail "the collection did not run outside the sandbox: $summary"
-[ -z "$(ls "$out" | grep '\.work$')" ] || fail "the collection's work folder was left behind"
+[ -z "$(ls "$out" | grep '^headers\.txt\.')" ] || fail "the collection left $(ls "$out" | grep '^headers\.txt\.')"
 echo "Bazel example: all checks passed"

@@ -7,10 +7,12 @@ stamp() { stat -c %y "$1"; }
 # after a first build.  The tables (made in a subfolder) and the picture
 # are rebuilt when the outline changes, and only then; the second menu's
 # names carry its prefix; the collection holds one entry per source
-# however often it is rebuilt, and nothing of its making is left beside it.
+# however often it is rebuilt, and nothing of its making is left beside it;
+# the header is made beside the tables.
 check_cmake_host() {
   local tables="$1/tables/menu.c" picture="$1/preview/menu.svg" headers="$1/headers.txt" before drawn
   [ -s "$tables" ] || fail "CMake example: no tables"
+  grep -q '^extern struct pull root_pull;' "$1/tables/menutab.h" || fail "CMake example: no header"
   grep -q '^struct pull tool_root_pull = ' "$1/tables/tools.c" || fail "CMake example: PREFIX not passed on"
   grep -q '<svg' "$picture" || fail "CMake example: no picture"
   before=$(stamp "$tables") drawn=$(stamp "$picture")
@@ -24,7 +26,7 @@ check_cmake_host() {
   cmake --build "$1" >/dev/null
   [ "$(grep -c '^---------\*' "$headers")" = 2 ] ||
     fail "CMake example: collection holds $(grep -c '^---------\*' "$headers") entries, not 2"
-  [ ! -e "$headers.work" ] || fail "CMake example: the collection's work folder was left behind"
+  [ -z "$(ls "$1" | grep '^headers\.txt\.')" ] || fail "CMake example: the collection left $(ls "$1" | grep '^headers\.txt\.')"
 }
 
 # check_ignored SOURCE PATH COPY: every file that a build left in COPY, a

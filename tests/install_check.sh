@@ -37,7 +37,7 @@ rm -f headers.txt
 if make -s headers.txt HEADER_SOURCES="../menudemo.c ../absent.c" >/dev/null 2>&1; then
   fail "make example: the collection loop went on past a failed headskim run"
 fi
-[ ! -e headers.txt ] && [ ! -e headskim.out ] || fail "make example: a failed collection left a file behind"
+[ -z "$(ls | grep headers)" ] || fail "make example: a failed collection left $(ls | grep headers)"
 
 echo "CMake example"
 cd "$work/examples/cmake-host"
@@ -46,6 +46,20 @@ cmake -S . -B "$work/cmake-build" -DCMAKE_C_COMPILER="$cc" -DCMAKE_PREFIX_PATH="
 cmake --build "$work/cmake-build" >/dev/null
 "$work/cmake-build/menudemo" | grep -q '^File at x 6$' || fail "CMake example: wrong menu"
 check_cmake_host "$work/cmake-build"
+
+# A second checkout at a longer path, its build folder inside it, in
+# another configuration, gives the same bytes.
+echo "CMake example from a second checkout"
+second="$work/a second/check out"
+mkdir -p "$second"
+cp -r "$src/examples" "$second/examples"
+cmake -S "$second/examples/cmake-host" -B "$second/examples/cmake-host/build" -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_COMPILER="$cc" -DCMAKE_PREFIX_PATH="$work/stage" -DHOST_INCLUDE="$src/tests/host" >/dev/null
+cmake --build "$second/examples/cmake-host/build" >/dev/null
+for made in headers.txt tables/menu.c tables/menutab.h tables/tools.c preview/menu.svg; do
+  cmp -s "$work/cmake-build/$made" "$second/examples/cmake-host/build/$made" ||
+    fail "CMake example: $made differs between two checkouts"
+done
 
 # The functions' keywords, under each generator at hand: options reach the
 # program, outputs go into folders not yet made, a wrong call stops the
@@ -60,9 +74,24 @@ project(calls NONE)
 find_package(barforge REQUIRED)
 find_package(headskim REQUIRED)
 if(CASE STREQUAL "good")
-  barforge_generate(../menu.txt deep/er/menu.c OPTIONS --prefix opt)
-  barview_preview(OUTLINE ../menu.txt OUTPUT drawn/in/menu.svg PREFIX pic)
-  add_custom_target(all_of_it ALL DEPENDS deep/er/menu.c drawn/in/menu.svg)
+  # The project's default, which a call's own options override.
+  set(BARFORGE_OPTIONS --prefix proj)
+  add_custom_target(all_of_it ALL)
+  barforge_generate(../menu.txt deep/er/menu.c OPTIONS --prefix opt TARGET all_of_it)
+  barforge_generate(OUTLINE ../menu.txt OUTPUT kw/menu.c HEADER kw/inc/menutab.h OUTPUT_VARIABLE made)
+  if(NOT made STREQUAL "${CMAKE_CURRENT_BINARY_DIR}/kw/menu.c;${CMAKE_CURRENT_BINARY_DIR}/kw/inc/menutab.h")
+    message(FATAL_ERROR "OUTPUT_VARIABLE gave ${made}")
+  endif()
+  target_sources(all_of_it PRIVATE ${made})
+  barview_preview(OUTLINE ../menu.txt OUTPUT drawn/in/menu.svg PREFIX pic TARGET all_of_it)
+  # A source that the build makes is named from the top binary folder.
+  file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/gen/made.c" "/* made by the build */\n")
+  headskim_collect(COLLECTION headers.txt SOURCES ../menudemo.c "${CMAKE_CURRENT_BINARY_DIR}/gen/made.c"
+    OUTPUT_VARIABLE collection)
+  target_sources(all_of_it PRIVATE ${collection})
+elseif(CASE STREQUAL "sarif")
+  barforge_generate(OUTLINE ../menu.txt OUTPUT menu.c SARIF logs/menu.sarif)
+  add_custom_target(all_of_it ALL DEPENDS menu.c)
 elseif(CASE STREQUAL "werror")
   barforge_generate(blank.txt blank.c WERROR)
   add_custom_target(all_of_it ALL DEPENDS blank.c)
@@ -77,6 +106,12 @@ elseif(CASE STREQUAL "preview_unknown")
   barview_preview(OUTLINE ../menu.txt OUTPUT menu.svg SCALE 2)
 elseif(CASE STREQUAL "preview_no_output")
   barview_preview(OUTLINE ../menu.txt)
+elseif(CASE STREQUAL "preview_header")
+  barview_preview(OUTLINE ../menu.txt OUTPUT menu.svg HEADER menu.h)
+elseif(CASE STREQUAL "no_such_target")
+  barforge_generate(OUTLINE ../menu.txt OUTPUT menu.c TARGET nowhere)
+elseif(CASE STREQUAL "keyword_no_output")
+  barforge_generate(OUTLINE ../menu.txt HEADER menu.h)
 endif()
 CMAKE
 configure_calls() { # CASE GENERATOR: configure a fresh build of the case
@@ -93,8 +128,21 @@ for generator in "${generators[@]}"; do
   cmake --build "$work/calls-build" >"$work/said" 2>&1 || fail "$generator: outputs in new folders not built: $(cat "$work/said")"
   grep -q '^struct pull opt_root_pull = ' "$work/calls-build/deep/er/menu.c" || fail "$generator: OPTIONS not passed on"
   grep -q 'pic_fil_pull' "$work/calls-build/drawn/in/menu.svg" || fail "$generator: barview_preview's PREFIX not passed on"
+  grep -q '^struct pull proj_root_pull = ' "$work/calls-build/kw/menu.c" || fail "$generator: BARFORGE_OPTIONS not passed on"
+  grep -q '^extern struct pull proj_root_pull;' "$work/calls-build/kw/inc/menutab.h" || fail "$generator: no header"
+  [ "$(tr -d '\r' <"$work/calls-build/headers.txt" | grep '^---------\*')" = "$(printf '%s\n' \
+    '---------************* ../menudemo.c *************-------' \
+    '---------************* gen/made.c *************-------')" ] ||
+    fail "$generator: the banners do not name the sources from the top folders: $(cat "$work/calls-build/headers.txt")"
+  # The log's option reaches the command line (the tools' side may be
+  # missing, so the case is configured, not built).
+  configure_calls sarif "$generator" || fail "$generator: $(cat "$work/said")"
+  grep -rqF -- "--sarif-output=$work/calls-build/logs/menu.sarif" "$work/calls-build" ||
+    fail "$generator: SARIF not passed on as --sarif-output"
   configure_calls werror "$generator" || fail "$generator: $(cat "$work/said")"
-  if cmake --build "$work/calls-build" >/dev/null 2>&1; then fail "$generator: WERROR not passed on"; fi
+  if cmake --build "$work/calls-build" >"$work/said" 2>&1; then fail "$generator: WERROR not passed on"; fi
+  # The outline is named from the top source folder, as on every machine.
+  grep -q '^blank\.txt:[0-9]*: error: ' "$work/said" || fail "$generator: the outline not named from the source folder: $(cat "$work/said")"
   configure_calls collect "$generator" || fail "$generator: $(cat "$work/said")"
   if cmake --build "$work/calls-build" >/dev/null 2>&1; then fail "$generator: a failed collection passed"; fi
   [ -z "$(ls "$work/calls-build" | grep headers)" ] || fail "$generator: a failed collection left $(ls "$work/calls-build" | grep headers)"
@@ -107,6 +155,9 @@ unknown barforge_generate: unknown argument "--prefix tool"
 no_value barforge_generate: PREFIX needs a value
 preview_unknown barview_preview: unknown argument "SCALE 2"
 preview_no_output barview_preview(OUTLINE <outline> OUTPUT <preview.svg>
+preview_header barview_preview: unknown argument "HEADER menu.h"
+no_such_target barforge_generate: TARGET nowhere is no target
+keyword_no_output barforge_generate(OUTLINE <outline> OUTPUT <out.c>
 CASES
 
 # A version the packages cannot give is refused.

@@ -26,7 +26,7 @@ meson setup "$work/b" -Dtools="$build" -Dhost_include="$work/host" >"$work/said"
 ninja -C "$work/b" >"$work/said" 2>&1 || fail "first build: $(cat "$work/said")"
 "$work/b/menudemo" | grep -q '^File at x 6$' || fail "wrong menu"
 [ "$(grep -c '^---------\*' "$work/b/headers.txt")" = 2 ] || fail "collection does not hold 2 entries"
-[ ! -e "$work/b/headers.txt.work" ] || fail "the collection's work folder was left behind"
+[ -z "$(ls "$work/b" | grep 'headers\.txt\.')" ] || fail "the collection left $(ls "$work/b" | grep 'headers\.txt\.')"
 
 ninja -C "$work/b" | grep -q '^ninja: no work to do\.$' || fail "work done with nothing changed"
 before=$(stamp "$work/b/menu.c")
@@ -41,10 +41,31 @@ PATH="$build:$PATH" meson setup "$work/installed" -Dhost_include="$work/host" >"
   fail "meson setup without tools: $(cat "$work/said")"
 grep -qF "Program barforge found: YES ($build/barforge)" "$work/said" || fail "barforge not found on PATH: $(cat "$work/said")"
 
-# A failed collection leaves nothing: neither the collection nor its folder.
+grep -qF "Program headskim-collect found: YES ($build/headskim-collect)" "$work/said" ||
+  fail "the collection helper not found beside headskim: $(cat "$work/said")"
+
+# A failed collection leaves nothing: neither the collection nor its fresh
+# file.
 : >"$work/b/headers.txt"
-if python3 headskim_collect.py "$build/headskim" "$work/b/headers.txt" ../menudemo.c ../notes.txt >/dev/null; then
-  fail "the collection script went on past a failed headskim run"
+if "$build/headskim-collect" "$build/headskim" "$work/b/headers.txt" . "$work/b" ../menudemo.c ../notes.txt >/dev/null; then
+  fail "the collection helper went on past a failed headskim run"
 fi
-[ ! -e "$work/b/headers.txt" ] && [ ! -e "$work/b/headers.txt.work" ] || fail "a failed collection left a file behind"
+[ -z "$(ls "$work/b" | grep headers)" ] || fail "a failed collection left $(ls "$work/b" | grep headers)"
+
+# A second checkout at another path, its build folder inside it rather
+# than beside it, in another build type, gives the same bytes.
+second="$work/a second/check out"
+mkdir -p "$second"
+cp -r "$src/examples" "$second/examples"
+(cd "$second/examples/meson-host" &&
+  meson setup build --buildtype=release -Dtools="$build" -Dhost_include="$work/host" >"$work/said" 2>&1 &&
+  ninja -C build >>"$work/said" 2>&1) || fail "second checkout: $(cat "$work/said")"
+(cd "$work" && rm -rf b1 && cp -r "$src/examples" e1 && cd e1/meson-host &&
+  meson setup "$work/b1" -Dtools="$build" -Dhost_include="$work/host" >"$work/said" 2>&1 &&
+  ninja -C "$work/b1" >>"$work/said" 2>&1) || fail "first checkout: $(cat "$work/said")"
+for made in headers.txt menu.c menutab.h; do
+  cmp -s "$work/b1/$made" "$second/examples/meson-host/build/$made" || fail "$made differs between two checkouts"
+done
+tr -d '\r' <"$work/b1/headers.txt" | grep -qxF -- '---------************* ../menudemo.c *************-------' ||
+  fail "the banner does not name the source from the source folder: $(cat "$work/b1/headers.txt")"
 echo "Meson example: all checks passed"

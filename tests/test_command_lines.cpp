@@ -106,6 +106,21 @@ const std::string options =
     "Warnings: bar-width, drop-down-height, drop-down-width, wrap, long-text,\n"
     "   empty-item, nul-byte, no-titles.\n";
 
+// barforge's help has one option more than barview's.
+const std::string barforge_options =
+    std::string(options).insert(options.find("   -Werror "),
+                                "   --header FILE  write to FILE a C header that declares the root\n");
+// What --header writes for the prefix tool: CR LF line ends, as the tables.
+const char tool_header[] =
+    "/* generated with barforge */\r\n"
+    "#ifndef BARFORGE_tool_root_pull_H\r\n"
+    "#define BARFORGE_tool_root_pull_H\r\n"
+    "\r\n"
+    "struct pull;\r\n"
+    "extern struct pull tool_root_pull;\r\n"
+    "\r\n"
+    "#endif\r\n";
+
 const std::string menu = fixture("worked_example.txt");
 const std::string table = fixture("worked_example.c");
 const std::string picture = fixture("worked_example.svg");
@@ -195,6 +210,38 @@ INSTANTIATE_TEST_SUITE_P(Rows, CommandLines, ::testing::Values(
     command_case{"barview_full_device", BARVIEW_PATH, {"in.txt", "/dev/full"}, {{"in.txt", menu}}, "", "", 1,
                  "Couldn't write /dev/full, sorry.\n", "", {{"in.txt", menu}}},
 
+    // The header goes beside the tables, and only with them: a run that
+    // fails leaves neither.
+    command_case{"header_beside_the_tables", BARFORGE_PATH,
+                 {"--prefix", "tool", "--header", "menu.h", "in.txt", "menu.c"}, {{"in.txt", menu}}, "", "", 0, "", "",
+                 {{"in.txt", menu}, {"menu.c", prefixed(table, "tool")}, {"menu.h", tool_header}}},
+    command_case{"header_joined_form", BARFORGE_PATH, {"--prefix=tool", "--header=menu.h", "in.txt", "menu.c"},
+                 {{"in.txt", menu}, {"menu.h", "former\n"}}, "", "", 0, "", "",
+                 {{"in.txt", menu}, {"menu.c", any_bytes}, {"menu.h", tool_header}}},
+    command_case{"header_kept_by_a_failed_run", BARFORGE_PATH, {"-Werror", "--header", "menu.h", "in.txt", "menu.c"},
+                 {{"in.txt", wide}, {"menu.h", "former\n"}}, "", "", 1, "", wide_error,
+                 {{"in.txt", wide}, {"menu.h", "former\n"}}},
+    command_case{"header_cannot_be_created", BARFORGE_PATH, {"--header", "no/such/menu.h", "in.txt", "menu.c"},
+                 {{"in.txt", menu}}, "", "", 1, "Couldn't open no/such/menu.h to write, sorry.\n", "",
+                 {{"in.txt", menu}}},
+    command_case{"header_on_a_full_device", BARFORGE_PATH, {"--header", "/dev/full", "in.txt", "menu.c"},
+                 {{"in.txt", menu}, {"menu.c", "former\n"}}, "", "", 1, "Couldn't write /dev/full, sorry.\n", "",
+                 {{"in.txt", menu}, {"menu.c", "former\n"}}},
+    command_case{"header_over_the_outline", BARFORGE_PATH, {"--header", "./in.txt", "in.txt", "menu.c"},
+                 {{"in.txt", menu}}, "", "", 1, "Couldn't write ./in.txt over the outline, sorry.\n", "",
+                 {{"in.txt", menu}}},
+    command_case{"header_is_the_output", BARFORGE_PATH, {"--header", "menu.c", "in.txt", "menu.c"},
+                 {{"in.txt", menu}}, "", "", 1, barforge_usage,
+                 "barforge: --header 'menu.c' must name a file other than the output\n", {{"in.txt", menu}}},
+    command_case{"header_to_standard_output", BARFORGE_PATH, {"--header", "-", "in.txt", "menu.c"},
+                 {{"in.txt", menu}}, "", "", 1, barforge_usage,
+                 "barforge: --header '-' must name a file other than the output\n", {{"in.txt", menu}}},
+    command_case{"header_without_a_file", BARFORGE_PATH, {"--header"}, {}, "", "", 1, barforge_usage,
+                 "barforge: option '--header' needs a FILE\n", {}},
+    command_case{"barview_has_no_header", BARVIEW_PATH, {"--header", "menu.h", "in.txt", "menu.svg"},
+                 {{"in.txt", menu}}, "", "", 1, barview_usage, "barview: unknown option '--header'\n",
+                 {{"in.txt", menu}}},
+
     // Standard input and output.
     command_case{"table_to_dev_stdout", BARFORGE_PATH, {"in.txt", "/dev/stdout"}, {{"in.txt", menu}}, "", "", 0,
                  table, "", {{"in.txt", menu}}},
@@ -261,11 +308,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, CommandLines, ::testing::Values(
     command_case{"prefix_last", BARFORGE_PATH, {"--prefix"}, {}, "", "", 1, barforge_usage,
                  "barforge: option '--prefix' needs a NAME\n", {}},
     command_case{"help", BARFORGE_PATH, {"--help"}, {}, "", "", 0,
-                 barforge_usage + options + "The manual: man barforge\n", "", {}},
+                 barforge_usage + barforge_options + "The manual: man barforge\n", "", {}},
     command_case{"barview_help", BARVIEW_PATH, {"--help"}, {}, "", "", 0,
                  barview_usage + options + "The manual: man barview\n", "", {}},
     command_case{"short_help", BARFORGE_PATH, {"-h"}, {}, "", "", 0,
-                 barforge_usage + options + "The manual: man barforge\n", "", {}},
+                 barforge_usage + barforge_options + "The manual: man barforge\n", "", {}},
     command_case{"barview_short_help", BARVIEW_PATH, {"-h"}, {}, "", "", 0,
                  barview_usage + options + "The manual: man barview\n", "", {}},
     command_case{"version", BARFORGE_PATH, {"--version"}, {}, "", "", 0, "barforge " TOOLS_VERSION "\n", "", {}},

@@ -161,6 +161,66 @@ TEST(PrefixedTables, TwoMenusLinkIntoOneProgram)
               read_file(fixtures + "/worked_example.walk") + read_file(fixtures + "/ten_lines.walk"));
 }
 
+// A host that includes the header that --header writes, first and twice,
+// builds under each strict compiler and reaches the tables through it.
+const char header_host[] =
+    "#include \"tools.h\"\n"
+    "#include \"tools.h\"\n"
+    "#include <stdio.h>\n"
+    "#include \"wexlo.h\"\n"
+    "#include \"vandrel.h\"\n"
+    "int pull_text() { return 1; }\n"
+    "int pull_oblock() { return 2; }\n"
+    "int main(void)\n"
+    "{\n"
+    "    printf(\"%s\\n\", tool_root_pull.children->data);\n"
+    "    return 0;\n"
+    "}\n";
+
+// tools.c and tools.h, from --prefix tool, and host.c beside them.
+void make_header_host(const scratch_dir& dir)
+{
+    run_result made = run_tool({BARFORGE_PATH, "--prefix", "tool", "--header", "tools.h",
+                                fixtures + "/worked_example.txt", "tools.c"},
+                               dir.path());
+    ASSERT_EQ(made.status, 0) << made.output << made.errors;
+    write_file(dir.file("host.c"), header_host);
+}
+
+class HeaderHosts : public ::testing::TestWithParam<host_compiler> {};
+
+TEST_P(HeaderHosts, CompileAgainstTheHeader)
+{
+    const host_compiler& compiler = GetParam();
+    SKIP_ON_WINDOWS();
+    SKIP_WITHOUT(compiler.program, compiler.name);
+    scratch_dir dir;
+    ASSERT_NO_FATAL_FAILURE(make_header_host(dir));
+    std::vector<std::string> command{compiler.program};
+    command.insert(command.end(), compiler.flags.begin(), compiler.flags.end());
+    command.insert(command.end(), {"-I", host, "-o", "host", "host.c", "tools.c"});
+    run_result compiled = run_tool(command, dir.path());
+    ASSERT_EQ(compiled.status, 0) << compiled.output << compiled.errors;
+    run_result ran = run_tool({dir.file("host")}, dir.path());
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.output, "File\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Compilers, HeaderHosts, ::testing::ValuesIn(host_compilers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The DOS compiler builds the same host.
+TEST(DosBuild, CompilesAHostThatIncludesTheHeader)
+{
+    SKIP_ON_WINDOWS();
+    SKIP_WITHOUT(BCC_PROGRAM, "bcc (with bin86 and elks-libc)");
+    scratch_dir dir;
+    ASSERT_NO_FATAL_FAILURE(make_header_host(dir));
+    run_result built = run_tool({BCC_PROGRAM, "-ansi", "-Md", "-I" + host, "-o", "host.com", "host.c", "tools.c"},
+                                dir.path());
+    EXPECT_EQ(built.status, 0) << built.output << built.errors;
+}
+
 // The full-pool fixture stays full: one byte more in its last text, and
 // that text's name no longer fits.
 TEST(FullPoolFixture, HasNoByteToSpare)

@@ -283,6 +283,30 @@ TEST(Interrupted, ASignalThatComesTwiceStillRemovesTheTemporaryFile)
 #endif
 }
 
+// The header's temporary file goes too, and a former header stays.
+TEST(Interrupted, AHeaderBesideTheTablesLeavesNoTemporaryFile)
+{
+    rlimit no_core = {0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    scratch_dir dir;
+    write_file(dir.file("menu.h"), "former\n");
+    ASSERT_EQ(mkfifo(dir.file("in.txt").c_str(), 0600), 0);
+    int pid = start_tool({BARFORGE_PATH, "--header", "menu.h", "in.txt", "menu.c"}, dir.path());
+    int fifo = open(dir.file("in.txt").c_str(), O_WRONLY);
+    ASSERT_GE(fifo, 0);
+    // The header is opened after the tables, before the outline is read.
+    for (int wait = 0; wait < 1000 && !temporary_beside(dir, "menu.h"); ++wait)
+        usleep(10000);
+    EXPECT_TRUE(temporary_beside(dir, "menu.h")) << "the header was never begun";
+    kill(pid, SIGTERM);
+    close(fifo);
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == SIGTERM) << "wait status " << raw;
+    std::filesystem::remove(dir.file("in.txt"));
+    EXPECT_EQ(folder(dir), (files{{"menu.h", "former\n"}}));
+}
+
 // make runs commands in the background with SIGINT ignored, nohup with
 // SIGHUP ignored: the tool then runs on and finishes.
 TEST(Interrupted, SignalsIgnoredAtTheStartStayIgnored)
