@@ -165,6 +165,13 @@ command_line parse_command_line(int argc, char** argv)
             line.hint = "options come before the file names, and '" + option_after_names + "' stands after them";
         return line;
     }
+    // The log replaces its file: never the outline or the output.
+    if (!line.sarif_output.empty() && (line.sarif_output == names[0] || line.sarif_output == names[1])) {
+        line.asked = command_line::refused;
+        line.complaint = "--sarif-output '" + line.sarif_output + "' names the outline or the output";
+        line.sarif_output.clear();  // nor is the complaint's log written there
+        return line;
+    }
     line.outline = names[0];
     line.output = names[1];
     return line;

@@ -72,23 +72,34 @@ std::string working_folder()
     return failed ? std::string() : folder;
 }
 
-// Adds the run's SARIF log to report, on standard error or in the file the
-// command line names, which is written whole or not at all.  watch, when
-// given, holds the name of that file's temporary while it is written.
+// Opens the file the command line names for the SARIF log, if any, before
+// anything else is touched; false after the message when it cannot be
+// written.  watch, when given, holds the name of its temporary.
+bool open_log(const command_line& line, output_file& log, diagnostics& found, run_watch* watch)
+{
+    if (line.sarif_output.empty() || log.open(line.sarif_output, watch ? &watch->log_temporary : nullptr))
+        return true;
+    found.add(diagnostic::failure, "Couldn't open " + terminal_safe(line.sarif_output) + " to write, sorry.\n",
+              line.sarif_output);
+    return false;
+}
+
+// Adds the run's SARIF log to report, on standard error, or into the log
+// file opened before the run, which is put in place whole.  Its own
+// failure is said where the tool's messages go.
 void add_log(tool_report& report, const diagnostics& found, const command_line& line, const tool_usage& usage,
-             std::FILE* console, run_watch* watch)
+             output_file& log, std::FILE* console)
 {
     if (!line.sarif && line.sarif_output.empty())
         return;
-    std::string log = sarif_log(found, usage.name, working_folder());
+    std::string text = sarif_log(found, usage.name, working_folder());
     if (line.sarif_output.empty()) {
-        report.pieces.push_back({true, log});
+        report.pieces.push_back({true, text});
         return;
     }
-    output_file file;
-    bool written = file.open(line.sarif_output, watch ? &watch->temporary : nullptr) &&
-                   std::fputs(log.c_str(), file.stream()) >= 0 && file.commit();
-    if (written)
+    if (!log.stream())
+        return;  // said already: it could not be opened
+    if (std::fputs(text.c_str(), log.stream()) >= 0 && log.commit())
         return;
     report.pieces.push_back({console == stderr, "Couldn't write " + terminal_safe(line.sarif_output) + ", sorry.\n"});
     report.status = EXIT_FAILURE;
@@ -103,7 +114,10 @@ tool_report refused(const command_line& args, const tool_usage& usage, run_watch
     found.add(diagnostic::failure, args.complaint);
     if (!args.hint.empty())
         found.add(diagnostic::message, args.hint);
-    add_log(report, found, args, usage, stderr, watch);
+    output_file log;
+    if (!open_log(args, log, found, watch))
+        report.pieces.push_back({true, found.all().back().text});
+    add_log(report, found, args, usage, log, stderr);
     return report;
 }
 
@@ -117,11 +131,13 @@ tool_report run_menu_tool(const command_line& args, const tool_usage& usage, men
         return answered(answer_without_run(args, usage), true);
     menu_run run(args.outline, args.prefix, args.warnings);
 
-    // Open, build the menu, write, close: each step only when all before it
-    // went well.  The output is put in place only by a clean run, and is
-    // settled before the log is written.
-    std::FILE* console;
-    {
+    // Open the log, the outline and the output, build the menu, write,
+    // close: each step only when all before it went well.  The output is
+    // put in place only by a clean run, and is settled before the log is
+    // written.
+    output_file log;
+    std::FILE* console = console_for(args.output);
+    if (open_log(args, log, run.found(), watch)) {
         run_files files;
         if (files.open(args.outline, args.output, run.found(), watch)) {
             std::optional<built_menu> menu = build_menu(run, files.outline());
@@ -131,6 +147,6 @@ tool_report run_menu_tool(const command_line& args, const tool_usage& usage, men
         console = files.console();
     }
     tool_report report = reported(run.found(), console == stderr, args);
-    add_log(report, run.found(), args, usage, console, watch);
+    add_log(report, run.found(), args, usage, log, console);
     return report;
 }

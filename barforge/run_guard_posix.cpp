@@ -3,6 +3,7 @@
 #include "run_files.h"
 
 #include <csignal>
+#include <initializer_list>
 #include <unistd.h>
 
 namespace {
@@ -19,8 +20,9 @@ run_watch watch;
 // there.
 extern "C" void remove_and_end(int signal_number)
 {
-    if (const char* name = watch.temporary.load())
-        unlink(name);
+    for (const file_system::temporary_watch* temporary : {&watch.temporary, &watch.log_temporary})
+        if (const char* name = temporary->load())
+            unlink(name);
     // Raised again under the default action and unblocked, the signal
     // ends the process as it would have.
     struct sigaction by_default = {};

@@ -2,6 +2,8 @@
 
 #include "run_files.h"
 
+#include <initializer_list>
+
 #include <windows.h>
 
 namespace {
@@ -24,8 +26,9 @@ BOOL WINAPI remove_and_end(DWORD)
     }
     // The file was opened to be deleted while open; it goes at the last
     // close, which ending the process makes.
-    if (const char* name = watch.temporary.load())
-        DeleteFileA(name);
+    for (const file_system::temporary_watch* temporary : {&watch.temporary, &watch.log_temporary})
+        if (const char* name = temporary->load())
+            DeleteFileA(name);
     TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
     return TRUE;
 }
