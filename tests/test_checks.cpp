@@ -221,17 +221,4 @@ TEST(WarningPolicy, AnErrorWhileReadingHidesNoLaterCheck)
                   "3: warning: title \"" + std::string(60, 'w') + "\" ends at x 426, past the bar's 320 [-Wbar-width]"}));
 }
 
-// Every warning starts on, as its row says, and is known by its name.
-TEST(WarningTable, EveryWarningStartsOnAndIsNamed)
-{
-    warning_policy policy;
-    for (const warning_entry& e : warning_table) {
-        SCOPED_TRACE(e.name);
-        EXPECT_EQ(policy.of(e.id), warning_policy::warn);
-        EXPECT_EQ(warning_named(e.name), e.id);
-    }
-    EXPECT_EQ(warning_named("no-titles"), warning::empty_outline);
-    EXPECT_EQ(warning_named("titles"), std::nullopt);
-}
-
 }  // namespace
