@@ -74,13 +74,9 @@ bool take_value(int argc, char** argv, int& i, const char* option, std::string& 
     return false;
 }
 
-bool is_option(const std::string& word, const char* option)
-{
-    return word == option || (starts_with(word, option) && word[std::char_traits<char>::length(option)] == '=');
-}
-
-// Takes one option word (and the word after it for "--prefix NAME");
-// returns the complaint, or "" when the option was taken.
+// Takes one option word (and the word after it for "--prefix NAME" and
+// "--sarif-output FILE"); returns the complaint, or "" when the option was
+// taken.
 std::string take_option(int argc, char** argv, int& i, command_line& line)
 {
     const std::string word = argv[i];
@@ -94,11 +90,11 @@ std::string take_option(int argc, char** argv, int& i, command_line& line)
         line.sarif = word == "--diagnostics-format=sarif";
     else if (take_value(argc, argv, i, "--sarif-output", line.sarif_output))
         return line.sarif_output.empty() ? "option '--sarif-output' needs a FILE" : "";
-    else if (is_option(word, "--sarif-output"))
+    else if (word == "--sarif-output")
         return "option '--sarif-output' needs a FILE";
     else if (take_value(argc, argv, i, "--prefix", line.prefix))
         return prefix_complaint(line.prefix);
-    else if (is_option(word, "--prefix"))
+    else if (word == "--prefix")
         return "option '--prefix' needs a NAME";
     else
         return "unknown option '" + word + "'";
