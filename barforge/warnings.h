@@ -67,8 +67,9 @@ constexpr bool warning_table_is_whole()
 }
 static_assert(warning_table_is_whole(), "each warning needs one row of warning_table, in order");
 
-// Every warning is on until an option turns it off.  One that should
-// start off is listed here, so that none does by accident.
+// Every warning is on until an option turns it off.  A row that says off
+// fails this check, so that a warning starts off only where this check is
+// changed with it, never by accident.
 constexpr bool warnings_start_as_listed()
 {
     for (const warning_entry& e : warning_table)
@@ -76,7 +77,7 @@ constexpr bool warnings_start_as_listed()
             return false;
     return true;
 }
-static_assert(warnings_start_as_listed(), "a warning that starts off must be listed as such");
+static_assert(warnings_start_as_listed(), "a warning that starts off needs this check changed with it");
 
 inline const warning_entry& entry_of(warning w)
 {
