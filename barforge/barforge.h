@@ -96,15 +96,20 @@ public:
     // Put before every generated identifier, with "_"; empty for none.
     const std::string& prefix() const { return prefix_; }
 
-    // A phase gave up: the tool's own console line.
-    void fail(const char* message);
+    // A phase gave up: the tool's own console line, about the outline (at
+    // line, when not 0).
+    void fail(const char* message, long line = 0);
     // A phase gave up because the pool is full: its console line, and, the
     // first time, where in the outline the pool filled.
     void fail_pool_full(const char* message, long line);
-    // A warning at an outline line (0: the whole outline), as the command
+    // A warning at an outline line, as the command
     // line asked it to be treated.
     void warn(warning w, std::string text, long line);
+    // Whether the run fails: a phase gave up, or a warning was made an
+    // error.
     bool failed() const { return found_.error_count() > 0; }
+    // Whether a phase gave up, which leaves the tree unfinished.
+    bool gave_up() const;
 
 private:
     std::string outline_name_;  // as typed, for diagnostics

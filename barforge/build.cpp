@@ -10,8 +10,10 @@ std::optional<built_menu> build_menu(menu_run& run, std::FILE* outline_file)
     read_outline(run, outline_file);
     add_frames(run);
     lay_out_bar(run);
-    // A failed run writes nothing, so what it built is not worth a warning.
-    if (run.failed())
+    // A tree left unfinished is not worth a warning.  A warning made an
+    // error leaves it whole: every check still runs, so that the author
+    // meets every finding in one run.
+    if (run.gave_up())
         return std::nullopt;
     settle_names(run);
     built_menu menu(*run.tree().head(), run.found());

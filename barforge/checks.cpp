@@ -62,7 +62,9 @@ public:
     {
         std::vector<const pull_node*> titles = titles_of(menu_.root());
         if (titles.empty())
-            add(0, warning::no_titles, "the outline has no titles, so the bar is empty");
+            // Said of the whole outline, at its first line, where editors
+            // look for a place.
+            add(1, warning::empty_outline, "the outline has no titles, so the bar is empty");
         for (const pull_node* title : titles)
             check_title(title_place(menu_.root(), title), title == titles.front());
     }

@@ -16,26 +16,68 @@ bool starts_with(const std::string& word, const char* lead)
     return word.compare(0, std::char_traits<char>::length(lead), lead) == 0;
 }
 
-// -Wno-NAME and -Werror=NAME; false for a word of that form whose NAME is
-// no warning, and for any other word.
+// The warning switches, as gcc takes them: -Werror, -Wno-error,
+// -Werror=NAME, -Wno-error=NAME, -Wno-NAME, -WNAME.  false for a word of
+// none of these forms, or whose NAME is no warning.
 bool take_warning_option(const std::string& word, warning_policy& policy)
 {
-    const char no[] = "-Wno-", as_error[] = "-Werror=";
-    bool off = starts_with(word, no);
-    if (!off && !starts_with(word, as_error))
-        return false;
-    std::optional<warning> w = warning_named(word.substr(off ? sizeof no - 1 : sizeof as_error - 1));
-    if (!w)
-        return false;
-    if (off)
-        policy.turn_off(*w);
-    else
-        policy.make_error(*w);
-    return true;
+    if (word == "-Werror" || word == "-Wno-error") {
+        policy.make_all_errors(word == "-Werror");
+        return true;
+    }
+    struct form {
+        const char* lead;
+        void (warning_policy::*apply)(warning);
+    };
+    // The longer leads first: -Wno-error=NAME is no -Wno-NAME.
+    static const form forms[] = {
+        {"-Werror=", &warning_policy::make_error},
+        {"-Wno-error=", &warning_policy::make_no_error},
+        {"-Wno-", &warning_policy::turn_off},
+        {"-W", &warning_policy::turn_on},
+    };
+    for (const form& f : forms) {
+        if (!starts_with(word, f.lead))
+            continue;
+        std::optional<warning> w = warning_named(word.substr(std::char_traits<char>::length(f.lead)));
+        if (w)
+            (policy.*f.apply)(*w);
+        return w.has_value();
+    }
+    return false;
 }
 
-// Takes one option word (and the word after it for "--prefix NAME");
-// returns the complaint, or "" when the option was taken.
+// The complaint about a --prefix NAME, or "" for a good one.  C keeps the
+// names that begin with "_" for itself.
+std::string prefix_complaint(const std::string& prefix)
+{
+    if (!is_c_identifier(prefix))
+        return "--prefix '" + prefix + "' is not a C identifier";
+    if (prefix[0] == '_')
+        return "--prefix '" + prefix + "' would begin every identifier with '_', which C reserves";
+    return "";
+}
+
+// Takes the word after an option that needs one, as in "--prefix NAME",
+// or the rest of "--prefix=NAME"; false when the option has no value.
+bool take_value(int argc, char** argv, int& i, const char* option, std::string& value)
+{
+    const std::string word = argv[i];
+    const std::size_t length = std::char_traits<char>::length(option);
+    if (word == option && i + 1 < argc) {
+        value = argv[++i];
+        return true;
+    }
+    if (word.size() > length && starts_with(word, option) && word[length] == '=') {
+        value = word.substr(length + 1);
+        return true;
+    }
+    return false;
+}
+
+// Takes one option word (and the word after it for "--prefix NAME" and
+// "--sarif-output FILE"); returns the complaint, or "" when the option was
+// taken.
 std::string take_option(int argc, char** argv, int& i, command_line& line)
 {
     const std::string word = argv[i];
@@ -43,28 +85,24 @@ std::string take_option(int argc, char** argv, int& i, command_line& line)
         line.asked = command_line::help;
     else if (word == "--version")
         line.asked = command_line::version;
-    else if (word == "-Werror")
-        line.warnings.make_all_errors();
     else if (take_warning_option(word, line.warnings))
         ;
     else if (word == "--diagnostics-format=sarif" || word == "--diagnostics-format=text")
         line.sarif = word == "--diagnostics-format=sarif";
-    else if (word == "--prefix" && i + 1 < argc)
-        line.prefix = argv[++i];
-    else if (starts_with(word, "--prefix="))
-        line.prefix = word.substr(9);
+    else if (take_value(argc, argv, i, "--sarif-output", line.sarif_output))
+        return line.sarif_output.empty() ? "option '--sarif-output' needs a FILE" : "";
+    else if (word == "--sarif-output")
+        return "option '--sarif-output' needs a FILE";
+    else if (take_value(argc, argv, i, "--prefix", line.prefix))
+        return prefix_complaint(line.prefix);
     else if (word == "--prefix")
         return "option '--prefix' needs a NAME";
-    else if (word == "--header" && i + 1 < argc)
-        line.header = argv[++i];
-    else if (starts_with(word, "--header="))
-        line.header = word.substr(9);
+    else if (take_value(argc, argv, i, "--header", line.header))
+        return line.header.empty() ? "option '--header' needs a FILE" : "";
     else if (word == "--header")
         return "option '--header' needs a FILE";
     else
         return "unknown option '" + word + "'";
-    if (starts_with(word, "--prefix") && !is_c_identifier(line.prefix))
-        return "--prefix '" + line.prefix + "' is not a C identifier";
     return "";
 }
 
@@ -96,24 +134,43 @@ command_line parse_command_line(int argc, char** argv)
 {
     command_line line;
     std::vector<std::string> names;
+    std::string option_after_names;  // the first word after a name that reads as an option
     bool options_end = false;
     for (int i = 1; i < argc; ++i) {
         std::string word = argv[i];
-        if (options_end || !names.empty() || word == "-" || word.empty() || word[0] != '-') {
-            names.push_back(word);
-        } else if (word == "--") {
+        bool option = !options_end && word != "-" && !word.empty() && word[0] == '-';
+        if (option && names.empty() && word == "--") {
             options_end = true;
-        } else if (std::string complaint = take_option(argc, argv, i, line); !complaint.empty()) {
-            line.asked = command_line::refused;
-            line.complaint = complaint;
-            return line;
+            continue;
         }
+        if (!option || !names.empty()) {
+            if (option && option_after_names.empty())
+                option_after_names = word;
+            names.push_back(word);
+            continue;
+        }
+        // Only the first complaint is said, but the rest of the line is
+        // read still.
+        std::string complaint = take_option(argc, argv, i, line);
+        if (!complaint.empty() && line.complaint.empty())
+            line.complaint = complaint;
     }
+    if (!line.complaint.empty())
+        line.asked = command_line::refused;
     if (line.asked != command_line::run)
         return line;
     if (names.size() != 2) {
         line.asked = command_line::refused;
         line.complaint = names_complaint(names.size());
+        if (!option_after_names.empty())
+            line.hint = "options come before the file names, and '" + option_after_names + "' stands after them";
+        return line;
+    }
+    // The log replaces its file: never the outline or the output.
+    if (!line.sarif_output.empty() && (line.sarif_output == names[0] || line.sarif_output == names[1])) {
+        line.asked = command_line::refused;
+        line.complaint = "--sarif-output '" + line.sarif_output + "' names the outline or the output";
+        line.sarif_output.clear();  // nor is the complaint's log written there
         return line;
     }
     line.outline = names[0];
@@ -130,18 +187,27 @@ answer answer_without_run(const command_line& line, const tool_usage& tool)
 {
     if (line.asked == command_line::version)
         return {"", std::string(tool.name) + " " + TOOLS_VERSION + "\n", EXIT_SUCCESS};
-    if (line.asked == command_line::refused)
-        return {std::string(tool.name) + ": " + terminal_safe(line.complaint) + "\n", tool.text, EXIT_FAILURE};
+    if (line.asked == command_line::refused) {
+        std::string said = std::string(tool.name) + ": " + terminal_safe(line.complaint) + "\n";
+        if (!line.hint.empty())
+            said += std::string(tool.name) + ": " + terminal_safe(line.hint) + "\n";
+        return {said, tool.text, EXIT_FAILURE};
+    }
     return {"",
             std::string(tool.text) +
                 "Options, before the file names:\n"
                 "   --prefix NAME  start every generated identifier with NAME_\n" +
                 (tool.writes_header ? "   --header FILE  write to FILE a C header that declares the root\n" : "") +
-                "   -Werror        fail, writing nothing, when there is a warning\n"
-                "   -Werror=NAME   fail, writing nothing, when there is a warning NAME\n"
+                "   -WNAME         give the warning NAME, as every warning is unless turned off\n"
                 "   -Wno-NAME      leave out the warning NAME\n"
+                "   -Werror        make every warning an error: the run fails and writes nothing\n"
+                "   -Werror=NAME   make the warning NAME an error\n"
+                "   -Wno-error, -Wno-error=NAME\n"
+                "                  take that back, for every warning or for NAME; the later wins\n"
                 "   --diagnostics-format=sarif\n"
                 "                  write warnings and errors to standard error as one SARIF log\n"
+                "   --sarif-output=FILE\n"
+                "                  write that log to FILE, and the lines to standard error still\n"
                 "   -h, --help     print this text\n"
                 "   --version      print the version\n"
                 "A name of - means standard input or standard output.\n"

@@ -23,14 +23,18 @@ struct command_line {
     };
     request asked = run;
     std::string complaint;  // "unknown option '-x'", for a refused line
+    std::string hint;       // what may help with the complaint; may be empty
     warning_policy warnings;
-    bool sarif = false;  // --diagnostics-format=sarif
+    bool sarif = false;        // --diagnostics-format=sarif
+    std::string sarif_output;  // --sarif-output FILE; empty for none
     std::string prefix;  // --prefix NAME
     std::string header;  // --header FILE, barforge's alone; empty: none
     std::string outline;
     std::string output;
 };
 
+// Reads every word, so that the options that say where the diagnostics
+// go count even on a line that is refused.
 command_line parse_command_line(int argc, char** argv);
 
 // What the tool answers a command line that asks for no run: for a refused

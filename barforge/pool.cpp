@@ -35,14 +35,14 @@ const char* menu_tree::keep_outside_pool(std::string s)
     return names_outside_pool_.emplace_back(std::move(s)).c_str();
 }
 
-void menu_run::fail(const char* message)
+void menu_run::fail(const char* message, long line)
 {
-    found_.add(diagnostic::failure, std::string(message) + "\n");
+    found_.add(diagnostic::failure, std::string(message) + "\n", outline_name_, line);
 }
 
 void menu_run::fail_pool_full(const char* message, long line)
 {
-    fail(message);
+    fail(message, line);
     // The first refusal is where the outline outgrew the pool; the phases
     // after it only meet the same full pool again.
     if (pool_full_said_)
@@ -59,4 +59,12 @@ void menu_run::warn(warning w, std::string text, long line)
         return;
     found_.add(t == warning_policy::fail ? diagnostic::error : diagnostic::warning, std::move(text), outline_name_,
                line, warning_name(w));
+}
+
+bool menu_run::gave_up() const
+{
+    for (const diagnostic& d : found_.all())
+        if (d.level == diagnostic::failure)
+            return true;
+    return false;
 }

@@ -137,7 +137,8 @@ void outline_reader::take_line()
             in_.consume(1);
             std::size_t dropped = skip_line();
             run_.warn(warning::nul_byte,
-                      "a NUL byte ends the text; " + std::to_string(dropped) + " bytes after it are dropped",
+                      "a NUL byte ends the text; " + std::to_string(dropped) +
+                          (dropped == 1 ? " byte after it is dropped" : " bytes after it are dropped"),
                       line_number_);
             break;
         }
@@ -173,7 +174,7 @@ pull_node* outline_reader::read_item()
         return nullptr;
     pull_node* item = run_.tree().new_entry();
     if (!item) {
-        run_.fail("Out of memory");
+        run_.fail("Out of memory", line_number_);
         return nullptr;
     }
     item->indented = line_indented_ ? 1 : 0;

@@ -11,7 +11,8 @@ bool run_files::open(const std::string& outline_name, const std::string& output_
     outline_ = open_input(outline_name);
     bool opened = outline_ != nullptr;
     if (!opened)
-        found.add(diagnostic::failure, "Couldn't open " + terminal_safe(outline_name) + " to read, sorry.\n");
+        found.add(diagnostic::failure, "Couldn't open " + terminal_safe(outline_name) + " to read, sorry.\n",
+                  outline_name);
     return opened && open_output(outline_name, output_name, found, watch);
 }
 
@@ -20,13 +21,14 @@ bool run_files::open_output(const std::string& outline_name, const std::string& 
 {
     file_system::sameness over = overlap(outline_name, output_name);
     if (over == file_system::sameness::same) {
-        found.add(diagnostic::failure, "Couldn't write " + terminal_safe(output_name) + " over the outline, sorry.\n");
+        found.add(diagnostic::failure, "Couldn't write " + terminal_safe(output_name) + " over the outline, sorry.\n",
+                  output_name);
         return false;
     }
     // An output the system would not describe may be the outline: it is
     // not opened.
     if (over == file_system::sameness::unknown || !output_.open(output_name, watch ? &watch->temporary : nullptr)) {
-        found.add(diagnostic::failure, "Couldn't open " + terminal_safe(output_name) + " to write, sorry.\n");
+        found.add(diagnostic::failure, "Couldn't open " + terminal_safe(output_name) + " to write, sorry.\n", output_name);
         return false;
     }
     return true;
@@ -47,11 +49,11 @@ bool run_files::open_header(const std::string& header_name, diagnostics& found, 
 {
     header_name_ = header_name;
     if (file_system::same_file(outline_, header_name.c_str()) == file_system::sameness::same) {
-        found.add(diagnostic::failure, "Couldn't write " + terminal_safe(header_name) + " over the outline, sorry.\n");
+        found.add(diagnostic::failure, "Couldn't write " + terminal_safe(header_name) + " over the outline, sorry.\n", header_name);
         return false;
     }
     if (!header_.open(header_name, watch ? &watch->header_temporary : nullptr)) {
-        found.add(diagnostic::failure, "Couldn't open " + terminal_safe(header_name) + " to write, sorry.\n");
+        found.add(diagnostic::failure, "Couldn't open " + terminal_safe(header_name) + " to write, sorry.\n", header_name);
         return false;
     }
     return true;
@@ -67,7 +69,7 @@ bool run_files::commit(bool written, bool header_written, diagnostics& found)
     header_.discard();
     output_.discard();
     const std::string& failed = header_done ? output_name_ : header_name_;
-    found.add(diagnostic::failure, "Couldn't write " + terminal_safe(failed) + ", sorry.\n");
+    found.add(diagnostic::failure, "Couldn't write " + terminal_safe(failed) + ", sorry.\n", failed);
     return false;
 }
 

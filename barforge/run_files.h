@@ -15,11 +15,12 @@ class diagnostics;
 std::FILE* console_for(const std::string& output_name);
 
 // What the driver's last resorts need while a run's files are open: the
-// temporary output that a signal handler removes, and where the tool's
-// own messages go.
+// temporary output, header and SARIF log that a signal handler
+// removes, and where the tool's own messages go.
 struct run_watch {
     file_system::temporary_watch temporary{nullptr};
     file_system::temporary_watch header_temporary{nullptr};  // --header's
+    file_system::temporary_watch log_temporary{nullptr};
     std::FILE* console = stdout;
 };
 

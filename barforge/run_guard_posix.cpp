@@ -12,14 +12,23 @@ namespace {
 run_watch watch;
 
 // Every signal is blocked while it runs, so that a second one, even the
-// same signal again, cannot end the process before the file is gone.
+// same signal again, cannot end the process before the file is gone.  The
+// handler stays in place until then: one reset on entry (SA_RESETHAND)
+// would leave a moment before the mask takes hold in which a second
+// signal, such as the one timeout sends to the whole group just after the
+// first, finds the default action and ends the run with the file still
+// there.
 extern "C" void remove_and_end(int signal_number)
 {
-    for (const file_system::temporary_watch* file : {&watch.temporary, &watch.header_temporary})
-        if (const char* name = file->load())
+    for (const file_system::temporary_watch* temporary : {&watch.temporary, &watch.header_temporary, &watch.log_temporary})
+        if (const char* name = temporary->load())
             unlink(name);
-    // The handler was reset to the default on entry: raised again and
-    // unblocked, the signal ends the process as it would have.
+    // Raised again under the default action and unblocked, the signal
+    // ends the process as it would have.
+    struct sigaction by_default = {};
+    by_default.sa_handler = SIG_DFL;
+    sigemptyset(&by_default.sa_mask);
+    sigaction(signal_number, &by_default, nullptr);
     raise(signal_number);
     sigset_t just_this;
     sigemptyset(&just_this);
@@ -65,7 +74,7 @@ run_watch& arm_run_guard()
 {
     struct sigaction action = {};
     action.sa_handler = remove_and_end;
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = 0;
     sigfillset(&action.sa_mask);
     for (int signal_number : terminating)
         catch_if_default(signal_number, action);

@@ -2,9 +2,9 @@
 
 #include "run_files.h"
 
-#include <windows.h>
-
 #include <initializer_list>
+
+#include <windows.h>
 
 namespace {
 
@@ -26,8 +26,8 @@ BOOL WINAPI remove_and_end(DWORD)
     }
     // The file was opened to be deleted while open; it goes at the last
     // close, which ending the process makes.
-    for (const file_system::temporary_watch* file : {&watch.temporary, &watch.header_temporary})
-        if (const char* name = file->load())
+    for (const file_system::temporary_watch* temporary : {&watch.temporary, &watch.header_temporary, &watch.log_temporary})
+        if (const char* name = temporary->load())
             DeleteFileA(name);
     TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
     return TRUE;

@@ -29,19 +29,34 @@ std::string json_string(const std::string& s)
     return out + "\"";
 }
 
+bool is_drive_path(const std::string& name)
+{
+    return name.size() > 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':' &&
+           (name[2] == '\\' || name[2] == '/');
+}
+
+bool is_absolute(const std::string& name)
+{
+    return is_drive_path(name) || (!name.empty() && name[0] == '/');
+}
+
 // A file name as a URI reference: every byte but the unreserved ones and
-// "/" percent-encoded; an absolute name (/dir/x, C:\dir\x) as a file URI,
-// the separators of the second written "/".
+// "/" percent-encoded; an absolute name (/dir/x, C:\dir\x) as a file URI.
+// Where "\\" separates folders, it is written "/".
 std::string uri_of(const std::string& name)
 {
     static const char hex[] = "0123456789ABCDEF";
-    bool drive = name.size() > 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':' &&
-                 (name[2] == '\\' || name[2] == '/');
-    std::string out = drive ? "file:///" : name[0] == '/' ? "file://" : "";
+#ifdef _WIN32
+    const bool backslash_separates = true;
+#else
+    const bool backslash_separates = is_drive_path(name);
+#endif
+    bool drive = is_drive_path(name);
+    std::string out = drive ? "file:///" : is_absolute(name) ? "file://" : "";
     for (unsigned char c : name) {
         bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                      c == '-' || c == '.' || c == '_' || c == '~' || c == '/' || (drive && c == ':');
-        if (drive && c == '\\')
+        if (backslash_separates && c == '\\')
             out += '/';
         else if (plain)
             out += static_cast<char>(c);
@@ -78,34 +93,70 @@ const char* rule_of(const diagnostic& d)
     return d.level == diagnostic::error ? error_rule : d.level == diagnostic::failure ? failure_rule : message_rule;
 }
 
+// Where d was found.  "-", standard input or output, has no URI, and is
+// described instead.
 std::string location(const diagnostic& d)
 {
-    if (d.file.empty())
-        return "";
+    std::string artifact;
+    if (d.file == "-")
+        artifact = "{\"description\":{\"text\":\"standard input or standard output (-)\"}}";
+    else if (is_absolute(d.file))
+        artifact = "{\"uri\":" + json_string(uri_of(d.file)) + "}";
+    else
+        artifact = "{\"uri\":" + json_string(uri_of(d.file)) + ",\"uriBaseId\":\"" + sarif_base_id + "\"}";
     std::string region = d.line > 0 ? ",\"region\":{\"startLine\":" + std::to_string(d.line) + "}" : "";
-    return ",\"locations\":[{\"physicalLocation\":{\"artifactLocation\":{\"uri\":" + json_string(uri_of(d.file)) +
-           "}" + region + "}}]";
+    return "[{\"physicalLocation\":{\"artifactLocation\":" + artifact + region + "}}]";
 }
 
-std::string result(const diagnostic& d)
+const char* level_of(const diagnostic& d)
+{
+    return d.level == diagnostic::warning ? "warning" : d.level == diagnostic::message ? "note" : "error";
+}
+
+std::string message_of(const diagnostic& d)
 {
     std::string text = d.text;
     if (!text.empty() && text.back() == '\n')
         text.pop_back();
-    const char* level = d.level == diagnostic::warning ? "warning" : d.level == diagnostic::message ? "note" : "error";
-    return "{\"ruleId\":" + json_string(rule_of(d)) + ",\"level\":\"" + level + "\",\"message\":{\"text\":" + json_string(text) + "}" + location(d) +
-           "}";
+    return "{\"text\":" + json_string(text) + "}";
+}
+
+std::string result(const diagnostic& d)
+{
+    return "{\"ruleId\":" + json_string(rule_of(d)) + ",\"level\":\"" + level_of(d) + "\",\"message\":" +
+           message_of(d) + ",\"locations\":" + location(d) + "}";
+}
+
+std::string notification(const diagnostic& d)
+{
+    return std::string("{\"level\":\"") + level_of(d) + "\",\"message\":" + message_of(d) + "}";
+}
+
+// The working folder as the file URI of a folder, ending in "/".
+std::string base_uris(const std::string& working_folder)
+{
+    if (working_folder.empty())
+        return "";
+    std::string uri = uri_of(working_folder);
+    if (uri.back() != '/')
+        uri += '/';
+    return ",\n\"originalUriBaseIds\":{\"" + std::string(sarif_base_id) + "\":{\"uri\":" + json_string(uri) + "}}";
 }
 
 }  // namespace
 
-std::string sarif_log(const diagnostics& found, const char* tool_name)
+std::string sarif_log(const diagnostics& found, const char* tool_name, const std::string& working_folder)
 {
-    std::string results;
-    for (const diagnostic& d : found.all())
-        results += (results.empty() ? "" : ",\n") + result(d);
+    std::string results, notifications;
+    for (const diagnostic& d : found.all()) {
+        std::string& list = d.file.empty() ? notifications : results;
+        list += (list.empty() ? "" : ",\n") + (d.file.empty() ? notification(d) : result(d));
+    }
+    const char* successful = found.error_count() == 0 ? "true" : "false";
     return "{\"$schema\":\"https://json.schemastore.org/sarif-2.1.0.json\",\"version\":\"2.1.0\",\n"
            "\"runs\":[{\"tool\":{\"driver\":{\"name\":" +
            json_string(tool_name) + ",\"version\":" + json_string(TOOLS_VERSION) + ",\"rules\":[" + rules() +
-           "]}},\n\"results\":[\n" + results + "\n]}]}\n";
+           "]}},\n\"invocations\":[{\"executionSuccessful\":" + successful +
+           ",\"toolExecutionNotifications\":[\n" + notifications + "\n]}]" + base_uris(working_folder) +
+           ",\n\"results\":[\n" + results + "\n]}]}\n";
 }

@@ -7,8 +7,15 @@
 
 class diagnostics;
 
-// The log of one run of the tool called tool_name: every warning and error
-// with its place, every console line of the tool as a result of its own.
-std::string sarif_log(const diagnostics& found, const char* tool_name);
+// The base of every relative file name in a log.
+inline constexpr char sarif_base_id[] = "SRCROOT";
+
+// The log of one run of the tool called tool_name.  Every warning and
+// error, and every failure that names a file, is a result located at its
+// file; a failure that names none (a wrong command line) is a notification
+// of the run's invocation.  A relative file name is a relative URI on
+// sarif_base_id, which stands for working_folder (absolute, as the system
+// gives it; empty when not known); an absolute one is a file URI.
+std::string sarif_log(const diagnostics& found, const char* tool_name, const std::string& working_folder);
 
 #endif

@@ -1,9 +1,12 @@
-// The warnings barforge and barview give, each with the name that turns it
-// off (-Wno-NAME) or makes it an error (-Werror=NAME), as gcc's have.
+// The warnings barforge and barview give, each with the name that its
+// switches take as gcc's do: -WNAME, -Wno-NAME, -Werror=NAME and
+// -Wno-error=NAME.  A new warning is one enumerator and one row of
+// warning_table; the checks below refuse to build without both.
 #ifndef BARFORGE_WARNINGS_H
 #define BARFORGE_WARNINGS_H
 
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -15,34 +18,121 @@ enum class warning {
     long_text,         // a literal longer than C89 promises
     empty_item,        // a blank line makes an empty entry
     nul_byte,          // a NUL byte cuts a line short
-    no_titles,         // the outline gives the bar nothing
+    empty_outline,     // the outline gives the bar nothing
+    after_last         // no warning: counts them
 };
-constexpr std::size_t warning_count = 8;
 
-// "bar-width" for warning::bar_width, and back; nothing for an unknown name.
-const char* warning_name(warning w);
+// How a run treats a warning that no option speaks of.  There is no zero,
+// so that a row whose default was left out fails to build.
+enum class warning_start { on = 1, off = 2 };
+
+// Texts held in place, not pointed to, so that the table needs no
+// relocation and stays in read-only data.
+struct warning_entry {
+    warning id;
+    char name[20];     // as the switches and the messages spell it
+    char summary[60];  // what the warning is about, in a few words
+    warning_start start;
+};
+
+inline constexpr warning_entry warning_table[] = {
+    {warning::bar_width, "bar-width", "a title ends past the bar's width", warning_start::on},
+    {warning::drop_down_height, "drop-down-height", "a drop-down ends past the screen's bottom edge", warning_start::on},
+    {warning::drop_down_width, "drop-down-width", "a drop-down ends past the screen's right edge", warning_start::on},
+    {warning::wrap, "wrap", "a position or size does not fit in 16 bits and wraps", warning_start::on},
+    {warning::long_text, "long-text", "a text is longer than every C89 compiler must accept", warning_start::on},
+    {warning::empty_item, "empty-item", "a blank line makes an empty entry", warning_start::on},
+    {warning::nul_byte, "nul-byte", "a NUL byte ends a line's text", warning_start::on},
+    {warning::empty_outline, "empty-outline", "the outline has no titles", warning_start::on},
+};
+
+constexpr std::size_t warning_count = std::size(warning_table);
+
+// Every enumerator has its row, in the enumeration's order, with a name
+// and a default that were written down, and no name is given twice.
+constexpr bool warning_table_is_whole()
+{
+    if (warning_count != static_cast<std::size_t>(warning::after_last))
+        return false;
+    for (std::size_t i = 0; i < warning_count; ++i) {
+        const warning_entry& e = warning_table[i];
+        if (e.id != static_cast<warning>(i) || e.name[0] == '\0' || e.summary[0] == '\0' ||
+            (e.start != warning_start::on && e.start != warning_start::off))
+            return false;
+        for (std::size_t j = 0; j < i; ++j)
+            if (std::char_traits<char>::compare(e.name, warning_table[j].name, sizeof e.name) == 0)
+                return false;
+    }
+    return true;
+}
+static_assert(warning_table_is_whole(), "each warning needs one row of warning_table, in order");
+
+// Every warning is on until an option turns it off.  A row that says off
+// fails this check, so that a warning starts off only where this check is
+// changed with it, never by accident.
+constexpr bool warnings_start_as_listed()
+{
+    for (const warning_entry& e : warning_table)
+        if (e.start != warning_start::on)
+            return false;
+    return true;
+}
+static_assert(warnings_start_as_listed(), "a warning that starts off needs this check changed with it");
+
+inline const warning_entry& entry_of(warning w)
+{
+    return warning_table[static_cast<std::size_t>(w)];
+}
+inline const char* warning_name(warning w)
+{
+    return entry_of(w).name;
+}
+inline const char* warning_summary(warning w)
+{
+    return entry_of(w).summary;
+}
+// bar-width gives warning::bar_width; an old name still taken (no-titles)
+// gives the warning it became; nothing for an unknown name.
 std::optional<warning> warning_named(const std::string& name);
-// What each warning is about, in a few words.
-const char* warning_summary(warning w);
 
-// How the command line asked each warning to be treated.  A later option
-// wins over an earlier one about the same warning, as in gcc.
+// How the command line asked each warning to be treated, as gcc does: a
+// later option wins over an earlier one about the same warning, and what
+// an option says of one warning wins over -Werror and -Wno-error.
 class warning_policy {
 public:
     enum treatment { off, warn, fail };
 
-    void turn_off(warning w) { set_[index(w)] = off; }
-    void make_error(warning w) { set_[index(w)] = fail; }
-    void make_all_errors() { all_fail_ = true; }
+    // Each warning as its row of the table says it starts.
+    warning_policy()
+    {
+        for (std::size_t i = 0; i < warning_count; ++i)
+            enabled_[i] = warning_table[i].start == warning_start::on;
+    }
+
+    void turn_on(warning w) { enabled_[index(w)] = true; }    // -WNAME
+    void turn_off(warning w) { enabled_[index(w)] = false; }  // -Wno-NAME
+    // -Werror=NAME, which turns it on too
+    void make_error(warning w)
+    {
+        turn_on(w);
+        as_error_[index(w)] = yes;
+    }
+    void make_no_error(warning w) { as_error_[index(w)] = no; }  // -Wno-error=NAME
+    void make_all_errors(bool all) { all_fail_ = all; }          // -Werror, -Wno-error
     treatment of(warning w) const
     {
-        treatment t = set_[index(w)];
-        return t == off ? off : t == fail || all_fail_ ? fail : warn;
+        if (!enabled_[index(w)])
+            return off;
+        choice e = as_error_[index(w)];
+        return e == yes || (e == unsaid && all_fail_) ? fail : warn;
     }
 
 private:
+    enum choice { unsaid, yes, no };
     static std::size_t index(warning w) { return static_cast<std::size_t>(w); }
-    treatment set_[warning_count] = {warn, warn, warn, warn, warn, warn, warn, warn};
+
+    bool enabled_[warning_count];
+    choice as_error_[warning_count] = {};
     bool all_fail_ = false;
 };
 

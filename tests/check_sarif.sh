@@ -29,11 +29,19 @@ trap 'rm -rf "$dir"' EXIT
 cd "$dir"
 
 # One run: its log is validated, then node compares its results, as
-# "LEVEL RULE LINE" lines, with the expected ones.
+# "LEVEL RULE LINE" lines, with the expected ones, and its notifications
+# as "LEVEL notification" lines.  Every result must have a location, and
+# every relative one a base that the run defines.  The log is read from
+# standard error, or from the file that --sarif-output names when LOG is
+# set.
 check() {
   local expected=$1
   shift
-  "$@" 2> log.sarif > /dev/null || true
+  if [ -n "${LOG:-}" ]; then
+    "$@" > /dev/null 2>&1 || true
+  else
+    "$@" 2> log.sarif > /dev/null || true
+  fi
   rm -f result.sarif
   "$multitool" validate log.sarif -o result.sarif > /dev/null
   node - log.sarif result.sarif "$expected" <<'JS'
@@ -46,8 +54,25 @@ if (errors.length) {
   process.exit(1);
 }
 const run = JSON.parse(fs.readFileSync(log, "utf8")).runs[0];
+const bases = run.originalUriBaseIds || {};
+for (const r of run.results || []) {
+  const artifact = r.locations && r.locations[0].physicalLocation.artifactLocation;
+  if (!artifact) {
+    console.error("a result without a location: " + JSON.stringify(r));
+    process.exit(1);
+  }
+  if (artifact.uriBaseId && !(bases[artifact.uriBaseId] && /^file:\/\/\/.*\/$/.test(bases[artifact.uriBaseId].uri))) {
+    console.error("a base the run does not define as a folder: " + JSON.stringify(artifact));
+    process.exit(1);
+  }
+  if (artifact.uri && !artifact.uriBaseId && !artifact.uri.startsWith("file:///")) {
+    console.error("a relative location without a base: " + JSON.stringify(artifact));
+    process.exit(1);
+  }
+}
 const found = (run.results || []).map(r => [r.level, r.ruleId,
-  r.locations ? (r.locations[0].physicalLocation.region || {startLine: 0}).startLine : "-"].join(" "));
+  (r.locations[0].physicalLocation.region || {startLine: 0}).startLine].join(" ")).concat(
+  run.invocations[0].toolExecutionNotifications.map(n => n.level + " notification"));
 if (found.join("\n") !== expected) {
   console.error("expected:\n" + expected + "\nfound:\n" + found.join("\n"));
   process.exit(1);
@@ -66,10 +91,18 @@ check 'warning bar-width 1' "$barforge" --diagnostics-format=sarif odd.txt menu.
 printf 'File\0Edit\n' > nul.txt
 check 'warning nul-byte 1' "$barforge" --diagnostics-format=sarif nul.txt menu.c
 : > empty.txt
-check 'warning no-titles 0' "$barforge" --diagnostics-format=sarif "$PWD/empty.txt" -
+check 'warning empty-outline 1' "$barforge" --diagnostics-format=sarif "$PWD/empty.txt" -
 { echo File; head -c 9000 /dev/zero | tr '\0' x; echo; } > full.txt
-check $'error failure -\nerror error 2' "$barforge" --diagnostics-format=sarif full.txt menu.c
+check $'error failure 2\nerror error 2' "$barforge" --diagnostics-format=sarif full.txt menu.c
 # The table on standard output: the tool's own lines, which would go to
 # standard error beside it, are in the log alone.
-check 'error failure -' "$barforge" --diagnostics-format=sarif absent.txt -
+check 'error failure 0' "$barforge" --diagnostics-format=sarif absent.txt -
+# A wrong command line, with its hint.
+check $'error notification\nnote notification' "$barview" --diagnostics-format=sarif in.txt out.svg -Werror
+# The log in a file, beside the lines; an outline in a folder below.
+mkdir menus
+cp 'a menu é.txt' menus/w.txt
+LOG=1 check $'warning empty-item 3\nwarning bar-width 10\nwarning bar-width 11' \
+  "$barforge" --sarif-output=log.sarif menus/w.txt menu.c
+LOG=1 check 'error failure 0' "$barview" --sarif-output log.sarif menus/absent.txt menu.svg
 echo "every log is valid SARIF 2.1.0"

@@ -136,4 +136,65 @@ TEST_P(OutputLinks, StayLinks)
 INSTANTIATE_TEST_SUITE_P(ToAFile, OutputLinks, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "that_exists" : "not_made_yet"; });
 
+bool holds(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// A wrong command line is in the log, and not a line beside it, wherever
+// the format option stands.
+TEST(SarifLogs, HoldAWrongCommandLine)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--diagnostics-format=sarif", "-x", "in.txt", "menu.c"},
+          std::vector<std::string>{"-x", "--diagnostics-format=sarif", "in.txt", "menu.c"}}) {
+        SCOPED_TRACE(args[0]);
+        scratch_dir dir;
+        run_result run = barforge(dir, args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output.substr(0, 6), "Usage:");
+        EXPECT_EQ(run.errors.substr(0, 10), "{\"$schema\"");
+        EXPECT_TRUE(holds(run.errors, "\"executionSuccessful\":false,\"toolExecutionNotifications\":[\n"
+                                      "{\"level\":\"error\",\"message\":{\"text\":\"unknown option '-x'\"}}"))
+            << run.errors;
+        EXPECT_FALSE(holds(run.errors, "barforge: unknown option"));
+    }
+}
+
+// --sarif-output puts the log in a file and leaves the lines on standard
+// error; a relative outline is located on the working folder, an
+// absolute one by its file URI, and a failure to open at the file.
+TEST(SarifLogs, GoToTheFileNamedBesideTheLines)
+{
+    scratch_dir dir;
+    std::filesystem::create_directory(dir.file("menus"));
+    write_file(dir.file("menus/w.txt"), "File\n\n");
+    run_result run = run_tool({BARVIEW_PATH, "--sarif-output", "log.sarif", "menus/w.txt", "menu.svg"}, dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "menus/w.txt:2: warning: a blank line makes an empty item [-Wempty-item]\n");
+    std::string log = read_file(dir.file("log.sarif"));
+    EXPECT_TRUE(holds(log, "{\"ruleId\":\"empty-item\",\"level\":\"warning\",\"message\":{\"text\":\"a blank "
+                           "line makes an empty item\"},\"locations\":[{\"physicalLocation\":{\"artifactLocation\":"
+                           "{\"uri\":\"menus/w.txt\",\"uriBaseId\":\"SRCROOT\"},\"region\":{\"startLine\":2}}}]}"))
+        << log;
+#ifndef _WIN32
+    std::string folder = std::filesystem::canonical(dir.path()).string();
+    EXPECT_TRUE(holds(log, "\"originalUriBaseIds\":{\"SRCROOT\":{\"uri\":\"file://" + folder + "/\"}}")) << log;
+    run = barforge(dir, {"--sarif-output=log.sarif", "-Werror", dir.file("menus/w.txt"), "menu.c"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(holds(read_file(dir.file("log.sarif")),
+                      "\"level\":\"error\",\"message\":{\"text\":\"a blank line makes an empty item\"},"
+                      "\"locations\":[{\"physicalLocation\":{\"artifactLocation\":{\"uri\":\"file://" +
+                          dir.file("menus/w.txt") + "\"},\"region\":{\"startLine\":2}}}]}"));
+#endif
+    run = barforge(dir, {"--diagnostics-format=sarif", "--sarif-output=log.sarif", "absent.txt", "menu.c"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "Couldn't open absent.txt to read, sorry.\n");
+    EXPECT_EQ(run.errors, "");
+    EXPECT_TRUE(holds(read_file(dir.file("log.sarif")),
+                      "{\"ruleId\":\"failure\",\"level\":\"error\",\"message\":{\"text\":\"Couldn't open "
+                      "absent.txt to read, sorry.\"},\"locations\":[{\"physicalLocation\":{\"artifactLocation\":"
+                      "{\"uri\":\"absent.txt\",\"uriBaseId\":\"SRCROOT\"}}}]}"));
+}
+
 }  // namespace

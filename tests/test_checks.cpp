@@ -82,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MenuChecks, ::testing::Values(
                {"3: warning: a blank line makes an empty item [-Wempty-item]",
                 "4: warning: a blank line makes an empty item [-Wempty-item]"}},
     check_case{"blank_first_line", "# menu\n\nFile\n", {"2: warning: a blank line makes an empty first title [-Wempty-item]"}},
-    check_case{"no_titles", "# nothing yet\n", {"0: warning: the outline has no titles, so the bar is empty [-Wno-titles]"}},
-    check_case{"no_titles_even_empty", "", {"0: warning: the outline has no titles, so the bar is empty [-Wno-titles]"}},
+    check_case{"no_titles", "# nothing yet\n", {"1: warning: the outline has no titles, so the bar is empty [-Wempty-outline]"}},
+    check_case{"no_titles_even_empty", "", {"1: warning: the outline has no titles, so the bar is empty [-Wempty-outline]"}},
     // Items 2 and 3 are the widest; the first item that runs off is the
     // first of all, since every item of a drop-down is as wide.
     // Said in line order: past the right at the first item, past the
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WarningPolicy, ::testing::Values(
                 {wide_error, blank2, blank3}, false},
     policy_case{"all_errors_but_one_off",
                 [](warning_policy& p) {
-                    p.make_all_errors();
+                    p.make_all_errors(true);
                     p.turn_off(warning::bar_width);
                 },
                 {"2: error: a blank line makes an empty item [-Werror=empty-item]",
@@ -165,7 +165,60 @@ INSTANTIATE_TEST_SUITE_P(Cases, WarningPolicy, ::testing::Values(
                     p.turn_off(warning::bar_width);
                     p.make_error(warning::bar_width);
                 },
-                {wide_error}, false}),
+                {wide_error}, false},
+    policy_case{"turned_off_and_on_again",
+                [](warning_policy& p) {
+                    p.turn_off(warning::bar_width);
+                    p.turn_on(warning::bar_width);
+                    p.turn_off(warning::empty_item);
+                },
+                {wide}, true},
+    policy_case{"all_errors_but_one",
+                [](warning_policy& p) {
+                    p.make_no_error(warning::empty_item);
+                    p.make_all_errors(true);
+                },
+                {wide_error, blank2, blank3}, false},
+    policy_case{"all_errors_taken_back",
+                [](warning_policy& p) {
+                    p.make_all_errors(true);
+                    p.make_all_errors(false);
+                },
+                {wide, blank2, blank3}, true},
+    // What is said of one warning stands against -Wno-error, as in gcc.
+    policy_case{"one_error_outlasts_no_error",
+                [](warning_policy& p) {
+                    p.make_error(warning::bar_width);
+                    p.make_all_errors(false);
+                },
+                {wide_error, blank2, blank3}, false},
+    policy_case{"error_taken_back",
+                [](warning_policy& p) {
+                    p.make_error(warning::bar_width);
+                    p.make_no_error(warning::bar_width);
+                },
+                {wide, blank2, blank3}, true},
+    policy_case{"an_error_turns_a_warning_on",
+                [](warning_policy& p) {
+                    p.turn_off(warning::bar_width);
+                    p.make_error(warning::bar_width);
+                },
+                {wide_error, blank2, blank3}, false}),
     case_name());
+
+// A warning the reader makes an error hides no check after it: every
+// finding is said, and the run fails.
+TEST(WarningPolicy, AnErrorWhileReadingHidesNoLaterCheck)
+{
+    warning_policy policy;
+    policy.make_error(warning::nul_byte);
+    menu_run run("menu.txt", "", policy);
+    EXPECT_FALSE(build_from(run, std::string("File\0x\n", 7) + " \n" + std::string(60, 'w') + "\n"));
+    EXPECT_EQ(findings_of(run),
+              (std::vector<std::string>{
+                  "1: error: a NUL byte ends the text; 1 byte after it is dropped [-Werror=nul-byte]",
+                  "2: warning: a blank line makes an empty item [-Wempty-item]",
+                  "3: warning: title \"" + std::string(60, 'w') + "\" ends at x 426, past the bar's 320 [-Wbar-width]"}));
+}
 
 }  // namespace

@@ -95,16 +95,21 @@ const char barview_usage[] =
 const std::string options =
     "Options, before the file names:\n"
     "   --prefix NAME  start every generated identifier with NAME_\n"
-    "   -Werror        fail, writing nothing, when there is a warning\n"
-    "   -Werror=NAME   fail, writing nothing, when there is a warning NAME\n"
+    "   -WNAME         give the warning NAME, as every warning is unless turned off\n"
     "   -Wno-NAME      leave out the warning NAME\n"
+    "   -Werror        make every warning an error: the run fails and writes nothing\n"
+    "   -Werror=NAME   make the warning NAME an error\n"
+    "   -Wno-error, -Wno-error=NAME\n"
+    "                  take that back, for every warning or for NAME; the later wins\n"
     "   --diagnostics-format=sarif\n"
     "                  write warnings and errors to standard error as one SARIF log\n"
+    "   --sarif-output=FILE\n"
+    "                  write that log to FILE, and the lines to standard error still\n"
     "   -h, --help     print this text\n"
     "   --version      print the version\n"
     "A name of - means standard input or standard output.\n"
     "Warnings: bar-width, drop-down-height, drop-down-width, wrap, long-text,\n"
-    "   empty-item, nul-byte, no-titles.\n";
+    "   empty-item, nul-byte, empty-outline.\n";
 
 // barforge's help has one option more than barview's.
 const std::string barforge_options =
@@ -134,6 +139,11 @@ const std::string long_drop_down = fixture("long_drop_down.txt");
 const std::string wraps = repeated(std::string(254, 'w') + "\n", 23);
 // The worked example with its first line cut by a NUL.
 const std::string nul_menu = std::string("File\0Edit", 9) + menu.substr(menu.find('\n'));
+
+const std::string empty_outline = "in.txt:1: warning: the outline has no titles, so the bar is empty [-Wempty-outline]\n";
+const std::string one_after = std::string("File\0x\n", 7) + " Open\n";
+// A NUL on line 1, a blank item on line 3, a title past the bar on line 10.
+const std::string nul_wide = std::string("File\0Edit\n Open\n\n", 17) + wide.substr(wide.find("Bbbb"));
 
 // Under -Werror every warning is an error.
 std::string wrap_errors()
@@ -289,9 +299,39 @@ INSTANTIATE_TEST_SUITE_P(Rows, CommandLines, ::testing::Values(
     command_case{"nul_byte", BARFORGE_PATH, {"in.txt", "menu.c"}, {{"in.txt", nul_menu}}, "", "", 0, "",
                  "in.txt:1: warning: a NUL byte ends the text; 4 bytes after it are dropped [-Wnul-byte]\n",
                  {{"in.txt", nul_menu}, {"menu.c", table}}},
-    command_case{"no_titles", BARFORGE_PATH, {"in.txt", "menu.c"}, {{"in.txt", "# to do\n"}}, "", "", 0, "",
-                 "in.txt: warning: the outline has no titles, so the bar is empty [-Wno-titles]\n",
+    command_case{"empty_outline", BARFORGE_PATH, {"in.txt", "menu.c"}, {{"in.txt", "# to do\n"}}, "", "", 0, "",
+                 empty_outline,
                  {{"in.txt", "# to do\n"}, {"menu.c", fixture("empty.c")}}},
+    command_case{"empty_outline_by_its_former_name", BARFORGE_PATH, {"-Wno-no-titles", "in.txt", "menu.c"},
+                 {{"in.txt", "# to do\n"}}, "", "", 0, "", "",
+                 {{"in.txt", "# to do\n"}, {"menu.c", fixture("empty.c")}}},
+    command_case{"nul_byte_with_one_byte_after", BARFORGE_PATH, {"in.txt", "menu.c"}, {{"in.txt", one_after}}, "",
+                 "", 0, "", "in.txt:1: warning: a NUL byte ends the text; 1 byte after it is dropped [-Wnul-byte]\n",
+                 {{"in.txt", one_after}, {"menu.c", any_bytes}}},
+    // An error while reading hides none of the later warnings.
+    command_case{"nul_byte_an_error_and_the_rest_said", BARFORGE_PATH, {"-Werror=nul-byte", "in.txt", "menu.c"},
+                 {{"in.txt", nul_wide}, {"menu.c", "former\n"}}, "", "", 1, "",
+                 "in.txt:1: error: a NUL byte ends the text; 4 bytes after it are dropped [-Werror=nul-byte]\n"
+                 "in.txt:3: warning: a blank line makes an empty item [-Wempty-item]\n"
+                 "in.txt:10: warning: title \"Hhhh\" ends at x 342, past the bar's 320 [-Wbar-width]\n",
+                 {{"in.txt", nul_wide}, {"menu.c", "former\n"}}},
+
+    // The warning switches, the later winning as in gcc.
+    command_case{"warning_turned_on_again", BARFORGE_PATH, {"-Wno-empty-outline", "-Wempty-outline", "in.txt", "menu.c"},
+                 {{"in.txt", ""}}, "", "", 0, "", empty_outline, {{"in.txt", ""}, {"menu.c", fixture("empty.c")}}},
+    command_case{"werror_taken_back", BARFORGE_PATH, {"-Werror", "-Wno-error", "in.txt", "menu.c"},
+                 {{"in.txt", wide}}, "", "", 0, "", wide_warning, {{"in.txt", wide}, {"menu.c", any_bytes}}},
+    command_case{"werror_but_for_one", BARFORGE_PATH, {"-Wno-error=bar-width", "-Werror", "in.txt", "menu.c"},
+                 {{"in.txt", wide}}, "", "", 0, "", wide_warning, {{"in.txt", wide}, {"menu.c", any_bytes}}},
+    command_case{"werror_of_one_taken_back", BARVIEW_PATH, {"-Werror=bar-width", "-Wno-error=bar-width", "in.txt", "menu.svg"},
+                 {{"in.txt", wide}}, "", "", 0, "", wide_warning, {{"in.txt", wide}, {"menu.svg", any_bytes}}},
+    command_case{"werror_of_one_after_it_was_off", BARFORGE_PATH, {"-Wno-bar-width", "-Werror=bar-width", "in.txt", "menu.c"},
+                 {{"in.txt", wide}}, "", "", 1, "", wide_error, {{"in.txt", wide}}},
+    command_case{"unknown_warning_to_turn_on", BARFORGE_PATH, {"-Wbar", "in.txt", "menu.c"}, {{"in.txt", menu}}, "",
+                 "", 1, barforge_usage, "barforge: unknown option '-Wbar'\n", {{"in.txt", menu}}},
+    command_case{"unknown_warning_not_an_error", BARFORGE_PATH, {"-Wno-error=bar", "in.txt", "menu.c"},
+                 {{"in.txt", menu}}, "", "", 1, barforge_usage, "barforge: unknown option '-Wno-error=bar'\n",
+                 {{"in.txt", menu}}},
 
     // Options.
     command_case{"prefix", BARFORGE_PATH, {"--prefix", "ed", "in.txt", "menu.c"}, {{"in.txt", menu}}, "", "", 0, "",
@@ -304,7 +344,18 @@ INSTANTIATE_TEST_SUITE_P(Rows, CommandLines, ::testing::Values(
     command_case{"prefix_empty", BARFORGE_PATH, {"--prefix=", "in.txt", "menu.c"}, {{"in.txt", menu}}, "", "", 1,
                  barforge_usage, "barforge: --prefix '' is not a C identifier\n", {{"in.txt", menu}}},
     command_case{"prefix_without_a_name", BARFORGE_PATH, {"in.txt", "menu.c", "--prefix"}, {{"in.txt", menu}}, "",
-                 "", 1, barforge_usage, "barforge: 3 file names given, 2 expected\n", {{"in.txt", menu}}},
+                 "", 1, barforge_usage,
+                 "barforge: 3 file names given, 2 expected\n"
+                 "barforge: options come before the file names, and '--prefix' stands after them\n",
+                 {{"in.txt", menu}}},
+    command_case{"prefix_of_an_underscore", BARFORGE_PATH, {"--prefix", "_", "in.txt", "menu.c"}, {{"in.txt", menu}},
+                 "", "", 1, barforge_usage,
+                 "barforge: --prefix '_' would begin every identifier with '_', which C reserves\n",
+                 {{"in.txt", menu}}},
+    command_case{"prefix_that_begins_with_an_underscore", BARVIEW_PATH, {"--prefix=_x", "in.txt", "menu.svg"},
+                 {{"in.txt", menu}}, "", "", 1, barview_usage,
+                 "barview: --prefix '_x' would begin every identifier with '_', which C reserves\n",
+                 {{"in.txt", menu}}},
     command_case{"prefix_last", BARFORGE_PATH, {"--prefix"}, {}, "", "", 1, barforge_usage,
                  "barforge: option '--prefix' needs a NAME\n", {}},
     command_case{"help", BARFORGE_PATH, {"--help"}, {}, "", "", 0,
@@ -332,7 +383,24 @@ INSTANTIATE_TEST_SUITE_P(Rows, CommandLines, ::testing::Values(
                  {{"in.txt", menu}}, "", "", 1, barforge_usage, "barforge: unknown option '-\\033[2J'\n",
                  {{"in.txt", menu}}},
     command_case{"options_come_first", BARFORGE_PATH, {"in.txt", "menu.c", "-Werror"}, {{"in.txt", menu}}, "", "",
-                 1, barforge_usage, "barforge: 3 file names given, 2 expected\n", {{"in.txt", menu}}},
+                 1, barforge_usage,
+                 "barforge: 3 file names given, 2 expected\n"
+                 "barforge: options come before the file names, and '-Werror' stands after them\n",
+                 {{"in.txt", menu}}},
+    command_case{"after_the_end_of_options_no_hint", BARFORGE_PATH, {"--", "in.txt", "menu.c", "-x"},
+                 {{"in.txt", menu}}, "", "", 1, barforge_usage, "barforge: 3 file names given, 2 expected\n",
+                 {{"in.txt", menu}}},
+    command_case{"sarif_output_beside_the_lines", BARFORGE_PATH, {"--sarif-output=log.sarif", "in.txt", "menu.c"},
+                 {{"in.txt", wide}, {"log.sarif", "former\n"}}, "", "", 0, "", wide_warning,
+                 {{"in.txt", wide}, {"menu.c", any_bytes}, {"log.sarif", any_bytes}}},
+    command_case{"sarif_output_cannot_be_opened", BARVIEW_PATH, {"--sarif-output", "no/such/log.sarif", "in.txt", "menu.svg"},
+                 {{"in.txt", wide}, {"menu.svg", "former\n"}}, "", "", 1,
+                 "Couldn't open no/such/log.sarif to write, sorry.\n", "", {{"in.txt", wide}, {"menu.svg", "former\n"}}},
+    command_case{"sarif_output_is_the_output", BARFORGE_PATH, {"--sarif-output=menu.c", "in.txt", "menu.c"},
+                 {{"in.txt", menu}}, "", "", 1, barforge_usage,
+                 "barforge: --sarif-output 'menu.c' names the outline or the output\n", {{"in.txt", menu}}},
+    command_case{"sarif_output_without_a_file", BARFORGE_PATH, {"--sarif-output="}, {}, "", "", 1, barforge_usage,
+                 "barforge: option '--sarif-output' needs a FILE\n", {}},
     command_case{"barview_no_argument", BARVIEW_PATH, {}, {}, "", "", 1, barview_usage,
                  "barview: no file names given, 2 expected\n", {}},
     command_case{"barview_unknown_option", BARVIEW_PATH, {"--fast", "in.txt", "menu.svg"}, {{"in.txt", menu}}, "",

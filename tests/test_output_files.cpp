@@ -18,6 +18,7 @@
 #ifndef _WIN32
 #include <csignal>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -321,6 +322,66 @@ TEST(Interrupted, SignalsIgnoredAtTheStartStayIgnored)
         std::signal(SIGINT, interrupt);
         EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << "wait status " << raw;
         EXPECT_EQ(read_file(dir.file(t.output)), t.golden);
+    }
+}
+
+// Starts the tool on an endless outline (/dev/zero: one line that never
+// ends) in a process group of its own, as timeout runs its command, and
+// waits until its temporary output is there.
+int start_endless(const tool& t, const scratch_dir& dir)
+{
+    std::string path = t.path, outline = "/dev/zero", output = dir.file(t.output);
+    char* argv[] = {path.data(), outline.data(), output.data(), nullptr};
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    pid_t pid = -1;
+    EXPECT_EQ(posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv, environ), 0);
+    posix_spawnattr_destroy(&attributes);
+    for (int wait = 0; wait < 1000 && !temporary_beside(dir, t.output); ++wait)
+        usleep(10000);
+    EXPECT_TRUE(temporary_beside(dir, t.output)) << "the output was never begun";
+    return pid;
+}
+
+// timeout sends TERM to its command and then to the command's group, so
+// that a second TERM may come while the first is being taken: the run
+// still ends by TERM with no temporary file.  The race is narrow, so each
+// tool is tried many times.
+TEST(Interrupted, TermToTheProcessAndThenItsGroupLeavesNoTemporaryFile)
+{
+    rlimit no_core = {0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    for (const tool& t : tools) {
+        SCOPED_TRACE(t.name);
+        for (int round = 0; round < 20; ++round) {
+            scratch_dir dir;
+            int pid = start_endless(t, dir);
+            kill(pid, SIGTERM);
+            kill(-pid, SIGTERM);
+            kill(-pid, SIGTERM);
+            int raw = 0;
+            waitpid(pid, &raw, 0);
+            EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == SIGTERM) << "wait status " << raw;
+            ASSERT_EQ(folder(dir), files{}) << "round " << round;
+        }
+    }
+}
+
+// The same through timeout itself, as a build runs a tool with a time
+// limit.
+TEST(Interrupted, TimeoutLeavesNoTemporaryFile)
+{
+    SKIP_WITHOUT(TIMEOUT_PROGRAM, "timeout");
+    for (const tool& t : tools) {
+        SCOPED_TRACE(t.name);
+        for (int round = 0; round < 10; ++round) {
+            scratch_dir dir;
+            run_result run = run_tool({TIMEOUT_PROGRAM, "0.2", t.path, "/dev/zero", t.output}, dir.path());
+            EXPECT_EQ(run.status, 124);
+            ASSERT_EQ(folder(dir), files{}) << "round " << round;
+        }
     }
 }
 
