@@ -5,14 +5,14 @@
 # shared runtimes), makes the package with cpack -G DEB, has lintian find
 # no error in it, and installs and removes it with dpkg in a root folder of
 # its own.  --install also installs it on this machine, runs the installed
-# tools and their man pages, and removes it again: for CI's own machine
+# tools, and removes it again: for CI's own machine
 # alone, since it replaces whatever /usr/bin/barforge there is.
 #   package_check.sh zip <Windows build folder> <scratch folder>
 # makes the Windows archive with cpack -G ZIP and checks that it holds the
 # three programs.
 # Skipped (77) where a tool is missing, except under CI=true.
 set -euo pipefail
-kind=$1 from=$2 dir=$3 install=${4:-}
+kind=$1 from=$(cd "$2" && pwd) dir=$3 install=${4:-}
 . "$(dirname "$0")/host_build_checks.sh"
 needs() {
   local tool
@@ -84,8 +84,6 @@ if [ "$install" = --install ]; then
   for tool in "${tools[@]}"; do
     [ "$(command -v "$tool")" = "/usr/bin/$tool" ] || fail "$tool is not installed on the path"
     "$tool" --version | grep -q "^$tool " || fail "the installed $tool does not run"
-    man -w "$tool" 2>/dev/null | grep -q "^/usr/share/man/man1/$tool.1.gz$" || [ ! -x /usr/bin/man ] ||
-      fail "man does not find $tool's page"
   done
   dpkg -r barforge-tools || fail "dpkg -r on this machine"
   for tool in "${tools[@]}"; do

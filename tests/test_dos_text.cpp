@@ -58,12 +58,12 @@ struct text_case {
 
 class ReadingDos : public ::testing::TestWithParam<text_case> {};
 
-TEST_P(ReadingDos, DropsCrUpToCtrlZ)
+TEST_P(ReadingDos, DropsCr)
 {
     EXPECT_EQ(read_all(GetParam().raw), GetParam().cooked);
 }
 
-INSTANTIATE_TEST_SUITE_P(, ReadingDos, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Cases, ReadingDos, ::testing::Values(
     text_case{"empty", "", ""},
     text_case{"crlf_lines", "File\r\n  Open\r\n", "File\n  Open\n"},
     text_case{"bare_lf_unchanged", "a\nb\n", "a\nb\n"},
@@ -129,7 +129,7 @@ TEST_P(WritingDos, StoresEveryLineFeedAsCrLf)
     EXPECT_EQ(write_all(GetParam().cooked), GetParam().raw);
 }
 
-INSTANTIATE_TEST_SUITE_P(, WritingDos, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Cases, WritingDos, ::testing::Values(
     text_case{"empty", "", ""},
     text_case{"one_line", "a\r\n", "a\n"},
     text_case{"empty_lines", "\r\n\r\n", "\n\n"},

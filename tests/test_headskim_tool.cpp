@@ -170,9 +170,9 @@ struct failure_case {
     std::string errors = {};
 };
 
-class HeadskimFailures : public ::testing::TestWithParam<failure_case> {};
+class HeadskimExits : public ::testing::TestWithParam<failure_case> {};
 
-TEST_P(HeadskimFailures, Exit)
+TEST_P(HeadskimExits, With255)
 {
     scratch_dir dir;
     write_file(dir.file("x.c"), "/* x */\n");
@@ -195,7 +195,7 @@ TEST_P(HeadskimFailures, Exit)
 
 const char* const self = "unable to use \"self.c\" for input: it is \"headskim.out\"\n";
 
-INSTANTIATE_TEST_SUITE_P(, HeadskimFailures, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, HeadskimExits, ::testing::Values(
     failure_case{"no_word", nothing, {}, "no file name !!!", afterwards::absent,
                  "headskim: 0 file names given, 1 expected\n"},
     failure_case{"two_words", nothing, {"x.c", "x.c"}, "no file name !!!", afterwards::absent,

@@ -125,12 +125,12 @@ struct sheet_case {
     std::size_t titles;
 };
 
-class PreviewSheet : public ::testing::TestWithParam<sheet_case> {};
+class SheetPanels : public ::testing::TestWithParam<sheet_case> {};
 
 // Every panel is the screen and its room past it, and they stand in rows
 // of three, 368 apart, so a row is 1104 wide: 1877 pixels at the default
 // scale, whatever runs off the screen.
-TEST_P(PreviewSheet, Fits1920)
+TEST_P(SheetPanels, Fit1920)
 {
     menu_run run;
     std::string picture = sheet_of(run, GetParam().outline);
@@ -164,7 +164,7 @@ std::string twenty_titles()
 
 // The largest of each kind that the pool admits: one byte more, or one
 // entry more, and the build fails.
-INSTANTIATE_TEST_SUITE_P(, PreviewSheet, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, SheetPanels, ::testing::Values(
     sheet_case{"one_title", "File\n Open\n", 1},
     sheet_case{"two_titles", "File\n Open\nHelp\n", 2},
     sheet_case{"six_titles", "File\n New\nEdit\n Undo\nSearch\n Find\nView\n Zoom\nTools\n Options\nHelp\n About\n", 6},
