@@ -20,7 +20,7 @@ struct args_case {
 
 class CommandLine : public ::testing::TestWithParam<args_case> {};
 
-TEST_P(CommandLine, AcceptsOneCOrAsmName)
+TEST_P(CommandLine, AcceptsOneName)
 {
     std::vector<std::string> words = {"headskim"};
     words.insert(words.end(), GetParam().words.begin(), GetParam().words.end());
@@ -44,7 +44,7 @@ const std::string version = std::string("headskim ") + TOOLS_VERSION + "\n";
 const auto collect = headskim_arguments::collect;
 const auto refused = headskim_arguments::refused;
 
-INSTANTIATE_TEST_SUITE_P(Cases, CommandLine, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, CommandLine, ::testing::Values(
     args_case{"no_word", {}, refused, "no file name !!!", "headskim: 0 file names given, 1 expected\n", false},
     args_case{"two_words", {"a.c", "b.c"}, refused, "no file name !!!", "headskim: 2 file names given, 1 expected\n",
               false},

@@ -93,7 +93,7 @@ TEST(BarforgeTool, BothToolsRunInASmallStack)
 // a full standard output they fail.
 class AnswersToAFullOutput : public ::testing::TestWithParam<std::vector<std::string>> {};
 
-TEST_P(AnswersToAFullOutput, FailWithStatusOne)
+TEST_P(AnswersToAFullOutput, FailWithStatus1)
 {
 #ifdef _WIN32
     GTEST_SKIP() << "no /dev/full here; the answers' check is the same code on every platform";

@@ -51,7 +51,7 @@ std::ostream& operator<<(std::ostream& os, const picture_case& row)
 
 class BarviewPictures : public ::testing::TestWithParam<picture_case> {};
 
-TEST_P(BarviewPictures, AreWellFormedAndMarkOverflowInRed)
+TEST_P(BarviewPictures, MarkOverflowInRed)
 {
     scratch_dir dir;
     std::string outline = fixtures + "/" + GetParam().outline;
@@ -96,7 +96,7 @@ struct output_case {
 
 class BarviewOutputs : public ::testing::TestWithParam<output_case> {};
 
-TEST_P(BarviewOutputs, AreChosenByTheOutputsName)
+TEST_P(BarviewOutputs, AreChosenByName)
 {
     scratch_dir dir;
     const std::string outline = fixtures + "/wide_bar.txt";

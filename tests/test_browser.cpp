@@ -146,7 +146,7 @@ struct panel_case {
 
 class BrowserPanels : public ::testing::TestWithParam<panel_case> {};
 
-TEST_P(BrowserPanels, ShowTheBarTheTitlesAndTheScreen)
+TEST_P(BrowserPanels, ShowTheBarAndTheScreen)
 {
     scratch_dir dir;
     png_picture picture = render(dir, "six_titles.txt");

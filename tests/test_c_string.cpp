@@ -20,7 +20,7 @@ struct literal_case {
 
 class StringLiterals : public ::testing::TestWithParam<literal_case> {};
 
-TEST_P(StringLiterals, AreWrittenSoThatCReadsWhatTheAuthorMeant)
+TEST_P(StringLiterals, ReadAsMeant)
 {
     const literal_case& row = GetParam();
     EXPECT_EQ(escape_c_string(row.text.c_str()), row.literal);
@@ -39,7 +39,7 @@ TEST_P(StringLiterals, AreWrittenSoThatCReadsWhatTheAuthorMeant)
 // runs into the character after it.
 const std::string soh = "\x01";
 
-INSTANTIATE_TEST_SUITE_P(Cases, StringLiterals, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, StringLiterals, ::testing::Values(
     literal_case{"plain", "Open file", "Open file", "Open file"},
     literal_case{"empty", "", "", ""},
     literal_case{"percent_unchanged", "100% %s %d", "100% %s %d", "100% %s %d"},

@@ -17,7 +17,7 @@ struct check_case {
 
 class MenuChecks : public ::testing::TestWithParam<check_case> {};
 
-TEST_P(MenuChecks, WarnOncePerPlaceAtItsLine)
+TEST_P(MenuChecks, WarnOncePerPlace)
 {
     menu_run run;
     EXPECT_TRUE(build_from(run, GetParam().outline));
@@ -40,7 +40,7 @@ std::string titles(int n, std::size_t length)
     return s;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MenuChecks, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, MenuChecks, ::testing::Values(
     check_case{"fits", "File\n Open\n Quit\nHelp\n", {}},
     check_case{"eight_titles", "Aaaa\nBbbb\nCccc\nDddd\nEeee\nFfff\nGggg\nHhhh\n",
                {"8: warning: title \"Hhhh\" ends at x 342, past the bar's 320 [-Wbar-width]"}},
@@ -130,7 +130,7 @@ struct policy_case {
 class WarningPolicy : public ::testing::TestWithParam<policy_case> {};
 
 // A title past the bar and two blank items, as each policy treats them.
-TEST_P(WarningPolicy, TurnsWarningsOffOrIntoErrors)
+TEST_P(WarningPolicy, TurnsOffOrIntoErrors)
 {
     warning_policy policy;
     GetParam().options(policy);
@@ -145,7 +145,7 @@ const std::string wide_error = "1: error: " + wide_title + " [-Werror=bar-width]
 const std::string blank2 = "2: warning: a blank line makes an empty item [-Wempty-item]";
 const std::string blank3 = "3: warning: a blank line makes an empty item [-Wempty-item]";
 
-INSTANTIATE_TEST_SUITE_P(Cases, WarningPolicy, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, WarningPolicy, ::testing::Values(
     policy_case{"by_default_all_warn", [](warning_policy&) {}, {wide, blank2, blank3}, true},
     policy_case{"one_off", [](warning_policy& p) { p.turn_off(warning::empty_item); }, {wide}, true},
     policy_case{"one_an_error", [](warning_policy& p) { p.make_error(warning::bar_width); },

@@ -77,7 +77,7 @@ struct take_back_case {
 
 class TakingBack : public CollectionFolder, public ::testing::WithParamInterface<take_back_case> {};
 
-TEST_P(TakingBack, CutsOnlyWhatTheRunWroteAtTheEnd)
+TEST_P(TakingBack, CutsOnlyWhatItWrote)
 {
     if (GetParam().earlier_file)
         append(name(), "earlier\r\n");
@@ -99,7 +99,7 @@ TEST_P(TakingBack, CutsOnlyWhatTheRunWroteAtTheEnd)
     EXPECT_EQ(exists(journal()), exists(path));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TakingBack, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, TakingBack, ::testing::Values(
     take_back_case{"entry_after_earlier_ones", true, "entry\r\n", "", true, true, "earlier\r\n"},
     take_back_case{"nothing_written_yet", true, "", "", true, true, "earlier\r\n"},
     take_back_case{"created_by_the_run", false, "entry\r\n", "", true, false, ""},
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TakingBack, ::testing::Values(
     take_back_case{"other_bytes_and_none_of_ours", true, "", "other\r\n", false, true, "earlier\r\nother\r\n"}),
     case_name());
 
-TEST_F(CollectionFolder, TheRecordLastsFromTheOpenUntilTheEntryIsWhole)
+TEST_F(CollectionFolder, TheRecordLastsUntilTheEntryIsWhole)
 {
     append(name(), "earlier\r\n");
     collection_file collection;
@@ -135,7 +135,7 @@ struct mend_case {
 
 class Mending : public CollectionFolder, public ::testing::WithParamInterface<mend_case> {};
 
-TEST_P(Mending, CutsBackWhatTheJournalSaysAndGoesOn)
+TEST_P(Mending, CutsWhatTheJournalSays)
 {
     append(name(), "earlier\r\ntorn entr");
     append(journal(), GetParam().journal);
@@ -151,7 +151,7 @@ TEST_P(Mending, CutsBackWhatTheJournalSaysAndGoesOn)
     EXPECT_EQ(record(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Mending, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, Mending, ::testing::Values(
     mend_case{"torn_entry", "9\nold.c", "earlier\r\n", "took back an unfinished entry of \"old.c\"\n"},
     mend_case{"died_before_its_first_byte", "19\nold.c", "earlier\r\ntorn entr",
               "took back an unfinished entry of \"old.c\"\n"},
@@ -175,7 +175,7 @@ struct record_case {
 
 class JournalRecords : public ::testing::TestWithParam<record_case> {};
 
-TEST_P(JournalRecords, ReadBackOnlyWhole)
+TEST_P(JournalRecords, ReadBackWhole)
 {
     std::optional<journal_record> record = read_journal_text(GetParam().text);
     ASSERT_EQ(record.has_value(), GetParam().length.has_value());
@@ -190,7 +190,7 @@ TEST_P(JournalRecords, ReadBackOnlyWhole)
     EXPECT_GT(padded.size(), text.size()) << "a NUL byte ends the name";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, JournalRecords, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, JournalRecords, ::testing::Values(
     record_case{"plain", "120\nmouse.asm", 120, "mouse.asm"},
     record_case{"empty_collection", "0\nx.c", 0, "x.c"},
     record_case{"line_feed_in_the_name", "7\na\nb.c", 7, "a\nb.c"},

@@ -31,7 +31,7 @@ TEST_P(StopTests, LookAtTheLineStartOnly)
     EXPECT_EQ(stops_copy(line.data(), line.size(), true), GetParam().stops_asm);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StopTests, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, StopTests, ::testing::Values(
     stop_case{"include", "#include <stdio.h>\n", true, true},
     stop_case{"includes_word", "#includes\n", true, true},
     stop_case{"bare_include", "#include", true, true},
@@ -82,7 +82,7 @@ struct copy_case {
 
 class CopyHeader : public ::testing::TestWithParam<copy_case> {};
 
-TEST_P(CopyHeader, CopiesWholeLinesUpToTheStoppingLine)
+TEST_P(CopyHeader, CopiesUpToStop)
 {
     EXPECT_EQ(collect(GetParam().source, GetParam().asm_source), GetParam().header);
 }
@@ -104,7 +104,7 @@ const std::string three_blocks = "/*" + std::string(3 * block, '*') + "*/";
 const std::string to_the_edge = "/*" + std::string(block - 8, 'x') + "*/\n";
 const std::string to_the_edge_asm = ";" + std::string(block - 7, 'x') + "\n";
 
-INSTANTIATE_TEST_SUITE_P(Cases, CopyHeader, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, CopyHeader, ::testing::Values(
     copy_case{"include_first", false, "#include <dos.h>\n/* late */\n", ""},
     copy_case{"indented_include_is_copied", false, "/* a */\n  #include <a.h>\n# include <b.h>\n#include <c.h>\nx\n",
               "/* a */\r\n  #include <a.h>\r\n# include <b.h>\r\n"},
@@ -174,7 +174,7 @@ TEST_P(StopLineEdges, StopsExactlyThere)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StopLineEdges, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, StopLineEdges, ::testing::Values(
     edge_case{"c_after_plain_lines", false, "/\n", "#include <a.h>\n"},
     edge_case{"c_after_hash_lines", false, "#\n", "#include <a.h>\n"},
     edge_case{"c_after_longer_lines", false, "/* # a # */\n", "#include\n"},
@@ -213,12 +213,12 @@ struct name_case {
 
 class ShownNames : public ::testing::TestWithParam<name_case> {};
 
-TEST_P(ShownNames, ControlBytesBecomeQuestionMarks)
+TEST_P(ShownNames, HideControlBytes)
 {
     EXPECT_EQ(shown_name(GetParam().typed), GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ShownNames, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, ShownNames, ::testing::Values(
     name_case{"plain", "src/mouse.asm", "src/mouse.asm"},
     name_case{"forged_banner", "a\n\n---------************* fake.c", "a?\?---------************* fake.c"},
     name_case{"escape_sequence", "\x1b[31mred.c", "?[31mred.c"},

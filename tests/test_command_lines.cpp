@@ -51,7 +51,7 @@ struct command_case {
 
 class CommandLines : public ::testing::TestWithParam<command_case> {};
 
-TEST_P(CommandLines, LeaveExactlyWhatTheySay)
+TEST_P(CommandLines, Run)
 {
     const command_case& row = GetParam();
     if (!missing_device(row.args).empty())
@@ -171,7 +171,7 @@ std::string prefixed(std::string text, const std::string& prefix)
     return text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, CommandLines, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, CommandLines, ::testing::Values(
     // The same file, however it is named, is never written over.
     command_case{"same_path", BARFORGE_PATH, {"in.txt", "in.txt"}, {{"in.txt", menu}}, "", "", 1,
                  "Couldn't write in.txt over the outline, sorry.\n", "", {{"in.txt", menu}}},
@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, CommandLines, ::testing::Values(
                  {{"in.txt", menu}}},
     command_case{"outline_from_dash", BARFORGE_PATH, {"-", "menu.c"}, {{"in.txt", menu}}, "", "in.txt", 0, "", "",
                  {{"in.txt", menu}, {"menu.c", table}}},
-    command_case{"messages_go_to_stderr_beside_a_table_on_stdout", BARFORGE_PATH, {"in.txt", "-"},
+    command_case{"messages_to_stderr_beside_a_table_on_stdout", BARFORGE_PATH, {"in.txt", "-"},
                  {{"in.txt", too_long}}, "", "", 1, "", "Too many strings\n" + pool_full, {{"in.txt", too_long}}},
     command_case{"picture_to_dev_stdout_stays_a_picture", BARVIEW_PATH, {"in.txt", "/dev/stdout"},
                  {{"in.txt", wide}}, "", "", 0, "<?xml", wide_warning, {{"in.txt", wide}}, true},

@@ -58,7 +58,7 @@ struct text_case {
 
 class ReadingDos : public ::testing::TestWithParam<text_case> {};
 
-TEST_P(ReadingDos, DropsCarriageReturnsAndStopsAtCtrlZ)
+TEST_P(ReadingDos, DropsCr)
 {
     EXPECT_EQ(read_all(GetParam().raw), GetParam().cooked);
 }

@@ -34,7 +34,7 @@ TEST_P(Coordinates, AreRemainderPlusWholeCells)
     EXPECT_NE(body.find("\n\t" + pair + pair + "\r\n"), std::string::npos) << body;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Coordinates, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, Coordinates, ::testing::Values(
     coordinate_case{0, "0+0*CH_WIDTH, ", "0+0*CH_HEIGHT, "},
     coordinate_case{6, "0+1*CH_WIDTH, ", "6+0*CH_HEIGHT, "},
     coordinate_case{8, "2+1*CH_WIDTH, ", "0+1*CH_HEIGHT, "},

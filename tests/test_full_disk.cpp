@@ -101,7 +101,7 @@ class FullDisk : public ::testing::TestWithParam<full_case> {};
 
 // A failed write leaves the output as it was: the former file, or none;
 // and no temporary file stays behind.
-TEST_P(FullDisk, IsAWriteErrorThatLeavesTheOutputAsItWas)
+TEST_P(FullDisk, LeavesTheOutputAsItWas)
 {
     const char* base = small_volume();
     if (!base)

@@ -53,7 +53,7 @@ std::string tables_of(const scratch_dir& dir, const std::string& fixture, const 
 
 class CompiledTables : public ::testing::TestWithParam<std::tuple<const char*, host_compiler>> {};
 
-TEST_P(CompiledTables, CompileAndWalkAsExpected)
+TEST_P(CompiledTables, CompileAndWalk)
 {
     const std::string name = std::get<0>(GetParam());
     const host_compiler& compiler = std::get<1>(GetParam());

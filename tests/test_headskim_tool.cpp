@@ -86,7 +86,7 @@ struct copy_case {
 
 class HeaderBlocks : public ::testing::TestWithParam<copy_case> {};
 
-TEST_P(HeaderBlocks, AreCopiedUpToTheStoppingLine)
+TEST_P(HeaderBlocks, AreCopiedUpToTheStop)
 {
     scratch_dir dir;
     write_file(dir.file(GetParam().source_name), GetParam().source);
@@ -97,7 +97,7 @@ TEST_P(HeaderBlocks, AreCopiedUpToTheStoppingLine)
 }
 
 // The filter's cases are in the unit tests; these go through real files.
-INSTANTIATE_TEST_SUITE_P(Cases, HeaderBlocks, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, HeaderBlocks, ::testing::Values(
     copy_case{"empty_source", "e.c", "", ""},
     copy_case{"no_include_copies_all", "all.c", "/* a */\nint x;\n", "/* a */\r\nint x;\r\n"},
     copy_case{"label_first", "l.asm", "start:\n; late\n", ""},
@@ -170,9 +170,9 @@ struct failure_case {
     std::string errors = {};
 };
 
-class HeadskimFailures : public ::testing::TestWithParam<failure_case> {};
+class HeadskimExits : public ::testing::TestWithParam<failure_case> {};
 
-TEST_P(HeadskimFailures, ExitWith255AndLeaveTheCollectionAsItWas)
+TEST_P(HeadskimExits, With255)
 {
     scratch_dir dir;
     write_file(dir.file("x.c"), "/* x */\n");
@@ -195,7 +195,7 @@ TEST_P(HeadskimFailures, ExitWith255AndLeaveTheCollectionAsItWas)
 
 const char* const self = "unable to use \"self.c\" for input: it is \"headskim.out\"\n";
 
-INSTANTIATE_TEST_SUITE_P(Cases, HeadskimFailures, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, HeadskimExits, ::testing::Values(
     failure_case{"no_word", nothing, {}, "no file name !!!", afterwards::absent,
                  "headskim: 0 file names given, 1 expected\n"},
     failure_case{"two_words", nothing, {"x.c", "x.c"}, "no file name !!!", afterwards::absent,
@@ -284,7 +284,7 @@ TEST(HeadskimFailures, AFailedWriteDoesNotWaitForAStalledSource)
 
 // No byte may be written, and the signal is not ignored: the run dies at
 // the journal's record, before its entry, and takes back what it made.
-TEST(HeadskimFailures, AFileSizeLimitMetBeforeTheEntryLeavesNothing)
+TEST(HeadskimFailures, AFileSizeLimitBeforeTheEntryLeavesNothing)
 {
     scratch_dir dir;
     write_file(dir.file("x.c"), "/* x */\n");
@@ -336,7 +336,7 @@ struct signal_case {
 
 class HeadskimInterrupted : public ::testing::TestWithParam<signal_case> {};
 
-TEST_P(HeadskimInterrupted, TakesTheEntryBackAndEndsBySameSignal)
+TEST_P(HeadskimInterrupted, TakesEntryBack)
 {
     interrupt_midway(GetParam().number, true);
     interrupt_midway(GetParam().number, false);
@@ -358,7 +358,7 @@ TEST(HeadskimFailures, FileSizeLimitTakesTheWholeEntryBack)
                     "FullDisk.HeadskimTakesItsEntryBack stands in";
 }
 
-TEST(HeadskimInterrupted, TakesTheEntryBackAndEndsBySameSignal)
+TEST(HeadskimInterrupted, TakesEntryBack)
 {
     GTEST_SKIP() << "Windows has no signals and no FIFOs; the Ctrl-C and Ctrl-Break rollback is not tested yet";
 }
@@ -591,7 +591,7 @@ class HeadskimAtEachCall : public ::testing::TestWithParam<injection_case> {};
 // Each kind of call the run makes, at each time it comes, with earlier
 // entries and their journal, with earlier entries alone and with nothing:
 // killed there, or failing there.
-TEST_P(HeadskimAtEachCall, LeavesTheSerialResultOfTheRunsThatFinished)
+TEST_P(HeadskimAtEachCall, LeavesTheSerialResult)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
     if (GetParam().failing && sanitized)
@@ -621,7 +621,7 @@ TEST_P(HeadskimAtEachCall, LeavesTheSerialResultOfTheRunsThatFinished)
     EXPECT_EQ(failures, std::vector<std::string>());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HeadskimAtEachCall, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, HeadskimAtEachCall, ::testing::Values(
     injection_case{"killed", "signal=KILL", false},
     injection_case{"failing", "error=EIO", true}),
     case_name());
@@ -663,7 +663,7 @@ TEST(HeadskimCutShort, ASignalAtTheRecordLeavesNoRecord)
 // is not lost there: strace sends it to that thread as its first look
 // for one ends, at its first hand-over, and the run ends by it with the
 // entry taken back.
-TEST_P(HeadskimInterrupted, SentToTheReadingThreadAloneAlsoTakesTheEntryBack)
+TEST_P(HeadskimInterrupted, ToReadingThread)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
     cut_short_folder f(true);
@@ -759,7 +759,7 @@ struct foreign_journal_case {
 
 class HeadskimForeignJournal : public ::testing::TestWithParam<foreign_journal_case> {};
 
-TEST_P(HeadskimForeignJournal, IsLeftAloneAndTheEntryWrittenWithoutARecord)
+TEST_P(HeadskimForeignJournal, IsLeftAlone)
 {
     scratch_dir dir;
     earlier_entry(dir);
@@ -774,7 +774,7 @@ TEST_P(HeadskimForeignJournal, IsLeftAloneAndTheEntryWrittenWithoutARecord)
     EXPECT_EQ(read_file(dir.file("kept")), "9\nold.c") << "nothing is written through a link";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HeadskimForeignJournal, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, HeadskimForeignJournal, ::testing::Values(
     foreign_journal_case{"folder", [](const scratch_dir& d) {
         return std::filesystem::create_directory(d.file(journal_name)); }},
     foreign_journal_case{"fifo", [](const scratch_dir& d) {

@@ -23,7 +23,7 @@ TEST_P(FormedNames, ComeFromThreeBytesLowerCased)
     EXPECT_EQ(GetParam().formed, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FormedNames, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, FormedNames, ::testing::Values(
     formed_case{"title", title_name("File"), "fil_pull"},
     formed_case{"short_title", title_name("Go"), "go_pull"},
     formed_case{"empty_title", title_name(""), "_pull"},
@@ -46,7 +46,7 @@ TEST_P(PullNames, AreValidOnlyInTheGeneratedForm)
     EXPECT_EQ(is_valid_pull_name(GetParam().name), GetParam().valid) << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PullNames, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, PullNames, ::testing::Values(
     validity_case{"fil_pull", true},
     validity_case{"hel__pull", true},
     validity_case{"a_pull", true},
@@ -74,7 +74,7 @@ TEST_P(SanitizedNames, KeepTheirShape)
     EXPECT_EQ(sanitize_pull_name(GetParam().name), GetParam().repaired);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SanitizedNames, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, SanitizedNames, ::testing::Values(
     sanitize_case{"fil_pull", "fil_pull"},
     sanitize_case{"&fi_pull", "x_fi_pull"},
     sanitize_case{"_pull", "x_pull"},
@@ -102,7 +102,7 @@ struct repair_case {
 
 class RepairedNames : public ::testing::TestWithParam<repair_case> {};
 
-TEST_P(RepairedNames, AreValidUniqueAndChangeOnlyWhatWouldNotCompile)
+TEST_P(RepairedNames, AreValidUnique)
 {
     menu_run run;
     std::optional<built_menu> menu = build_from(run, GetParam().outline);
@@ -110,7 +110,7 @@ TEST_P(RepairedNames, AreValidUniqueAndChangeOnlyWhatWouldNotCompile)
     EXPECT_EQ(names_in_order(menu->root()), GetParam().names);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RepairedNames, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, RepairedNames, ::testing::Values(
     repair_case{"valid_names_untouched", "File\n Open\nHelp\n",
                 {"root_pull", "fil_pull", "rfil_pull", "fil_ope_pull", "hel_pull", "rhel_pull"}},
     repair_case{"ampersand_titles", "&File\n&Edit\n",
@@ -145,7 +145,7 @@ TEST_P(PrefixWords, AreCIdentifiers)
     EXPECT_EQ(is_c_identifier(GetParam().name), GetParam().valid) << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PrefixWords, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, PrefixWords, ::testing::Values(
     prefix_case{"edit", true}, prefix_case{"Edit_2", true}, prefix_case{"_x", true},
     prefix_case{"", false}, prefix_case{"2menu", false}, prefix_case{"a-b", false}, prefix_case{"a b", false},
     prefix_case{"\xe9", false}));

@@ -78,7 +78,7 @@ struct shell_case {
 
 class StandardStreams : public ::testing::TestWithParam<shell_case> {};
 
-TEST_P(StandardStreams, AreAskedWhatTheyReallyAre)
+TEST_P(StandardStreams, Ask)
 {
     const shell_case& row = GetParam();
     std::string script = row.script;
@@ -114,7 +114,7 @@ TEST_P(StandardStreams, AreAskedWhatTheyReallyAre)
 
 const std::string too_long = "File\n" + std::string(9000, 'x') + "\n";
 
-INSTANTIATE_TEST_SUITE_P(Shell, StandardStreams, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, StandardStreams, ::testing::Values(
     // The outline through standard input or output is still the outline.
     shell_case{"outline_on_standard_input", "\"$0\" - m.txt < m.txt", 1,
                "Couldn't write m.txt over the outline, sorry.\n", "", {}},
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Shell, StandardStreams, ::testing::Values(
 
 // When the system will not say what a name or a stream is, it may be the
 // outline: the output is not opened.
-INSTANTIATE_TEST_SUITE_P(Unanswered, StandardStreams, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(NoStat, StandardStreams, ::testing::Values(
     shell_case{"the_output_a_link_to_the_outline",
                "ln -s m.txt l && STRACE -P \"$PWD/m.txt\" -e trace=newfstatat -e inject=newfstatat:error=EIO"
                " \"$0\" m.txt l",
@@ -229,7 +229,7 @@ struct signal_case {
 
 class Interrupted : public ::testing::TestWithParam<signal_case> {};
 
-TEST_P(Interrupted, LeavesNoTemporaryFileAndEndsBySameSignal)
+TEST_P(Interrupted, LeavesNoTemporaryFile)
 {
     // A core dump would be one more file in the folder.
     rlimit no_core = {0, 0};
@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(
 
 // A signal sent again while the first is handled (a queued real-time
 // signal, or a second Ctrl-C) still finds the temporary file removed.
-TEST(Interrupted, ASignalThatComesTwiceStillRemovesTheTemporaryFile)
+TEST(Interrupted, ASignalTwiceStillRemovesTheTemporaryFile)
 {
 #ifdef SIGRTMIN
     int twice = SIGRTMIN + 2;
@@ -482,12 +482,12 @@ TEST(FileNames, ControlBytesInAReadFailureAreEscaped)
     EXPECT_EQ(run.status, 1);
 }
 #else
-TEST(StandardStreams, AreAskedWhatTheyReallyAre)
+TEST(StandardStreams, Ask)
 {
     GTEST_SKIP() << "no POSIX shell here; CommandLines.*outline_from_dash_is_the_output stands in";
 }
 
-TEST(Interrupted, LeavesNoTemporaryFileAndEndsBySameSignal)
+TEST(Interrupted, LeavesNoTemporaryFile)
 {
     GTEST_SKIP() << "Windows has no signals and no FIFOs; the Ctrl-C handler is not tested";
 }

@@ -37,7 +37,7 @@ TEST_P(PicturePlaces, AddUpTheTablesOffsets)
     EXPECT_EQ(box.height, c.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PicturePlaces, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, PicturePlaces, ::testing::Values(
     placed_case{"bar", [](const menu_picture& p) { return &p.bar; }, "root_pull", "the bar", 0, 0, 320, 8},
     placed_case{"first_title", [](const menu_picture& p) { return &p.titles[0].title; },
                 "fil_pull", "File", 6, -1, 42, 8},
@@ -99,7 +99,7 @@ TEST_P(PicturePieces, CutABoxAtTheScreensEdges)
     EXPECT_EQ(overflow_note(GetParam().box), GetParam().note);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PicturePieces, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, PicturePieces, ::testing::Values(
     piece_case{"inside", box_at(5, 7, 29, 19), {{5, 7, 29, 19, false}}, ""},
     piece_case{"up_to_the_edges", box_at(300, 190, 20, 10), {{300, 190, 20, 10, false}}, ""},
     piece_case{"past_the_right_edge", box_at(300, -1, 42, 8), {{300, -1, 20, 8, false}, {320, -1, 22, 8, true}},

@@ -25,7 +25,7 @@ protected:
     string_pool pool;
 };
 
-TEST_P(PoolSave, AcceptsWhatFitsBeforeTheLastByte)
+TEST_P(PoolSave, TakesWhatFits)
 {
     const char* next = nullptr;  // right behind the last copy
     for (const save_step& step : GetParam().steps) {
@@ -47,7 +47,7 @@ TEST_P(PoolSave, AcceptsWhatFitsBeforeTheLastByte)
     EXPECT_EQ(pool.used(), GetParam().used_after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PoolSave, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, PoolSave, ::testing::Values(
     pool_case{"empty_string_takes_one_byte", {{0, true}}, 1},
     pool_case{"fills_to_8191_then_refuses_even_empty", {{8190, true}, {0, false}}, 8191},
     pool_case{"longest_refused_on_empty_pool", {{8191, false}}, 0},

@@ -22,12 +22,12 @@ struct xml_case {
 
 class PreviewText : public ::testing::TestWithParam<xml_case> {};
 
-TEST_P(PreviewText, IsEscapedAndShownInCodePage437)
+TEST_P(PreviewText, IsShownInCodePage437)
 {
     EXPECT_EQ(xml_text(GetParam().text.c_str()), GetParam().xml);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PreviewText, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, PreviewText, ::testing::Values(
     xml_case{"plain", "Open file", "Open file"},
     xml_case{"markup", "<b> & \"x\" 'y'", "&lt;b&gt; &amp; &quot;x&quot; 'y'"},
     xml_case{"entity_looking_text", "&amp;", "&amp;amp;"},
@@ -125,12 +125,12 @@ struct sheet_case {
     std::size_t titles;
 };
 
-class PreviewSheet : public ::testing::TestWithParam<sheet_case> {};
+class SheetPanels : public ::testing::TestWithParam<sheet_case> {};
 
 // Every panel is the screen and its room past it, and they stand in rows
 // of three, 368 apart, so a row is 1104 wide: 1877 pixels at the default
 // scale, whatever runs off the screen.
-TEST_P(PreviewSheet, HasPanelsOfOneSizeInRowsOfThreeThatFit1920Pixels)
+TEST_P(SheetPanels, Fit1920)
 {
     menu_run run;
     std::string picture = sheet_of(run, GetParam().outline);
@@ -164,7 +164,7 @@ std::string twenty_titles()
 
 // The largest of each kind that the pool admits: one byte more, or one
 // entry more, and the build fails.
-INSTANTIATE_TEST_SUITE_P(Cases, PreviewSheet, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, SheetPanels, ::testing::Values(
     sheet_case{"one_title", "File\n Open\n", 1},
     sheet_case{"two_titles", "File\n Open\nHelp\n", 2},
     sheet_case{"six_titles", "File\n New\nEdit\n Undo\nSearch\n Find\nView\n Zoom\nTools\n Options\nHelp\n About\n", 6},
@@ -204,7 +204,7 @@ TEST_P(PreviewMarkers, SayWhereWhatIsCutEnds)
     EXPECT_EQ(markers, GetParam().markers);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PreviewMarkers, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, PreviewMarkers, ::testing::Values(
     marker_case{"within_the_room", "File\n" + std::string(" ") + std::string(55, 'w') + "\n", {}},
     // 6 x 55 + 10 is 340: within the 360 shown; 6 x 59 + 10 is 364.
     marker_case{"just_past_the_room", one_item_of(59), {"\u2192 x 364"}},
@@ -235,13 +235,13 @@ struct text_case {
 
 class PreviewTexts : public ::testing::TestWithParam<text_case> {};
 
-TEST_P(PreviewTexts, AreShownAsTheHostShowsThem)
+TEST_P(PreviewTexts, AreTheHosts)
 {
     std::string picture = sheet_of(GetParam().outline);
     EXPECT_NE(picture.find(GetParam().piece), std::string::npos) << GetParam().piece << "\n" << picture;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PreviewTexts, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, PreviewTexts, ::testing::Values(
     // Captions: the title, its C name, the bar used and the drop-down's size.
     text_case{"caption", "File\n Open\n Quit\nHelp\n",
               "sans-serif\">File \u2014 fil_pull \u2014 bar 90 of 320 px, drop-down 29 \u00d7 19</text>"},
@@ -332,7 +332,7 @@ TEST_P(PreviewSize, GrowsByTheEntry)
     EXPECT_LE(picture.size(), bytes_per_entry * entries) << entries << " entries";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PreviewSize, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, PreviewSize, ::testing::Values(
     // Fills the pool: one title more and the build fails.
     size_case{"the_most_one_letter_titles", many_titles(481, 0)},
     size_case{"four_hundred_titles_with_frames", many_titles(400, 0)},

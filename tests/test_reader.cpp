@@ -37,7 +37,7 @@ struct reader_case {
 
 class ReadingOutline : public ::testing::TestWithParam<reader_case> {};
 
-TEST_P(ReadingOutline, BuildsTheTree)
+TEST_P(ReadingOutline, Tree)
 {
     menu_run run;
     pull_node* top = read_from(run, GetParam().outline);
@@ -65,7 +65,7 @@ std::string crlf(std::string s)
     return s;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReadingOutline, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, ReadingOutline, ::testing::Values(
     reader_case{"ten_line_example", ten_lines, ten_lines_tree, ""},
     reader_case{"crlf_reads_like_lf", crlf(ten_lines), ten_lines_tree, ""},
     reader_case{"empty", "", "", ""},

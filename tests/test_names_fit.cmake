@@ -1,0 +1,22 @@
+# Every test's name is at most WIDTH characters, so that ctest's lines stay
+# narrow however many tests a table adds.
+#   cmake -DCTEST=<ctest> -DBUILD=<build folder> -DWIDTH=<n> -P test_names_fit.cmake
+execute_process(COMMAND ${CTEST} --test-dir ${BUILD} -N OUTPUT_VARIABLE listed RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "ctest -N failed:\n${listed}")
+endif()
+string(REGEX MATCHALL "Test +#[0-9]+: [^\n]*" lines "${listed}")
+if(NOT lines)
+  message(FATAL_ERROR "ctest -N listed no test:\n${listed}")
+endif()
+set(too_wide "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^Test +#[0-9]+: " "" name "${line}")
+  string(LENGTH "${name}" length)
+  if(length GREATER WIDTH)
+    string(APPEND too_wide "\n  ${name} (${length})")
+  endif()
+endforeach()
+if(too_wide)
+  message(FATAL_ERROR "test names longer than ${WIDTH} characters:${too_wide}")
+endif()
