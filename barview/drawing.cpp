@@ -152,10 +152,7 @@ void marker(svg_writer& svg, int x, int y, const std::string& anchor, const std:
 
 int marker_room(const std::string& text)
 {
-    int glyphs = 0;
-    for (unsigned char c : text)
-        glyphs += (c & 0xC0) != 0x80;
-    return text.empty() ? 0 : (glyphs + 1) * marker_glyph;
+    return text.empty() ? 0 : static_cast<int>(glyph_count(text) + 1) * marker_glyph;
 }
 
 std::string bar_marker(const menu_picture& picture)

@@ -199,6 +199,14 @@ std::string xml_text(const std::string& text)
     return out;
 }
 
+std::size_t glyph_count(const std::string& utf8)
+{
+    std::size_t glyphs = 0;
+    for (unsigned char c : utf8)
+        glyphs += (c & 0xC0) != 0x80;
+    return glyphs;
+}
+
 std::string xml_utf8_text(const std::string& text)
 {
     std::string out;

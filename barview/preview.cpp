@@ -75,14 +75,6 @@ int legend_height(const panel& p)
     return legend_top + legend_line * static_cast<int>(p.legend.size());
 }
 
-std::size_t glyphs_of(const std::string& utf8)
-{
-    std::size_t glyphs = 0;
-    for (unsigned char c : utf8)
-        glyphs += (c & 0xC0) != 0x80;
-    return glyphs;
-}
-
 // A legend line: the name, the table's values and where the entry runs
 // off the screen in columns, and the text, which may be long, last; a
 // text that would run past the panel is cut short with an ellipsis (the
@@ -92,7 +84,7 @@ std::string legend_line_of(const shown_box& b, std::size_t name_width)
     std::string note = overflow_note(b);
     std::string values = table_values(b) + (note.empty() ? "" : "  " + note) + "  ";
     std::string head = xml_text(b.name) + std::string(name_width - b.name.size() + 2, ' ') + values;
-    std::size_t used = name_width + 2 + glyphs_of(values);
+    std::size_t used = name_width + 2 + glyph_count(values);
     std::size_t room = legend_glyphs - std::min(legend_glyphs, used);
     std::string text = b.what.find_first_not_of(' ') == std::string::npos ? "" : b.what;
     if (text.size() > room)

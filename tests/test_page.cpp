@@ -1,4 +1,3 @@
-#include "case_names.h"
 #include "memory_file.h"
 #include "outline_run.h"
 #include "page.h"
@@ -85,30 +84,6 @@ TEST(Page, ListsTheWarningsAsTheConsoleDoes)
               std::string::npos);
     EXPECT_NE(page_of(worked_example).find("<ul id=\"warnings\">\n</ul>\n"), std::string::npos);
 }
-
-struct name_case {
-    const char* name;
-    std::string text, xml;
-};
-
-class PageFileNames : public ::testing::TestWithParam<name_case> {};
-
-TEST_P(PageFileNames, AreUtf8AsWritten)
-{
-    EXPECT_EQ(xml_utf8_text(GetParam().text), GetParam().xml);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, PageFileNames, ::testing::Values(
-    name_case{"plain", "menu.txt", "menu.txt"},
-    name_case{"accented", "caf\xc3\xa9.txt", "caf\xc3\xa9.txt"},
-    name_case{"markup", "<a & \"b\">.txt", "&lt;a &amp; &quot;b&quot;&gt;.txt"},
-    name_case{"four_bytes", "\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
-    name_case{"code_page_437_byte", "caf\x82.txt", "caf\xef\xbf\xbd.txt"},
-    name_case{"cut_sequence", "a\xe2\x94", "a\xef\xbf\xbd\xef\xbf\xbd"},
-    name_case{"overlong_slash", "\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},
-    name_case{"surrogate", "\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
-    name_case{"control_byte", "a\x01" "b", "a\xef\xbf\xbd" "b"}),
-    case_name());
 
 std::set<std::string> rects_of(const std::string& picture)
 {

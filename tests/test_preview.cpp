@@ -14,17 +14,20 @@
 
 namespace {
 
+// Menu texts are shown in code page 437; file names, the machine's own,
+// as the UTF-8 they are written in, a stray byte as U+FFFD.
 struct xml_case {
     const char* name;
     std::string text;
     std::string xml;
+    std::string (*escape)(const std::string&) = xml_text;
 };
 
 class PreviewText : public ::testing::TestWithParam<xml_case> {};
 
-TEST_P(PreviewText, IsEscapedAndShownInCodePage437)
+TEST_P(PreviewText, IsEscapedAndShownInCodePage437OrAsUtf8)
 {
-    EXPECT_EQ(xml_text(GetParam().text.c_str()), GetParam().xml);
+    EXPECT_EQ(GetParam().escape(GetParam().text), GetParam().xml);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PreviewText, ::testing::Values(
@@ -36,7 +39,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, PreviewText, ::testing::Values(
     xml_case{"box_drawing", "\xc9\xcd\xbb", "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97"},
     xml_case{"last_byte_is_no_break_space", "\xff", "\xc2\xa0"},
     xml_case{"delete_is_house", "\x7f", "\xe2\x8c\x82"},
-    xml_case{"control_bytes_are_glyphs", "\x01\t\x1b", "\xe2\x98\xba\xe2\x97\x8b\xe2\x86\x90"}),
+    xml_case{"control_bytes_are_glyphs", "\x01\t\x1b", "\xe2\x98\xba\xe2\x97\x8b\xe2\x86\x90"},
+    xml_case{"file_name", "menu.txt", "menu.txt", xml_utf8_text},
+    xml_case{"accented_file_name", "caf\xc3\xa9.txt", "caf\xc3\xa9.txt", xml_utf8_text},
+    xml_case{"markup_in_a_file_name", "<a & \"b\">.txt", "&lt;a &amp; &quot;b&quot;&gt;.txt", xml_utf8_text},
+    xml_case{"four_byte_file_name", "\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80", xml_utf8_text},
+    xml_case{"code_page_437_byte_in_a_file_name", "caf\x82.txt", "caf\xef\xbf\xbd.txt", xml_utf8_text},
+    xml_case{"cut_sequence", "a\xe2\x94", "a\xef\xbf\xbd\xef\xbf\xbd", xml_utf8_text},
+    xml_case{"overlong_slash", "\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd", xml_utf8_text},
+    xml_case{"surrogate", "\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd", xml_utf8_text},
+    xml_case{"control_byte_in_a_file_name", "a\x01" "b", "a\xef\xbf\xbd" "b", xml_utf8_text}),
     case_name());
 
 // The picture barview draws for an outline.
