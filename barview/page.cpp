@@ -177,7 +177,8 @@ void write_screen(svg_writer& svg, const menu_picture& picture)
     draw_bar_marker(svg, picture, -marker_strip);
     svg.line("<g clip-path=\"url(#area)\">");
     draw_screen(svg);
-    svg.line("<g role=\"menubar\" aria-label=\"the menu bar\">");
+    // A bar without titles is no menu bar: it has nothing to choose.
+    svg.line(picture.titles.empty() ? "<g>" : "<g role=\"menubar\" aria-label=\"the menu bar\">");
     draw_bar(svg, picture, 1 << 30);
     svg.line("</g>");
     for (std::size_t i = 0; i < picture.titles.size(); ++i) {

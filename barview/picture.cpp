@@ -177,10 +177,14 @@ std::string overflow_note(const shown_box& b)
     return note;
 }
 
+bool is_blank(const shown_box& b)
+{
+    return b.what.find_first_not_of(' ') == std::string::npos;
+}
+
 std::string shown_name(const shown_box& b)
 {
-    bool blank = b.what.find_first_not_of(' ') == std::string::npos;
-    return blank ? "(empty)" : xml_text(b.what);
+    return is_blank(b) ? "(empty)" : xml_text(b.what);
 }
 
 std::string xml_text(const std::string& text)

@@ -54,6 +54,8 @@ std::vector<piece> pieces_of(const shown_box& box);
 
 // "NAME — WHAT — x X, y Y, w W, h H", as XML character data.
 std::string description(const shown_box& box);
+// Whether an entry's text is empty or blanks alone.
+bool is_blank(const shown_box& box);
 // The text an entry shows, as XML character data; "(empty)" for a blank
 // one, which a legend or a screen reader would otherwise leave unsaid.
 std::string shown_name(const shown_box& box);

@@ -86,10 +86,9 @@ std::string legend_line_of(const shown_box& b, std::size_t name_width)
     std::string head = xml_text(b.name) + std::string(name_width - b.name.size() + 2, ' ') + values;
     std::size_t used = name_width + 2 + glyph_count(values);
     std::size_t room = legend_glyphs - std::min(legend_glyphs, used);
-    std::string text = b.what.find_first_not_of(' ') == std::string::npos ? "" : b.what;
-    if (text.size() > room)
-        return head + xml_text(text.substr(0, room == 0 ? 0 : room - 1)) + "\u2026";
-    return head + (text.empty() ? shown_name(b) : xml_text(text));
+    if (!is_blank(b) && b.what.size() > room)
+        return head + xml_text(b.what.substr(0, room == 0 ? 0 : room - 1)) + "\u2026";
+    return head + shown_name(b);
 }
 
 // Browsers keep a text's blanks only where the text itself says so.

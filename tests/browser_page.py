@@ -301,7 +301,7 @@ class Page(unittest.TestCase):
         self.assertEqual(paper, "rgb(30, 30, 30)")
 
     def test_axe_core_finds_nothing(self):
-        for outline in ("worked_example.txt", "wide_bar.txt", "long_texts.txt"):
+        for outline in ("worked_example.txt", "wide_bar.txt", "long_texts.txt", "empty.txt"):
             self.open(outline)
             self.assertEqual(self.axe(), [], outline)
             self.keys(Keys.TAB, Keys.DOWN)  # a drop-down open, an item focused
