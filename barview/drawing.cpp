@@ -2,6 +2,8 @@
 
 #include "screen.h"
 
+#include <algorithm>
+
 const char bar_colour[] = "#aaaaaa";
 const char open_title_colour[] = "#ffffff";
 const char text_colour[] = "#000000";
@@ -27,11 +29,22 @@ void svg_writer::line(const std::string& text)
     std::fputc('\n', out_);
 }
 
-void svg_writer::open_entry(const std::string& hover, const shown_box* box, const char* role)
+// Titles and items are the menu's items; the bar and the frames are only
+// drawn, and their hovers stay descriptions.
+void svg_writer::open_entry(const std::string& hover, const shown_box* box, const char* role, bool opens)
 {
     std::string marks;
-    if (live_ && box && role)
-        marks = std::string(" class=\"") + role + "\" data-status=\"" + description(*box) + "\"";
+    if (live_ && box && role) {
+        const std::string part = role;
+        marks = " class=\"" + part + "\"";
+        if (part == "title" || part == "item")
+            marks += std::string(" role=\"menuitem\" tabindex=\"-1\"") +
+                     (opens ? " aria-haspopup=\"menu\" aria-expanded=\"false\"" : "") +
+                     " aria-label=\"" + shown_name(*box) + "\"";
+        else
+            marks += " role=\"none\"";
+        marks += " data-status=\"" + description(*box) + "\"";
+    }
     line("<g" + marks + "><title>" + hover + "</title>");
 }
 
@@ -74,21 +87,23 @@ void draw_screen(svg_writer& svg)
     svg.rect(0, 0, screen_width, screen_height, screen_colour);
 }
 
-void draw_title(svg_writer& svg, const shown_box& t, const char* fill)
+void draw_title(svg_writer& svg, const shown_title& title, const char* fill)
 {
-    svg.open_entry(hover_text(t), &t, "title");
+    const shown_box& t = title.title;
+    svg.open_entry(hover_text(t), &t, "title", !title.items.empty());
     svg.box(t, fill);
     svg.text(t.left + title_text_inset, t.top, t.text);
     svg.close_entry();
 }
 
-void draw_bar(svg_writer& svg, const menu_picture& picture)
+void draw_bar(svg_writer& svg, const menu_picture& picture, int up_to)
 {
     svg.open_entry(hover_text(picture.bar), &picture.bar, "bar");
     svg.box(picture.bar, bar_colour);
     svg.close_entry();
     for (const shown_title& t : picture.titles)
-        draw_title(svg, t.title, bar_colour);
+        if (t.title.wrapped || t.title.left < up_to)
+            draw_title(svg, t, bar_colour);
 }
 
 void draw_drop_down(svg_writer& svg, const shown_title& t)
@@ -105,7 +120,7 @@ void draw_drop_down(svg_writer& svg, const shown_title& t)
     }
     if (t.items.empty())
         return;
-    svg.line("<g pointer-events=\"none\">");
+    svg.line("<g pointer-events=\"none\" aria-hidden=\"true\">");
     for (const shown_box& item : t.items)
         svg.text(item.left + item_text_inset, item.top + item_text_inset, item.text);
     svg.line("</g>");
@@ -118,4 +133,51 @@ void draw_guides(svg_writer& svg, int width, int height)
     const std::string edge_y = std::to_string(screen_height) + ".5";
     svg.line("<line x1=\"" + edge_x + "\" x2=\"" + edge_x + "\" y2=\"" + std::to_string(height) + guide);
     svg.line("<line y1=\"" + edge_y + "\" x2=\"" + std::to_string(width) + "\" y2=\"" + edge_y + guide);
+}
+
+namespace {
+
+// Markers stand a pixel in from the area's edges.
+const int marker_inset = 1;
+// Room for a glyph of the 7-pixel monospace font, with some to spare.
+const int marker_glyph = 5;
+
+void marker(svg_writer& svg, int x, int y, const std::string& anchor, const std::string& text)
+{
+    svg.line("<text class=\"note\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+             "\" text-anchor=\"" + anchor + "\">" + text + "</text>");
+}
+
+}  // namespace
+
+int marker_room(const std::string& text)
+{
+    return text.empty() ? 0 : static_cast<int>(glyph_count(text) + 1) * marker_glyph;
+}
+
+std::string bar_marker(const menu_picture& picture)
+{
+    return picture.bar_end > area_width ? "\u2192 x " + std::to_string(picture.bar_end) : "";
+}
+
+void draw_bar_marker(svg_writer& svg, const menu_picture& picture, int top)
+{
+    std::string text = bar_marker(picture);
+    if (!text.empty())
+        marker(svg, area_width - marker_inset, top + marker_baseline, "end", text);
+}
+
+// An empty frame sticks out only under a title that does, which the bar's
+// marker says.  The drop-down's bottom marker stands under its left edge,
+// its right one at the strip's end: they never meet.
+void draw_drop_down_markers(svg_writer& svg, const shown_title& t, int top)
+{
+    const shown_box& f = t.frame;
+    if (f.wrapped || t.items.empty())
+        return;
+    if (f.bottom() > area_height)
+        marker(svg, std::clamp(f.left, marker_inset, area_width / 2), top + marker_baseline, "start",
+               "\u2193 y " + std::to_string(f.bottom()));
+    if (f.right() > area_width)
+        marker(svg, area_width - marker_inset, top + marker_baseline, "end", "\u2192 x " + std::to_string(f.right()));
 }

@@ -4,6 +4,7 @@
 #define BARVIEW_DRAWING_H
 
 #include "picture.h"
+#include "screen.h"
 
 #include <cstdio>
 #include <string>
@@ -13,15 +14,28 @@ extern const char open_title_colour[];
 extern const char text_colour[];
 extern const char overflow_colour[];
 
+// The drawing area: the screen and the room past it.  Past it, strips of
+// marker_strip pixels above and below hold the markers, so that no marker
+// stands on anything drawn.
+constexpr int area_width = screen_width + room_past_screen;
+constexpr int area_height = screen_height + room_past_screen;
+constexpr int marker_strip = 10;
+constexpr int marker_baseline = 7;
+// The room a marker's text takes at its right end of a strip.
+int marker_room(const std::string& text);
+
 // Writes SVG a line at a time.  A live writer, for the page, marks each
-// entry's group with its role and its description, for the script.
+// entry's group with its part, its accessible role and name and its
+// description, for the script and for assistive technology.
 class svg_writer {
 public:
     explicit svg_writer(std::FILE* out, bool live = false) : out_(out), live_(live) {}
 
     void line(const std::string& text);
-    // Starts a group that a browser names on hover.
-    void open_entry(const std::string& hover, const shown_box* box = nullptr, const char* role = nullptr);
+    // Starts a group that a browser names on hover; on the page, a title
+    // that opens a drop-down of items says so.
+    void open_entry(const std::string& hover, const shown_box* box = nullptr, const char* role = nullptr,
+                    bool opens = false);
     void close_entry() { line("</g>"); }
     void rect(int x, int y, int w, int h, const char* fill, const char* stroke = nullptr);
     // A box, its parts past the screen in red.
@@ -40,11 +54,20 @@ std::string hover_text(const shown_box& box);
 
 // The screen with the bar and every title closed.
 void draw_screen(svg_writer& svg);
-void draw_bar(svg_writer& svg, const menu_picture& picture);
-void draw_title(svg_writer& svg, const shown_box& title, const char* fill);
+// The bar and the titles that start left of up_to: what stands further
+// right is never shown.
+void draw_bar(svg_writer& svg, const menu_picture& picture, int up_to);
+void draw_title(svg_writer& svg, const shown_title& title, const char* fill);
 void draw_drop_down(svg_writer& svg, const shown_title& title);
 // Dashed lines just outside the screen's right and bottom edges, as far as
 // width and height.
 void draw_guides(svg_writer& svg, int width, int height);
+
+// Where what the area cuts really ends, as "→ x 838" and "↓ y 250" in
+// the strips around the area: the bar's at the right end of the strip
+// above it (whose top is at y), a drop-down's in the strip below.
+std::string bar_marker(const menu_picture& picture);
+void draw_bar_marker(svg_writer& svg, const menu_picture& picture, int top);
+void draw_drop_down_markers(svg_writer& svg, const shown_title& title, int top);
 
 #endif

@@ -43,6 +43,42 @@ void append_utf8(std::string& out, char16_t c)
     }
 }
 
+// Markup characters as their entities; false for any other byte.
+bool append_markup(std::string& out, unsigned char c)
+{
+    switch (c) {
+    case '&': out += "&amp;"; return true;
+    case '<': out += "&lt;"; return true;
+    case '>': out += "&gt;"; return true;
+    case '"': out += "&quot;"; return true;
+    default: return false;
+    }
+}
+
+// The bytes of the valid UTF-8 character at text[at], or 0: a stray or
+// overlong sequence, a surrogate, and the bytes XML forbids (below 32,
+// other than tab) are none.
+std::size_t utf8_length(const std::string& text, std::size_t at)
+{
+    auto byte = [&text](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+    unsigned c = byte(at);
+    if (c < 0x80)
+        return c >= 32 || c == '\t' ? 1 : 0;
+    std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+    if (length == 0 || c > 0xF4)
+        return 0;
+    unsigned code = c & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        unsigned next = byte(at + k);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        code = code << 6 | (next & 0x3F);
+    }
+    bool shortest = length == 2 || (length == 3 && code >= 0x800) || (length == 4 && code >= 0x10000);
+    bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    return shortest && !surrogate && code <= 0x10FFFF ? length : 0;
+}
+
 // A size that wrapped below zero is drawn a cell in size, so that it shows.
 int drawn_size(const pull_node* entry, int size, int cell)
 {
@@ -141,23 +177,53 @@ std::string overflow_note(const shown_box& b)
     return note;
 }
 
+bool is_blank(const shown_box& b)
+{
+    return b.what.find_first_not_of(' ') == std::string::npos;
+}
+
+std::string shown_name(const shown_box& b)
+{
+    return is_blank(b) ? "(empty)" : xml_text(b.what);
+}
+
 std::string xml_text(const std::string& text)
 {
     std::string out;
     for (unsigned char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default:
-            if (c < 32)
-                append_utf8(out, low_glyphs[c]);
-            else if (c >= 127)
-                append_utf8(out, high_glyphs[c - 127]);
-            else
-                out += static_cast<char>(c);
+        if (append_markup(out, c))
+            continue;
+        if (c < 32)
+            append_utf8(out, low_glyphs[c]);
+        else if (c >= 127)
+            append_utf8(out, high_glyphs[c - 127]);
+        else
+            out += static_cast<char>(c);
+    }
+    return out;
+}
+
+std::size_t glyph_count(const std::string& utf8)
+{
+    std::size_t glyphs = 0;
+    for (unsigned char c : utf8)
+        glyphs += (c & 0xC0) != 0x80;
+    return glyphs;
+}
+
+std::string xml_utf8_text(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        auto c = static_cast<unsigned char>(text[i]);
+        std::size_t length = utf8_length(text, i);
+        if (length == 0) {
+            append_utf8(out, 0xFFFD);
+            ++i;
+        } else if (!append_markup(out, c)) {
+            out.append(text, i, length);
         }
+        i += length;
     }
     return out;
 }

@@ -54,6 +54,11 @@ std::vector<piece> pieces_of(const shown_box& box);
 
 // "NAME — WHAT — x X, y Y, w W, h H", as XML character data.
 std::string description(const shown_box& box);
+// Whether an entry's text is empty or blanks alone.
+bool is_blank(const shown_box& box);
+// The text an entry shows, as XML character data; "(empty)" for a blank
+// one, which a legend or a screen reader would otherwise leave unsaid.
+std::string shown_name(const shown_box& box);
 // "x X, y Y, w W, h H": the values the table holds.
 std::string table_values(const shown_box& box);
 
@@ -65,5 +70,11 @@ std::string overflow_note(const shown_box& box);
 // every byte from 1 to 31, 127 and 128 to 255 as the code page 437 glyph
 // it stands for.
 std::string xml_text(const std::string& text);
+// The glyphs a UTF-8 text takes: its bytes other than continuations.
+std::size_t glyph_count(const std::string& utf8);
+// A name of this machine's, such as a file name, as XML character data:
+// UTF-8 as written, markup characters escaped, and each byte that is no
+// part of valid UTF-8 as U+FFFD.
+std::string xml_utf8_text(const std::string& text);
 
 #endif

@@ -14,18 +14,29 @@ const double scale = 1.7;
 const std::size_t panels_per_row = 3;
 const int sheet_margin = 4;
 const int panel_gap = 8;
-const int panel_width = screen_width + room_past_screen;
-const int panel_height = screen_height + room_past_screen;
-const int caption_height = 10;
-const int caption_baseline = 7;
+const int panel_width = area_width;
+// The caption, whose strip holds the bar's marker, the drawing area, and
+// the strip below it for the drop-down's markers.
+const int caption_height = marker_strip;
+const int caption_baseline = marker_baseline;
+const int panel_height = caption_height + area_height + marker_strip;
 const int legend_top = 3;
 const int legend_line = 9;
 const int legend_baseline = 7;
-// Markers at the panel's edge stand a pixel in from it.
-const int marker_inset = 1;
+// A legend line holds as many glyphs of the 7-pixel monospace font as
+// the panel is wide.
+const std::size_t legend_glyphs = 84;
 
 const char bar_id[] = "bar";
 const char sheet_colour[] = "#ffffff";
+
+// Around the panels the sheet follows the reader's colour scheme; the
+// host's screen keeps its colours.  Printed, the whole sheet takes one
+// landscape page, so no panel is split across two.
+const char sheet_style[] = R"(<style>
+@media (prefers-color-scheme: dark) { .paper { fill: #1e1e1e; } .note { fill: #e8e8e8; } }
+@media print { @page { size: landscape; margin: 8mm; } svg:root { width: 100vw; height: 100vh; } }
+</style>)";
 
 // One title with its drop-down open, or the bar alone when the menu has
 // no titles; the entries its legend lists.
@@ -64,47 +75,27 @@ int legend_height(const panel& p)
     return legend_top + legend_line * static_cast<int>(p.legend.size());
 }
 
-// A note at the panel's edge of where something cut there really ends.
-void marker(svg_writer& svg, int x, int y, const std::string& anchor, const std::string& text)
-{
-    svg.line("<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" text-anchor=\"" + anchor +
-             "\" stroke=\"" + sheet_colour + "\" stroke-width=\"2\" paint-order=\"stroke\">" + text + "</text>");
-}
-
-void draw_markers(svg_writer& svg, const menu_picture& picture, const shown_title* t)
-{
-    const int right = panel_width - marker_inset;
-    if (picture.bar_end > panel_width)
-        marker(svg, right, caption_baseline, "end", "\u2192 x " + std::to_string(picture.bar_end));
-    // An empty frame sticks out only under a title that does, which the
-    // bar's marker says.
-    if (!t || t->frame.wrapped || t->items.empty())
-        return;
-    const shown_box& f = t->frame;
-    // Beside the drop-down's first item, below the bar's own marker.
-    if (f.right() > panel_width)
-        marker(svg, right, std::clamp(f.top + 2 * cell_height, 2 * cell_height, panel_height - marker_inset), "end",
-               "\u2192 x " + std::to_string(f.right()));
-    if (f.bottom() > panel_height)
-        marker(svg, std::clamp(f.left, marker_inset, panel_width / 2), panel_height - marker_inset, "start",
-               "\u2193 y " + std::to_string(f.bottom()));
-}
-
 // A legend line: the name, the table's values and where the entry runs
-// off the screen in columns, and the text, which may be long, last.
+// off the screen in columns, and the text, which may be long, last; a
+// text that would run past the panel is cut short with an ellipsis (the
+// hover holds it whole).
 std::string legend_line_of(const shown_box& b, std::size_t name_width)
 {
     std::string note = overflow_note(b);
-    return xml_text(b.name) + std::string(name_width - b.name.size() + 2, ' ') + table_values(b) +
-           (note.empty() ? "" : "  " + note) + "  " + xml_text(b.what);
+    std::string values = table_values(b) + (note.empty() ? "" : "  " + note) + "  ";
+    std::string head = xml_text(b.name) + std::string(name_width - b.name.size() + 2, ' ') + values;
+    std::size_t used = name_width + 2 + glyph_count(values);
+    std::size_t room = legend_glyphs - std::min(legend_glyphs, used);
+    if (!is_blank(b) && b.what.size() > room)
+        return head + xml_text(b.what.substr(0, room == 0 ? 0 : room - 1)) + "\u2026";
+    return head + shown_name(b);
 }
 
-// The legend cuts its lines at the panel's edge; a hover shows each whole.
 // Browsers keep a text's blanks only where the text itself says so.
 void draw_legend(svg_writer& svg, const panel& p, int top)
 {
-    svg.line("<svg y=\"" + std::to_string(top) + "\" width=\"" + std::to_string(panel_width) + "\" height=\"" +
-             std::to_string(legend_height(p)) + "\">");
+    svg.line("<svg class=\"note\" y=\"" + std::to_string(top) + "\" width=\"" + std::to_string(panel_width) +
+             "\" height=\"" + std::to_string(legend_height(p)) + "\">");
     std::size_t name_width = 0;
     for (const shown_box* b : p.legend)
         name_width = std::max(name_width, b->name.size());
@@ -125,28 +116,31 @@ void draw_panel(svg_writer& svg, const menu_picture& picture, const panel& p, in
 {
     const std::string width = std::to_string(panel_width);
     svg.line("<g transform=\"translate(" + std::to_string(left) + " " + std::to_string(top) + ")\">");
-    // The caption is cut at the panel's edge; a hover shows it whole.
+    // The caption is cut short of the bar's marker; a hover shows it whole.
     std::string text = caption(picture, p.title);
-    svg.line("<svg width=\"" + width + "\" height=\"" + std::to_string(caption_height) + "\">");
+    svg.line("<svg class=\"note\" width=\"" + std::to_string(panel_width - marker_room(bar_marker(picture))) +
+             "\" height=\"" + std::to_string(caption_height) + "\">");
     svg.open_entry(text);
     svg.line("<text y=\"" + std::to_string(caption_baseline) + "\" font-family=\"sans-serif\">" + text + "</text>");
     svg.close_entry();
     svg.line("</svg>");
+    draw_bar_marker(svg, picture, 0);
     // The drawing area clips what it holds at the room past the screen, and
     // the title cells, one pixel above the screen at y -1, at the bar's top
     // edge.
     svg.line("<svg y=\"" + std::to_string(caption_height) + "\" width=\"" + width + "\" height=\"" +
-             std::to_string(panel_height) + "\">");
+             std::to_string(area_height) + "\">");
     draw_screen(svg);
     svg.line("<use href=\"#" + std::string(bar_id) + "\"/>");
     if (p.title) {
-        draw_title(svg, p.title->title, open_title_colour);
+        draw_title(svg, *p.title, open_title_colour);
         draw_drop_down(svg, *p.title);
     }
-    draw_guides(svg, panel_width, panel_height);
-    draw_markers(svg, picture, p.title);
+    draw_guides(svg, panel_width, area_height);
     svg.line("</svg>");
-    draw_legend(svg, p, caption_height + panel_height);
+    if (p.title)
+        draw_drop_down_markers(svg, *p.title, caption_height + area_height);
+    draw_legend(svg, p, panel_height);
     svg.line("</g>");
 }
 
@@ -169,7 +163,7 @@ grid lay_out_grid(const std::vector<panel>& panels)
             g.tops.push_back(top);
             tallest = std::max(tallest, legend_height(panels[row * columns + c]));
         }
-        top += caption_height + panel_height + tallest + panel_gap;
+        top += panel_height + tallest + panel_gap;
     }
     g.width = 2 * sheet_margin + static_cast<int>(columns) * (panel_width + panel_gap) - panel_gap;
     g.height = top - panel_gap + sheet_margin;
@@ -193,15 +187,19 @@ void write_sheet(std::FILE* out, const menu_picture& picture)
     svg.line("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + scaled(g.width) + "\" height=\"" +
              scaled(g.height) + "\" viewBox=\"0 0 " + std::to_string(g.width) + " " + std::to_string(g.height) +
              "\" shape-rendering=\"crispEdges\">");
+    svg.line(sheet_style);
     svg.line("<g font-family=\"monospace\" font-size=\"7\" fill=\"" + std::string(text_colour) +
              "\" xml:space=\"preserve\">");
-    // The bar with every title closed, drawn once and shown by every panel.
+    // The bar with every title closed, drawn once and shown by every panel;
+    // it holds only the titles that start in the area, since every panel
+    // cuts the rest, and a browser lays each out once a panel.
     svg.line("<defs>");
     svg.line("<g id=\"" + std::string(bar_id) + "\">");
-    draw_bar(svg, picture);
+    draw_bar(svg, picture, panel_width);
     svg.line("</g>");
     svg.line("</defs>");
-    svg.rect(0, 0, g.width, g.height, sheet_colour);
+    svg.line("<rect class=\"paper\" width=\"" + std::to_string(g.width) + "\" height=\"" + std::to_string(g.height) +
+             "\" fill=\"" + sheet_colour + "\"/>");
     for (std::size_t i = 0; i < panels.size(); ++i)
         draw_panel(svg, picture, panels[i], g.lefts[i], g.tops[i]);
     svg.line("</g>");

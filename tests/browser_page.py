@@ -1,12 +1,18 @@
 """barview's page in a real browser: Chromium, driven through chromedriver
 by Selenium, opens the page from a file, is sent keys and clicks, and is
-checked for what opens, what the status line says and what it fetched.
+checked for what opens, what the status line says, what it fetched, what
+axe-core finds, and how it prints; the sheet beside it.
 
-Usage: browser_page.py BARVIEW FIXTURES_DIR CHROMIUM CHROMEDRIVER
+Usage: browser_page.py BARVIEW FIXTURES_DIR CHROMIUM CHROMEDRIVER AXE_DIR
+AXE_DIR is where npm installs axe-core, the first time if need be.
 Exits 77 (skipped) when a tool is missing, except under CI=true.
 """
+import base64
+import hashlib
 import json
 import os
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -23,7 +29,8 @@ try:
 except ImportError:
     webdriver = None
 
-BARVIEW, FIXTURES, CHROMIUM, CHROMEDRIVER = (sys.argv[1:5] + [""] * 4)[:4]
+BARVIEW, FIXTURES, CHROMIUM, CHROMEDRIVER, AXE_DIR = (sys.argv[1:6] + [""] * 5)[:5]
+AXE = os.path.join(AXE_DIR, "node_modules", "axe-core", "axe.min.js")
 
 FILE = "highlighted: fil_pull \u2014 File \u2014 x 6, y -1, w 42, h 8"
 HELP = "highlighted: hel_pull \u2014 Help \u2014 x 48, y -1, w 42, h 8"
@@ -38,6 +45,12 @@ def missing():
     for name, tool in (("barview", BARVIEW), ("chromium", CHROMIUM), ("chromedriver", CHROMEDRIVER)):
         if not tool or not os.access(tool, os.X_OK):
             return name
+    if not os.path.exists(AXE):
+        if not AXE_DIR or not shutil.which("npm"):
+            return "npm, for axe-core"
+        installed = subprocess.run(["npm", "install", "--prefix", AXE_DIR, "axe-core"], capture_output=True)
+        if installed.returncode != 0 or not os.path.exists(AXE):
+            return "axe-core, which npm could not install"
     return None
 
 
@@ -67,15 +80,55 @@ class Page(unittest.TestCase):
         cls.browser.quit()
         cls.scratch.cleanup()
 
-    def open(self, outline):
-        page = os.path.join(self.scratch.name, outline.replace(".txt", ".html"))
-        drawn = subprocess.run([BARVIEW, os.path.join(FIXTURES, outline), page], capture_output=True)
+    def tearDown(self):
+        self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+        self.browser.set_window_size(1200, 900)
+
+    def open(self, outline, text=None, output=".html"):
+        """Draws a fixture, or text as an outline of that name, and opens it."""
+        source = os.path.join(FIXTURES, outline)
+        if text is not None:
+            source = os.path.join(self.scratch.name, outline)
+            with open(source, "wb") as f:
+                f.write(text.encode("utf-8") if isinstance(text, str) else text)
+        page = os.path.join(self.scratch.name, os.path.basename(outline).replace(".txt", output))
+        drawn = subprocess.run([BARVIEW, source, page], capture_output=True)
         self.assertEqual(drawn.returncode, 0, drawn.stderr)
         self.url = "file://" + page
         self.browser.get_log("performance")  # what came before this page
         self.browser.get(self.url)
         with open(page, "rb") as f:
             return f.read()
+
+    def focused(self):
+        return self.browser.execute_script(
+            "var a = document.activeElement; return a && a.getAttribute('data-status');")
+
+    def expanded(self):
+        return [t.get_attribute("aria-expanded") for t in self.browser.find_elements(By.CSS_SELECTOR, ".title")]
+
+    def ring(self):
+        return self.browser.execute_script(
+            "var r = document.getElementById('ring'); return [+r.getAttribute('x'), +r.getAttribute('y'),"
+            " +r.getAttribute('width'), +r.getAttribute('height')];")
+
+    def axe(self):
+        with open(AXE, encoding="utf-8") as f:
+            source = f.read()
+        # Selenium's scripts are the browser's own: the page's policy does
+        # not stop them.
+        self.browser.execute_script(source)
+        found = self.browser.execute_async_script(
+            "var done = arguments[arguments.length - 1];"
+            "axe.run(document).then(function (r) { done(r.violations.map(function (v) {"
+            " return v.id + ' (' + v.impact + '): ' + v.nodes.map(function (n) { return n.target.join(' '); })"
+            ".join(', '); })); }, function (e) { done(['axe failed: ' + e]); });")
+        return found
+
+    def pdf_pages(self):
+        printed = self.browser.execute_cdp_cmd("Page.printToPDF", {})
+        pdf = base64.b64decode(printed["data"])
+        return len(re.findall(rb"/Type\s*/Page[^s]", pdf))
 
     def status(self):
         return self.browser.find_element(By.ID, "status").text
@@ -94,31 +147,72 @@ class Page(unittest.TestCase):
         for i in range(2):
             self.assertEqual(self.drop_down(i).is_displayed(), i == which, "drop-down %d" % i)
 
-    def test_keys_move_open_pick_and_close(self):
+    def test_tab_reaches_the_bar_and_the_focus_roves(self):
         self.open("worked_example.txt")
         self.assertEqual(self.status(), FILE)
+        self.assertIsNone(self.focused())
+        self.keys(Keys.TAB)
+        self.assertEqual(self.focused(), FILE[len("highlighted: "):])
+        tab_stops = self.browser.execute_script(
+            "return Array.prototype.map.call(document.querySelectorAll('[tabindex=\"0\"]'),"
+            " function (e) { return e.getAttribute('data-status'); });")
+        self.assertEqual(tab_stops, [FILE[len("highlighted: "):]])
+        self.keys(Keys.RIGHT)
+        self.assertEqual(self.focused(), HELP[len("highlighted: "):])
+        self.keys(Keys.LEFT, Keys.DOWN)
+        self.assertEqual(self.expanded(), ["true", None])  # Help has no items, nor a pop-up
+        self.keys(Keys.TAB)  # leaves the page's menu, closed
+        self.assertEqual(self.expanded(), ["false", None])
         self.expect_open(None)
+
+    def test_keys_move_open_pick_and_close(self):
+        self.open("worked_example.txt")
+        self.keys(Keys.TAB)
         for key, status, shown in [
             (Keys.RIGHT, HELP, None),
             (Keys.RIGHT, FILE, None),  # round the bar
             (Keys.LEFT, HELP, None),
             (Keys.LEFT, FILE, None),
+            (Keys.END, HELP, None),
+            (Keys.HOME, FILE, None),
             (Keys.DOWN, "highlighted: " + OPEN, 0),
             (Keys.DOWN, "highlighted: " + QUIT, 0),
             (Keys.DOWN, "highlighted: " + QUIT, 0),  # the last item stays
             (Keys.UP, "highlighted: " + OPEN, 0),
+            (Keys.END, "highlighted: " + QUIT, 0),
+            (Keys.HOME, "highlighted: " + OPEN, 0),
             (Keys.UP, FILE, 0),  # back on the title, still open
             (Keys.RIGHT, HELP, 1),  # along the bar, the drop-down follows
             (Keys.LEFT, FILE, 0),
             (Keys.ESCAPE, FILE, None),
-            (Keys.DOWN, "highlighted: " + OPEN, 0),
+            (Keys.UP, "highlighted: " + QUIT, 0),  # opens at the last item
+            (Keys.ESCAPE, FILE, None),
+            (Keys.ENTER, "highlighted: " + OPEN, 0),  # Enter on a title opens it
+            (Keys.ENTER, "picked: " + OPEN, None),
+            (Keys.SPACE, "highlighted: " + OPEN, 0),  # and so does Space
             (Keys.DOWN, "highlighted: " + QUIT, 0),
-            (Keys.ENTER, "picked: " + QUIT, None),
-            (Keys.ENTER, "picked: " + FILE[len("highlighted: "):], None),
+            (Keys.SPACE, "picked: " + QUIT, None),
+            ("h", HELP, None),  # type-ahead on the bar
+            ("F", FILE, None),
+            ("x", FILE, None),  # no entry starts with it
+            (Keys.DOWN, "highlighted: " + OPEN, 0),
+            ("q", "highlighted: " + QUIT, 0),  # and in the drop-down
+            ("o", "highlighted: " + OPEN, 0),
         ]:
             self.keys(key)
-            self.assertEqual(self.status(), status)
+            self.assertEqual(self.status(), status, key)
             self.expect_open(shown)
+            self.assertEqual(self.expanded(), ["true" if shown == 0 else "false", None])
+            # The focus is where the highlight is; a pick takes it back to
+            # the title.
+            at = FILE if status.startswith("picked") else status
+            self.assertEqual(self.focused(), at.split(": ", 1)[1], "%r then %s" % (key, status))
+
+    def test_f10_goes_to_the_bar(self):
+        self.open("worked_example.txt")
+        self.browser.find_element(By.TAG_NAME, "body").click()
+        self.keys(Keys.F10)
+        self.assertEqual(self.focused(), FILE[len("highlighted: "):])
 
     def test_mouse_opens_picks_closes_and_highlights(self):
         self.open("worked_example.txt")
@@ -156,6 +250,79 @@ class Page(unittest.TestCase):
         warnings = [li.text for li in self.browser.find_elements(By.CSS_SELECTOR, "#warnings li")]
         self.assertEqual(warnings, [os.path.join(FIXTURES, "wide_bar.txt") +
                                     ":8: warning: title \"Hhhh\" ends at x 342, past the bar's 320 [-Wbar-width]"])
+
+    def test_the_highlight_rings_red_entries_too(self):
+        self.open("wide_bar.txt")
+        self.keys(Keys.TAB, Keys.END)
+        self.assertIn("hhh_pull", self.status())
+        # Hhhh's cell, 300 to 342 at y -1, half of it red, inside the ring.
+        self.assertEqual(self.ring(), [300.5, -0.5, 41, 7])
+        stroke = self.browser.execute_script(
+            "return getComputedStyle(document.getElementById('ring')).stroke;")
+        self.assertEqual(stroke, "rgb(0, 0, 0)")
+
+    def test_file_names_as_written_menu_texts_as_the_host_shows_them(self):
+        self.open("caf\u00e9.txt", b"Aaaa\nBbbb\nCccc\nDddd\nEeee\nFfff\nGggg\nCaf\x82\n")
+        warnings = [li.text for li in self.browser.find_elements(By.CSS_SELECTOR, "#warnings li")]
+        self.assertEqual(warnings, [os.path.join(self.scratch.name, "caf\u00e9.txt") +
+                                    ":8: warning: title \"Caf\u00e9\" ends at x 342, past the bar's 320 [-Wbar-width]"])
+
+    def test_narrow_windows_wrap_and_never_scroll_sideways(self):
+        self.browser.set_window_size(800, 600)
+        self.open("long_item.txt", "File\n " + "w" * 2000 + "\nHelp\n")
+        self.keys(Keys.TAB, Keys.DOWN)
+        self.assertIn("w" * 100, self.status())
+        sizes = self.browser.execute_script(
+            "var s = document.getElementById('status'); return [document.documentElement.scrollWidth,"
+            " window.innerWidth, s.getBoundingClientRect().height, parseFloat(getComputedStyle(s).lineHeight) ||"
+            " parseFloat(getComputedStyle(s).fontSize)];")
+        self.assertLessEqual(sizes[0], sizes[1], "the page scrolls sideways")
+        self.assertGreater(sizes[2], 3 * sizes[3], "the status line wraps")
+        # The drop-down is cut at the room past the screen, as on the sheet,
+        # and the marker under the area says where it ends.
+        notes = self.browser.find_element(By.ID, "notes-0")
+        self.assertTrue(notes.is_displayed())
+        self.assertEqual(notes.text, "\u2192 x 12010")
+        self.keys(Keys.ESCAPE)
+        self.assertFalse(notes.is_displayed())
+
+    def test_dark_mode_around_the_screen(self):
+        self.open("worked_example.txt")
+        def colours():
+            return self.browser.execute_script(
+                "var b = getComputedStyle(document.body); var s = document.querySelector('#screen rect[fill=\"#0000aa\"]');"
+                " return [b.backgroundColor, b.color, getComputedStyle(s).fill];")
+        self.assertEqual(colours(), ["rgb(255, 255, 255)", "rgb(0, 0, 0)", "rgb(0, 0, 170)"])
+        self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia",
+                                     {"features": [{"name": "prefers-color-scheme", "value": "dark"}]})
+        self.assertEqual(colours(), ["rgb(18, 18, 18)", "rgb(232, 232, 232)", "rgb(0, 0, 170)"])
+        self.open("worked_example.txt", output=".svg")
+        paper = self.browser.execute_script("return getComputedStyle(document.querySelector('.paper')).fill;")
+        self.assertEqual(paper, "rgb(30, 30, 30)")
+
+    def test_axe_core_finds_nothing(self):
+        for outline in ("worked_example.txt", "wide_bar.txt", "long_texts.txt", "empty.txt"):
+            self.open(outline)
+            self.assertEqual(self.axe(), [], outline)
+            self.keys(Keys.TAB, Keys.DOWN)  # a drop-down open, an item focused
+            self.assertEqual(self.axe(), [], outline + ", open")
+
+    def test_prints_on_one_page(self):
+        # The sheet of eight titles, three rows, and the page with its status.
+        self.open("wide_bar.txt", output=".svg")
+        self.assertEqual(self.pdf_pages(), 1)
+        self.open("wide_bar.txt")
+        self.assertEqual(self.pdf_pages(), 1)
+
+    def test_the_script_runs_by_its_hash_alone(self):
+        page = self.open("worked_example.txt").decode("utf-8")
+        scripts = re.findall(r"<script>(.*?)</script>", page, re.S)
+        self.assertEqual(len(scripts), 1)
+        digest = base64.b64encode(hashlib.sha256(scripts[0].encode("utf-8")).digest()).decode()
+        policy = self.browser.find_element(By.CSS_SELECTOR, "meta[http-equiv='Content-Security-Policy']")
+        script_src = [p.strip() for p in policy.get_attribute("content").split(";") if "script-src" in p]
+        self.assertEqual(script_src, ["script-src 'sha256-%s'" % digest])
+        self.assertEqual(self.status(), FILE)  # it ran
 
     def test_fetches_nothing(self):
         page = self.open("wide_bar.txt")

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, BarviewPictures, ::testing::Values(
     // part: eight red boxes, and eight red legend lines.
     picture_case{"thirty_items", "long_drop_down.txt", "25: warning: drop-down of \"File\" ends at y 250, past the screen's 200 [-Wdrop-down-height]\n", 16,
                  {"<rect x=\"5\" y=\"200\" width=\"47\" height=\"50\" fill=\"#ff0000\"/>",
-                  "paint-order=\"stroke\">\u2193 y 250</text>"}},
+                  "text-anchor=\"start\">\u2193 y 250</text>"}},
     picture_case{"escaping", "escaping.txt", "", 0,
                  {">Fonts &amp; &lt;Sizes&gt;</text>", ">&quot;Big&quot; text</text>",
                   ">caf\xc3\xa9 cr\xc3\xa8me</text>", ">\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97 box</text>"}},

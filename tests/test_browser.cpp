@@ -217,8 +217,9 @@ TEST(BrowserPicture, TwentyTitlesFitTheWidthWithTheirLegends)
     for (std::size_t panel : {0u, 1u, 2u}) {
         expect_colour(picture.at(panel, screen_width - 1, 150), screen_blue, "the screen's right edge");
         expect_colour(picture.at(panel, room_end, 150), white, "the room past the screen");
-        // The first legend line, under the room below the screen.
-        EXPECT_LT(picture.darkest(panel, 0, screen_height + 43, 60, screen_height + 50), 100) << "panel " << panel;
+        // The first legend line, under the room below the screen and the
+        // strip for its markers.
+        EXPECT_LT(picture.darkest(panel, 0, screen_height + 53, 60, screen_height + 60), 100) << "panel " << panel;
     }
     // Title2's drop-down runs far past the screen: red up to the room's end,
     // then cut at the sheet's edge.

@@ -33,19 +33,30 @@ std::string sheet_of(const std::string& outline)
 
 const std::string worked_example = "File\n Open\n Quit\nHelp\n";
 
-TEST(Page, NamesEveryEntryForTheStatusLine)
+// Each entry carries its status line; titles and items are menu items
+// named by their texts, and only a title with items opens a menu.
+TEST(Page, NamesEveryEntryForTheStatusLineAndAssistiveTechnology)
 {
     std::string page = page_of(worked_example);
     for (const char* piece : {
-             "<g class=\"bar\" data-status=\"root_pull \u2014 the bar \u2014 x 0, y 0, w 320, h 8\">",
-             "<g class=\"title\" data-status=\"fil_pull \u2014 File \u2014 x 6, y -1, w 42, h 8\">",
-             "<g class=\"title\" data-status=\"hel_pull \u2014 Help \u2014 x 48, y -1, w 42, h 8\">",
-             "<g class=\"frame\" data-status=\"rfil_pull \u2014 its drop-down \u2014 x -1, y 8, w 29, h 19\">",
-             "<g class=\"item\" data-status=\"fil_ope_pull \u2014 Open \u2014 x 1, y 1, w 27, h 9\">",
-             "<g class=\"item\" data-status=\"fil_qui_pull \u2014 Quit \u2014 x 1, y 9, w 27, h 9\">",
-             "<g class=\"drop\" id=\"drop-0\">", "<g class=\"drop\" id=\"drop-1\">"})
+             "<g role=\"menubar\" aria-label=\"the menu bar\">\n"
+             "<g class=\"bar\" role=\"none\" data-status=\"root_pull \u2014 the bar \u2014 x 0, y 0, w 320, h 8\">",
+             "<g class=\"title\" role=\"menuitem\" tabindex=\"-1\" aria-haspopup=\"menu\" aria-expanded=\"false\" "
+             "aria-label=\"File\" data-status=\"fil_pull \u2014 File \u2014 x 6, y -1, w 42, h 8\">",
+             "<g class=\"title\" role=\"menuitem\" tabindex=\"-1\" aria-label=\"Help\" "
+             "data-status=\"hel_pull \u2014 Help \u2014 x 48, y -1, w 42, h 8\">",
+             "<g class=\"frame\" role=\"none\" data-status=\"rfil_pull \u2014 its drop-down \u2014 x -1, y 8, w 29, h 19\">",
+             "<g class=\"item\" role=\"menuitem\" tabindex=\"-1\" aria-label=\"Open\" "
+             "data-status=\"fil_ope_pull \u2014 Open \u2014 x 1, y 1, w 27, h 9\">",
+             "<g class=\"item\" role=\"menuitem\" tabindex=\"-1\" aria-label=\"Quit\" "
+             "data-status=\"fil_qui_pull \u2014 Quit \u2014 x 1, y 9, w 27, h 9\">",
+             "<g class=\"drop\" id=\"drop-0\" role=\"menu\" aria-label=\"File\">", "<g class=\"drop\" id=\"drop-1\">",
+             "<g pointer-events=\"none\" aria-hidden=\"true\">", "<main>\n<h1>",
+             "<p id=\"status\" role=\"status\" aria-live=\"polite\"></p>"})
         EXPECT_NE(page.find(piece), std::string::npos) << piece;
     EXPECT_EQ(page.find("drop-2"), std::string::npos);
+    // A blank item has a name all the same.
+    EXPECT_NE(page_of("File\n \\040\n").find("aria-label=\"(empty)\""), std::string::npos);
 }
 
 TEST(Page, IsSelfContained)
@@ -58,8 +69,13 @@ TEST(Page, IsSelfContained)
     EXPECT_EQ(page.find(" src="), std::string::npos);
     EXPECT_EQ(page.find(" href="), std::string::npos);
     EXPECT_EQ(page.substr(page.size() - 8), "</html>\n");
+    std::size_t scripts = page.find("; script-src 'sha256-");
+    ASSERT_NE(scripts, std::string::npos);
+    EXPECT_EQ(page.substr(scripts, page.find('"', scripts) - scripts).find("unsafe"), std::string::npos);
 }
 
+// The file name as it is written (UTF-8, a stray byte as U+FFFD), the
+// menu's texts as the host shows them (code page 437).
 TEST(Page, ListsTheWarningsAsTheConsoleDoes)
 {
     std::string page = page_of("Aaaa\nBbbb\nCccc\nDddd\nEeee\nFfff\nGggg\n<&\"\x82\x01>\n");
@@ -74,7 +90,7 @@ std::set<std::string> rects_of(const std::string& picture)
     std::set<std::string> rects;
     std::istringstream lines(picture);
     for (std::string line; std::getline(lines, line);)
-        if (line.rfind("<rect ", 0) == 0)
+        if (line.rfind("<rect x=", 0) == 0)
             rects.insert(line);
     return rects;
 }

@@ -14,17 +14,20 @@
 
 namespace {
 
+// Menu texts are shown in code page 437; file names, the machine's own,
+// as the UTF-8 they are written in, a stray byte as U+FFFD.
 struct xml_case {
     const char* name;
     std::string text;
     std::string xml;
+    std::string (*escape)(const std::string&) = xml_text;
 };
 
 class PreviewText : public ::testing::TestWithParam<xml_case> {};
 
-TEST_P(PreviewText, IsShownInCodePage437)
+TEST_P(PreviewText, IsShownInCp437OrUtf8)
 {
-    EXPECT_EQ(xml_text(GetParam().text.c_str()), GetParam().xml);
+    EXPECT_EQ(GetParam().escape(GetParam().text), GetParam().xml);
 }
 
 INSTANTIATE_TEST_SUITE_P(, PreviewText, ::testing::Values(
@@ -36,7 +39,16 @@ INSTANTIATE_TEST_SUITE_P(, PreviewText, ::testing::Values(
     xml_case{"box_drawing", "\xc9\xcd\xbb", "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97"},
     xml_case{"last_byte_is_no_break_space", "\xff", "\xc2\xa0"},
     xml_case{"delete_is_house", "\x7f", "\xe2\x8c\x82"},
-    xml_case{"control_bytes_are_glyphs", "\x01\t\x1b", "\xe2\x98\xba\xe2\x97\x8b\xe2\x86\x90"}),
+    xml_case{"control_bytes_are_glyphs", "\x01\t\x1b", "\xe2\x98\xba\xe2\x97\x8b\xe2\x86\x90"},
+    xml_case{"file_name", "menu.txt", "menu.txt", xml_utf8_text},
+    xml_case{"accented_file_name", "caf\xc3\xa9.txt", "caf\xc3\xa9.txt", xml_utf8_text},
+    xml_case{"markup_in_a_file_name", "<a & \"b\">.txt", "&lt;a &amp; &quot;b&quot;&gt;.txt", xml_utf8_text},
+    xml_case{"four_byte_file_name", "\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80", xml_utf8_text},
+    xml_case{"code_page_437_byte_in_a_file_name", "caf\x82.txt", "caf\xef\xbf\xbd.txt", xml_utf8_text},
+    xml_case{"cut_sequence", "a\xe2\x94", "a\xef\xbf\xbd\xef\xbf\xbd", xml_utf8_text},
+    xml_case{"overlong_slash", "\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd", xml_utf8_text},
+    xml_case{"surrogate", "\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd", xml_utf8_text},
+    xml_case{"control_byte_in_a_file_name", "a\x01" "b", "a\xef\xbf\xbd" "b", xml_utf8_text}),
     case_name());
 
 // The picture barview draws for an outline.
@@ -193,14 +205,20 @@ struct marker_case {
 class PreviewMarkers : public ::testing::TestWithParam<marker_case> {};
 
 // What runs past the room beside the screen is cut at its edge, where a
-// marker says where it really ends.
+// marker says where it really ends: in the caption's strip for the bar,
+// in the strip under the drawing area for the drop-down, so that no
+// marker stands on anything drawn.
 TEST_P(PreviewMarkers, SayWhereWhatIsCutEnds)
 {
     std::string picture = sheet_of(GetParam().outline);
     std::vector<std::string> markers;
-    const std::string key = "paint-order=\"stroke\">";
-    for (std::size_t at = 0; (at = picture.find(key, at)) != std::string::npos; at += key.size())
-        markers.push_back(picture.substr(at + key.size(), picture.find("</text>", at) - at - key.size()));
+    const std::string key = "<text class=\"note\" x=\"";
+    for (std::size_t at = 0; (at = picture.find(key, at)) != std::string::npos; at += key.size()) {
+        int y = std::atoi(picture.c_str() + picture.find(" y=\"", at) + 4);
+        EXPECT_TRUE(y == 7 || y == 257) << "a marker at y " << y;
+        std::size_t text = picture.find("\">", at) + 2;
+        markers.push_back(picture.substr(text, picture.find("</text>", at) - text));
+    }
     EXPECT_EQ(markers, GetParam().markers);
 }
 
@@ -216,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(, PreviewMarkers, ::testing::Values(
                     for (int i = 0; i < 30; ++i)
                         items += " " + std::string(80, 'a' + i % 26) + "\n";
                     return items;
-                }(), {"\u2192 x 490", "\u2193 y 250"}},
+                }(), {"\u2193 y 250", "\u2192 x 490"}},
     // Sixteen titles of four letters end at 6 + 16 x 42: every panel says so
     // on its bar.
     marker_case{"long_bar", [] {
@@ -273,8 +291,12 @@ INSTANTIATE_TEST_SUITE_P(, PreviewTexts, ::testing::Values(
               "\">fil_ope_pull  x 1, y 1, w 27, h 9  Open</text>"},
     text_case{"legend_of_a_title_past_the_bar", "Aaaa\nBbbb\nCccc\nDddd\nEeee\nFfff\nGggg\nHhhh\n",
               "<text y=\"10\" xml:space=\"preserve\" fill=\"#ff0000\">hhh_pull   x 300, y -1, w 42, h 8  \u2192 x 342  Hhhh</text>"},
+    // A line that would run past the panel is cut short, its hover whole.
     text_case{"legend_of_an_item_past_both_edges", "File\n" + std::string(" ") + std::string(60, 'w') + "\n",
-              "fill=\"#ff0000\">fil_www_pull  x 1, y 1, w 363, h 9  \u2192 x 369  " + std::string(60, 'w') + "</text>"},
+              "fill=\"#ff0000\">fil_www_pull  x 1, y 1, w 363, h 9  \u2192 x 369  " + std::string(38, 'w') + "\u2026</text>"},
+    text_case{"hover_of_a_shortened_legend_line", "File\n" + std::string(" ") + std::string(60, 'w') + "\n",
+              "<title>fil_www_pull \u2014 " + std::string(60, 'w') + " \u2014 x 1, y 1, w 363, h 9; at 6, 8 on the screen</title>"},
+    text_case{"legend_of_a_blank_item", "File\n \\040\\040\n", "x 1, y 1, w 51, h 9  (empty)</text>"},
     text_case{"legend_of_a_wrapped_title", std::string(6000, 'w') + "\n",
               "fill=\"#ff0000\">www_pull   x 6, y -1, w -29518, h 8  wraps in 16 bits  www"},
     text_case{"legend_shows_the_bytes", "File\n Caf\\351 & <co>\n",
