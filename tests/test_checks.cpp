@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(, WarningPolicy, ::testing::Values(
                 },
                 {wide, blank2, blank3}, true},
     // What is said of one warning stands against -Wno-error, as in gcc.
-    policy_case{"one_error_outlasts_no_error",
+    policy_case{"error_outlasts_no_error",
                 [](warning_policy& p) {
                     p.make_error(warning::bar_width);
                     p.make_all_errors(false);
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(, WarningPolicy, ::testing::Values(
                     p.make_no_error(warning::bar_width);
                 },
                 {wide, blank2, blank3}, true},
-    policy_case{"an_error_turns_a_warning_on",
+    policy_case{"error_turns_a_warning_on",
                 [](warning_policy& p) {
                     p.turn_off(warning::bar_width);
                     p.make_error(warning::bar_width);
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(, WarningPolicy, ::testing::Values(
 
 // A warning the reader makes an error hides no check after it: every
 // finding is said, and the run fails.
-TEST(WarningPolicy, AnErrorWhileReadingHidesNoLaterCheck)
+TEST(WarningErrors, AnErrorWhileReadingHidesNoLaterCheck)
 {
     warning_policy policy;
     policy.make_error(warning::nul_byte);

@@ -113,7 +113,7 @@ const std::string options =
 
 // barforge's help has one option more than barview's.
 const std::string barforge_options =
-    std::string(options).insert(options.find("   -Werror "),
+    std::string(options).insert(options.find("   -WNAME "),
                                 "   --header FILE  write to FILE a C header that declares the root\n");
 // What --header writes for the prefix tool: CR LF line ends, as the tables.
 const char tool_header[] =

@@ -349,7 +349,7 @@ int start_endless(const tool& t, const scratch_dir& dir)
 // that a second TERM may come while the first is being taken: the run
 // still ends by TERM with no temporary file.  The race is narrow, so each
 // tool is tried many times.
-TEST(Interrupted, TermToTheProcessAndThenItsGroupLeavesNoTemporaryFile)
+TEST(Interrupted, TermToItAndItsGroupLeavesNoTemporaryFile)
 {
     rlimit no_core = {0, 0};
     setrlimit(RLIMIT_CORE, &no_core);

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(, PreviewText, ::testing::Values(
     xml_case{"accented_file_name", "caf\xc3\xa9.txt", "caf\xc3\xa9.txt", xml_utf8_text},
     xml_case{"markup_in_a_file_name", "<a & \"b\">.txt", "&lt;a &amp; &quot;b&quot;&gt;.txt", xml_utf8_text},
     xml_case{"four_byte_file_name", "\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80", xml_utf8_text},
-    xml_case{"code_page_437_byte_in_a_file_name", "caf\x82.txt", "caf\xef\xbf\xbd.txt", xml_utf8_text},
+    xml_case{"cp437_byte_in_a_file_name", "caf\x82.txt", "caf\xef\xbf\xbd.txt", xml_utf8_text},
     xml_case{"cut_sequence", "a\xe2\x94", "a\xef\xbf\xbd\xef\xbf\xbd", xml_utf8_text},
     xml_case{"overlong_slash", "\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd", xml_utf8_text},
     xml_case{"surrogate", "\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd", xml_utf8_text},
