@@ -1,6 +1,6 @@
 // barforge outline.txt menu.c: writes the menu as C tables, and with
 // --header FILE a header that declares them.
-#include "barforge.h"
+#include "menu.h"
 #include "dos_text.h"
 #include "emitter.h"
 #include "menu_tool.h"

@@ -1,6 +1,6 @@
 #include "menu_tool.h"
 
-#include "barforge.h"
+#include "menu.h"
 #include "build.h"
 #include "dos_text.h"
 #include "emitter.h"
