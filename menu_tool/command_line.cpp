@@ -136,7 +136,7 @@ answer answer_without_run(const command_line& line, const tool_usage& tool)
             std::string(tool.text) +
                 "Options, before the file names:\n"
                 "   --prefix NAME  start every generated identifier with NAME_\n" +
-                (tool.writes_header ? "   --header FILE  write to FILE a C header that declares the root\n" : "") +
+                (tool.write_header ? "   --header FILE  write to FILE a C header that declares the root\n" : "") +
                 "   -Werror        fail, writing nothing, when there is a warning\n"
                 "   -Werror=NAME   fail, writing nothing, when there is a warning NAME\n"
                 "   -Wno-NAME      leave out the warning NAME\n"

@@ -2,19 +2,10 @@
 
 #include "menu.h"
 #include "build.h"
-#include "dos_text.h"
-#include "emitter.h"
 #include "run_files.h"
 #include "sarif.h"
 
 namespace {
-
-bool write_header(const built_menu& menu, std::FILE* out)
-{
-    dos_text::writer header(out, dos_text::small_block);
-    emit_header(menu, header);
-    return header.flush();
-}
 
 tool_report answered(const answer& a)
 {
@@ -71,7 +62,7 @@ tool_report run_menu_tool(const command_line& args, const tool_usage& usage, men
 {
     if (args.asked != command_line::run)
         return answered(answer_without_run(args, usage));
-    if (!args.header.empty() && !usage.writes_header) {
+    if (!args.header.empty() && !usage.write_header) {
         command_line refused = args;
         refused.asked = command_line::refused;
         refused.complaint = "unknown option '--header'";
@@ -87,7 +78,7 @@ tool_report run_menu_tool(const command_line& args, const tool_usage& usage, men
         std::optional<built_menu> menu = build_menu(run, files.outline());
         if (menu) {
             bool written = write(*menu, files.output());
-            files.commit(written, args.header.empty() || write_header(*menu, files.header()), run.found());
+            files.commit(written, args.header.empty() || usage.write_header(*menu, files.header()), run.found());
         }
     }
     return reported(run.found(), files.console() == stderr, args, usage);
