@@ -1,6 +1,6 @@
 // barforge outline.txt menu.c: writes the menu as C tables, and with
 // --header FILE a header that declares them.
-#include "barforge.h"
+#include "menu.h"
 #include "dos_text.h"
 #include "emitter.h"
 #include "menu_tool.h"
@@ -8,18 +8,25 @@
 
 namespace {
 
-const tool_usage usage = {"barforge",
-                          "Usage: barforge infile.txt outfile.c\n"
-                          "   creates a c file with menu data structures suggested by\n"
-                          "   what's in infile.txt\n",
-                          true};
-
 bool write_tables(const built_menu& menu, std::FILE* out)
 {
     dos_text::writer table(out, dos_text::small_block);
     emit_tables(menu, table);
     return table.flush();
 }
+
+bool write_header(const built_menu& menu, std::FILE* out)
+{
+    dos_text::writer header(out, dos_text::small_block);
+    emit_header(menu, header);
+    return header.flush();
+}
+
+const tool_usage usage = {"barforge",
+                          "Usage: barforge infile.txt outfile.c\n"
+                          "   creates a c file with menu data structures suggested by\n"
+                          "   what's in infile.txt\n",
+                          write_header};
 
 }  // namespace
 

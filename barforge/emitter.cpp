@@ -1,7 +1,7 @@
 // The C table emitter.
 #include "emitter.h"
 
-#include "barforge.h"
+#include "menu.h"
 #include "c_string.h"
 #include "dos_text.h"
 #include "screen.h"

@@ -1,7 +1,7 @@
 // barview outline.txt preview.svg: draws the menu that barforge would
 // generate, to see it before the host application is built; preview.html
 // gives a page to try it in.
-#include "barforge.h"
+#include "menu.h"
 #include "menu_tool.h"
 #include "page.h"
 #include "preview.h"

@@ -4,7 +4,7 @@
 #ifndef BARVIEW_PICTURE_H
 #define BARVIEW_PICTURE_H
 
-#include "barforge.h"
+#include "menu.h"
 
 #include <string>
 #include <vector>

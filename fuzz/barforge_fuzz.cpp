@@ -1,6 +1,6 @@
 // Outline in, C tables out, in memory: the generated file must always be
 // C that compiles, whatever the outline holds.
-#include "barforge.h"
+#include "menu.h"
 #include "build.h"
 #include "dos_text.h"
 #include "emitter.h"

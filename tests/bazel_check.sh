@@ -21,7 +21,7 @@ fi
 # the copy of the sources are made afresh.
 rm -rf "$dir/src" "$dir/output" "$dir/cache"
 mkdir -p "$dir/src/tests"
-cp -r "$src"/{WORKSPACE,BUILD.bazel,bazel,barforge,barview,headskim,common,examples} "$dir/src"
+cp -r "$src"/{WORKSPACE,BUILD.bazel,bazel,dos_io,menu,menu_tool,barforge,barview,headskim,common,examples} "$dir/src"
 cp -r "$src/tests/host" "$dir/src/tests"
 cd "$dir/src"
 # One Bazel server serves every step, and goes when the test ends (or,
@@ -65,7 +65,7 @@ done
 second="$dir/second/checkout"
 rm -rf "$dir/second" "$dir/output2" "$dir/cache2"
 mkdir -p "$second/tests"
-cp -r "$src"/{WORKSPACE,BUILD.bazel,bazel,barforge,barview,headskim,common,examples} "$second"
+cp -r "$src"/{WORKSPACE,BUILD.bazel,bazel,dos_io,menu,menu_tool,barforge,barview,headskim,common,examples} "$second"
 cp -r "$src/tests/host" "$second/tests"
 (cd "$second" &&
   command bazel --output_user_root="$dir/root" --output_base="$dir/output2" --max_idle_secs=60 \

@@ -2,7 +2,7 @@
 #ifndef OUTLINE_RUN_H
 #define OUTLINE_RUN_H
 
-#include "barforge.h"
+#include "menu.h"
 #include "build.h"
 #include "dos_text.h"
 #include "emitter.h"

@@ -1,4 +1,4 @@
-#include "barforge.h"
+#include "menu.h"
 
 #include "case_names.h"
 

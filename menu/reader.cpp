@@ -1,7 +1,7 @@
 // The outline reader.
 #include "reader.h"
 
-#include "barforge.h"
+#include "menu.h"
 #include "dos_text.h"
 #include "names.h"
 

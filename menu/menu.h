@@ -1,5 +1,5 @@
-// barforge: turns a menu outline into statically initialised struct pull
-// tables for the host's pull-down menu library.
+// The menu model: a menu outline as a run builds it, from which barforge
+// writes the host's struct pull tables and barview draws the menu.
 //
 // A run owns everything it builds: the string pool, the entries of the
 // menu tree and what its phases found.  Each phase takes the run by

@@ -2,7 +2,7 @@
 #ifndef BARFORGE_BUILD_H
 #define BARFORGE_BUILD_H
 
-#include "barforge.h"
+#include "menu.h"
 
 #include <cstdio>
 #include <optional>

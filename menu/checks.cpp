@@ -1,6 +1,6 @@
 #include "checks.h"
 
-#include "barforge.h"
+#include "menu.h"
 #include "c_string.h"
 #include "places.h"
 #include "screen.h"

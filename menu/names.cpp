@@ -3,7 +3,7 @@
 // other entry shares, and a name that already compiles is never changed.
 #include "names.h"
 
-#include "barforge.h"
+#include "menu.h"
 
 #include <charconv>
 #include <cstring>

@@ -4,7 +4,7 @@
 #ifndef BARFORGE_PLACES_H
 #define BARFORGE_PLACES_H
 
-#include "barforge.h"
+#include "menu.h"
 
 #include <vector>
 

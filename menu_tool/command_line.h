@@ -5,13 +5,17 @@
 
 #include "warnings.h"
 
+#include <cstdio>
 #include <string>
 
-// A tool's name and its usage text, three lines.
+class built_menu;
+
+// A tool's name and its usage text, three lines, and in a tool that takes
+// --header FILE, what writes that header.
 struct tool_usage {
     const char* name;
     const char* text;
-    bool writes_header = false;  // takes --header FILE
+    bool (*write_header)(const built_menu& menu, std::FILE* out) = nullptr;
 };
 
 struct command_line {

@@ -2,7 +2,7 @@
 // arithmetic that wraps; an entry remembers when one of its values did.
 #include "layout.h"
 
-#include "barforge.h"
+#include "menu.h"
 #include "names.h"
 #include "screen.h"
 

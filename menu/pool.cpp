@@ -1,5 +1,5 @@
 // The run's storage: the string pool, the entries and its failures.
-#include "barforge.h"
+#include "menu.h"
 
 #include <cstring>
 #include <new>

@@ -197,7 +197,7 @@ answer answer_without_run(const command_line& line, const tool_usage& tool)
             std::string(tool.text) +
                 "Options, before the file names:\n"
                 "   --prefix NAME  start every generated identifier with NAME_\n" +
-                (tool.writes_header ? "   --header FILE  write to FILE a C header that declares the root\n" : "") +
+                (tool.write_header ? "   --header FILE  write to FILE a C header that declares the root\n" : "") +
                 "   -WNAME         give the warning NAME, as every warning is unless turned off\n"
                 "   -Wno-NAME      leave out the warning NAME\n"
                 "   -Werror        make every warning an error: the run fails and writes nothing\n"

@@ -1,9 +1,7 @@
 #include "menu_tool.h"
 
-#include "barforge.h"
+#include "menu.h"
 #include "build.h"
-#include "dos_text.h"
-#include "emitter.h"
 #include "output_file.h"
 #include "run_files.h"
 #include "sarif.h"
@@ -12,13 +10,6 @@
 #include <system_error>
 
 namespace {
-
-bool write_header(const built_menu& menu, std::FILE* out)
-{
-    dos_text::writer header(out, dos_text::small_block);
-    emit_header(menu, header);
-    return header.flush();
-}
 
 tool_report answered(const answer& a, bool complaint_said)
 {
@@ -138,7 +129,7 @@ tool_report run_menu_tool(const command_line& args, const tool_usage& usage, men
         return refused(args, usage, watch);
     if (args.asked != command_line::run)
         return answered(answer_without_run(args, usage), true);
-    if (!args.header.empty() && !usage.writes_header) {
+    if (!args.header.empty() && !usage.write_header) {
         command_line unknown = args;
         unknown.asked = command_line::refused;
         unknown.complaint = "unknown option '--header'";
@@ -159,7 +150,7 @@ tool_report run_menu_tool(const command_line& args, const tool_usage& usage, men
             std::optional<built_menu> menu = build_menu(run, files.outline());
             if (menu) {
                 bool written = write(*menu, files.output());
-                files.commit(written, args.header.empty() || write_header(*menu, files.header()), run.found());
+                files.commit(written, args.header.empty() || usage.write_header(*menu, files.header()), run.found());
             }
         }
         console = files.console();
