@@ -9,6 +9,7 @@
 set -euo pipefail
 src=$1 dir=$2
 . "$(dirname "$0")/host_build_checks.sh"
+. "$(dirname "$0")/bazel_workspace.sh"
 nginx=$(command -v nginx || echo /usr/sbin/nginx)
 for tool in bazel "$nginx"; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -23,9 +24,7 @@ done
 rm -rf "$dir/one" "$dir/elsewhere" "$dir/nginx"
 copies=("$dir/one/src" "$dir/elsewhere/at/another/depth/src")
 for copy in "${copies[@]}"; do
-  mkdir -p "$copy/tests"
-  cp -r "$src"/{WORKSPACE,BUILD.bazel,bazel,barforge,barview,headskim,common,examples} "$copy"
-  cp -r "$src/tests/host" "$copy/tests"
+  copy_workspace "$src" "$copy"
 done
 
 # The cache: nginx with its own configuration, pid, logs and temporary

@@ -12,6 +12,7 @@
 set -euo pipefail
 src=$1 dir=$2 barforge=$3
 . "$(dirname "$0")/host_build_checks.sh"
+. "$(dirname "$0")/bazel_workspace.sh"
 if ! command -v bazel >/dev/null 2>&1; then
   [ "${CI:-}" = true ] && fail "bazel is missing"
   echo "bazel missing: the Bazel example is not checked"; exit 77
@@ -20,9 +21,7 @@ fi
 # The install base is kept between runs; the output base, the cache and
 # the copy of the sources are made afresh.
 rm -rf "$dir/src" "$dir/output" "$dir/cache"
-mkdir -p "$dir/src/tests"
-cp -r "$src"/{WORKSPACE,BUILD.bazel,bazel,dos_io,menu,menu_tool,barforge,barview,headskim,common,examples} "$dir/src"
-cp -r "$src/tests/host" "$dir/src/tests"
+copy_workspace "$src" "$dir/src"
 cd "$dir/src"
 # One Bazel server serves every step, and goes when the test ends (or,
 # should the test be killed, after a minute of idling).
@@ -64,9 +63,7 @@ done
 # cache of its own, so that its actions run.
 second="$dir/second/checkout"
 rm -rf "$dir/second" "$dir/output2" "$dir/cache2"
-mkdir -p "$second/tests"
-cp -r "$src"/{WORKSPACE,BUILD.bazel,bazel,dos_io,menu,menu_tool,barforge,barview,headskim,common,examples} "$second"
-cp -r "$src/tests/host" "$second/tests"
+copy_workspace "$src" "$second"
 (cd "$second" &&
   command bazel --output_user_root="$dir/root" --output_base="$dir/output2" --max_idle_secs=60 \
     build --jobs=4 --nosandbox_debug --disk_cache="$dir/cache2" //examples/bazel-host:all >"$dir/said" 2>&1 &&
