@@ -39,6 +39,7 @@ int main(int argc, char** argv)
     }
     headskim_run run;
     run.source = line.source;
+    run.collection_name = line.collection;
     diagnostics found;
     bool ok = false;
     bool out_of_memory = false;

@@ -25,16 +25,16 @@ bool open_files(headskim_run& run, diagnostics& found)
     if (!run.source_file)
         return refuse(found, "unable to open \"", name, "\" for input\n");
     // Appending a file to itself would grow it until the disk is full.
-    if (file_system::names_open_file(headskim_run::collection_name, run.source_file.get()))
+    if (file_system::names_open_file(run.collection_name.c_str(), run.source_file.get()))
         return refuse(found, "unable to use \"", name,
-                      (std::string("\" for input: it is \"") + headskim_run::collection_name + "\"\n").c_str());
-    return run.collection.open(headskim_run::collection_name, name, found);
+                      ("\" for input: it is \"" + shown_name(run.collection_name) + "\"\n").c_str());
+    return run.collection.open(run.collection_name.c_str(), name, found);
 }
 
 bool append_entry(headskim_run& run, diagnostics& found)
 {
     dos_text::reader in(run.source_file.get(), dos_text::reader::block, line_copy::cleaner_of());
-    const collection_file& collection = run.collection;
+    collection_file& collection = run.collection;
     // A large source is read and widened on a thread of its own while
     // this one writes the blocks made before.
     auto make = [&](dos_text::block_sink& sink) {
@@ -55,7 +55,7 @@ bool append_entry(headskim_run& run, diagnostics& found)
     if (in.failed())
         refuse(found, "unable to read \"", run.source.name, "\"\n");
     else
-        refuse(found, "unable to write \"", headskim_run::collection_name, "\"\n");
+        refuse(found, "unable to write \"", run.collection_name, "\"\n");
     if (!taken_back)
         run.collection.say_left_over(found);
     return false;

@@ -10,15 +10,16 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 struct headskim_run {
-    static constexpr const char* collection_name = "headskim.out";
 
     struct closer {
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
 
     source_choice source;
+    std::string collection_name = "headskim.out";  // must outlive collection
     std::unique_ptr<std::FILE, closer> source_file;
     collection_file collection;
 };
