@@ -19,7 +19,7 @@ class collection_file {
 public:
     // An entry up to this size is held in memory until finish(), so that
     // its record can say where it ends and what it holds.
-    static const std::size_t whole_entry_most = 1024 * 1024;
+    static const std::size_t whole_entry_most = 256 * 1024;
 
     explicit collection_file(collection_platform::system& system = collection_platform::native(),
                              std::size_t whole_entry_limit = whole_entry_most)
