@@ -172,8 +172,15 @@ collection_file::verdict collection_file::judge(const journal_record& record, st
         return verdict::not_ours;
     if (length == record.length)
         return verdict::nothing_to_cut;
-    if (!record.closed)
-        return verdict::cut;
+    // An open record's entry is cut while the file ends within its head,
+    // or holds that head, which was synced before the rest.
+    if (!record.closed) {
+        if (length <= record.end)
+            return verdict::cut;
+        if (!sum_of(record.length, record.end, sum))
+            return verdict::unreadable;
+        return sum == record.entry_sum ? verdict::cut : verdict::not_ours;
+    }
     if (length >= record.end) {
         if (!sum_of(record.length, record.end, sum))
             return verdict::unreadable;
@@ -256,9 +263,11 @@ bool collection_file::write(const char* bytes, std::size_t n)
     if (held_.size() <= whole_entry_limit_)
         return true;
     // Too large to hold: an open record covers what follows, and its
-    // clearing is the commit (invariant 3).
+    // clearing is the commit (invariant 3).  The head it names is on the
+    // disk before the rest (invariant 4).
     spilled_ = true;
-    bool written = write_record(false) && system_.append(hold_, held_.data(), held_.size());
+    bool written = write_record(false) && system_.append(hold_, held_.data(), held_.size()) &&
+                   (!journaled_ || system_.sync_data(hold_));
     std::string().swap(held_);
     return written;
 }

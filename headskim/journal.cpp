@@ -49,13 +49,11 @@ std::string journal_text(const journal_record& record)
     text += ' ';
     put_hex(text, record.identity);
     text += ' ';
-    if (record.closed) {
-        put_hex(text, record.end);
-        text += ' ';
-        put_hex(text, record.entry_sum);
-    } else {
-        text += "open";
-    }
+    if (!record.closed)
+        text += "open ";
+    put_hex(text, record.end);
+    text += ' ';
+    put_hex(text, record.entry_sum);
     text += ' ';
     put_hex(text, checksum(text.data(), text.size()));
     text += '\n';
@@ -83,12 +81,11 @@ journal_reading read_journal_text(const std::string& text)
     r.closed = text.compare(at, 5, "open ") != 0;
     if (!r.closed)
         at += 5;
-    else if (!take_number(text, at, ' ', 16, r.end) || !take_number(text, at, ' ', 16, r.entry_sum))
+    if (!take_number(text, at, ' ', 16, r.end) || !take_number(text, at, ' ', 16, r.entry_sum))
         return reading;
     std::size_t summed = at;
     std::uint64_t sum = 0;
-    if (take_number(text, at, '\n', 16, sum) && sum == checksum(text.data(), summed) &&
-        (!r.closed || r.end >= r.length))
+    if (take_number(text, at, '\n', 16, sum) && sum == checksum(text.data(), summed) && r.end >= r.length)
         reading.found = journal_reading::record;
     return reading;
 }

@@ -18,8 +18,10 @@
 //     synced before the run says status 0: that clearing is its commit.
 //  4. A run cuts only bytes that a record covers and that are not its
 //     whole entry: from the recorded length to the end of the file, and
-//     for a closed record only when the file ends within the entry.  Bytes
-//     past a closed record's end are someone else's, and nothing is cut.
+//     only when the file ends within the entry (closed record) or within
+//     or past the entry's head (open record: the end and checksum of the
+//     entry's first bytes, which reach the disk before the rest).  Other
+//     bytes there are someone else's, and nothing is cut.
 //  5. The cut reaches the disk before the record that asks for it is
 //     overwritten: a power loss between the two cuts again at the same
 //     place, or finds nothing to cut.
@@ -45,9 +47,9 @@ struct journal_record {
     std::uint64_t length = 0;     // of the collection before the entry
     std::uint64_t tail_sum = 0;   // checksum of the up to tail_span bytes before length
     std::uint64_t identity = 0;   // of the collection's file
-    bool closed = false;          // end and entry_sum are known
-    std::uint64_t end = 0;        // the collection's length after the whole entry
-    std::uint64_t entry_sum = 0;  // checksum of the entry's bytes
+    bool closed = false;          // the whole entry is known; else only its head
+    std::uint64_t end = 0;        // the collection's length after the entry (or its head)
+    std::uint64_t entry_sum = 0;  // checksum of the entry's (or its head's) bytes
     std::string source;           // the source's name as typed, cut to most_source_bytes
 };
 

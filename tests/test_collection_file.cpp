@@ -162,20 +162,19 @@ std::uint64_t identity_of(const std::string& path)
 const std::string torn = "earlier\r\ntorn entr";  // 9 bytes, then 9 of an entry of 12
 
 // A record over the collection at path: from length on, of an entry that
-// ends at end with these bytes (open where entry is null), with a tail
-// checksum over the up to 4096 bytes before length of tail_bytes.
+// ends with these bytes (closed), or whose head they are (open), with a
+// tail checksum of tail_bytes.
 std::string record_over(const std::string& path, std::uint64_t length, const std::string& tail_bytes,
-                        const char* entry, const char* source = "old.c", bool same_file = true)
+                        const std::string& entry, bool closed = true, const char* source = "old.c",
+                        bool same_file = true)
 {
     journal_record r;
     r.length = length;
     r.tail_sum = checksum(tail_bytes.data(), tail_bytes.size());
     r.identity = identity_of(path) + (same_file ? 0 : 1);
-    r.closed = entry != nullptr;
-    if (entry) {
-        r.end = length + std::string(entry).size();
-        r.entry_sum = checksum(entry, std::string(entry).size());
-    }
+    r.closed = closed;
+    r.end = length + entry.size();
+    r.entry_sum = checksum(entry.data(), entry.size());
     r.source = source;
     return journal_text(r);
 }
@@ -213,29 +212,35 @@ const std::string whole = "earlier\r\ntorn entr";
 INSTANTIATE_TEST_SUITE_P(Cases, Mending, ::testing::Values(
     mend_case{"torn_entry", [](const std::string& p) { return record_over(p, 9, "earlier\r\n", "torn entry\r\n"); },
               "earlier\r\n", "took back an unfinished entry of \"old.c\": 9 bytes cut\n"},
-    mend_case{"torn_large_entry", [](const std::string& p) { return record_over(p, 9, "earlier\r\n", nullptr); },
+    mend_case{"torn_large_entry", [](const std::string& p) { return record_over(p, 9, "earlier\r\n", "torn", false); },
               "earlier\r\n", "took back an unfinished entry of \"old.c\": 9 bytes cut\n"},
     mend_case{"whole_entry_whose_clearing_was_lost",
               [](const std::string& p) { return record_over(p, 9, "earlier\r\n", "torn entr"); }, torn, ""},
     mend_case{"died_before_its_first_byte",
               [](const std::string& p) { return record_over(p, 18, torn, "entry\r\n"); }, torn, ""},
     mend_case{"control_bytes_in_the_name",
-              [](const std::string& p) { return record_over(p, 9, "earlier\r\n", nullptr, "\x1b[2J.c"); },
+              [](const std::string& p) { return record_over(p, 9, "earlier\r\n", "torn", false, "\x1b[2J.c"); },
               "earlier\r\n", "took back an unfinished entry of \"?[2J.c\": 9 bytes cut\n"},
-    mend_case{"longer_than_the_file", [](const std::string& p) { return record_over(p, 500, "", nullptr); }, torn,
+    mend_case{"longer_than_the_file", [](const std::string& p) { return record_over(p, 500, "", "", false); }, torn,
               "dropped the record in \"{J}\" of \"old.c\": it does not match \"{C}\"; nothing cut\n"},
-    mend_case{"other_bytes_before_it", [](const std::string& p) { return record_over(p, 9, "title\r\n\r\n", nullptr); },
+    mend_case{"other_bytes_before_it", [](const std::string& p) { return record_over(p, 9, "title\r\n\r\n", "torn", false); },
               torn, "dropped the record in \"{J}\" of \"old.c\": it does not match \"{C}\"; nothing cut\n"},
-    mend_case{"another_file", [](const std::string& p) { return record_over(p, 9, "earlier\r\n", nullptr, "old.c", false); },
+    mend_case{"another_file", [](const std::string& p) { return record_over(p, 9, "earlier\r\n", "torn", false, "old.c", false); },
               torn, "dropped the record in \"{J}\" of \"old.c\": it does not match \"{C}\"; nothing cut\n"},
     mend_case{"other_bytes_past_its_end",
               [](const std::string& p) { return record_over(p, 9, "earlier\r\n", "tent"); }, torn,
               "dropped the record in \"{J}\" of \"old.c\": it does not match \"{C}\"; nothing cut\n"},
+    mend_case{"other_bytes_than_a_large_entrys_head",
+              [](const std::string& p) { return record_over(p, 9, "earlier\r\n", "tent", false); }, torn,
+              "dropped the record in \"{J}\" of \"old.c\": it does not match \"{C}\"; nothing cut\n"},
+    mend_case{"torn_within_a_large_entrys_head",
+              [](const std::string& p) { return record_over(p, 9, "earlier\r\n", "torn entry\r\n", false); },
+              "earlier\r\n", "took back an unfinished entry of \"old.c\": 9 bytes cut\n"},
     mend_case{"record_without_its_numbers", [](const std::string&) { return std::string("9\nold.c"); }, torn,
               "dropped \"{J}\": it holds no whole record; nothing cut\n"},
     mend_case{"record_with_a_changed_byte",
               [](const std::string& p) {
-                  std::string r = record_over(p, 9, "earlier\r\n", nullptr);
+                  std::string r = record_over(p, 9, "earlier\r\n", "torn", false);
                   r[0] = '8';
                   return r;
               },
@@ -276,8 +281,8 @@ TEST_P(JournalRecords, ReadBackWholeAndNotWithAnyByteChanged)
     EXPECT_EQ(back.read.length, r.length);
     EXPECT_EQ(back.read.source, r.source.substr(0, most_source_bytes));
     EXPECT_EQ(back.read.closed, r.closed);
-    EXPECT_EQ(back.read.end, r.closed ? r.end : 0);
-    EXPECT_EQ(back.read.entry_sum, r.closed ? r.entry_sum : 0);
+    EXPECT_EQ(back.read.end, r.end);
+    EXPECT_EQ(back.read.entry_sum, r.entry_sum);
     EXPECT_EQ(back.read.tail_sum, r.tail_sum);
     EXPECT_EQ(back.read.identity, r.identity);
     EXPECT_LE(text.size(), journal_most);
@@ -292,11 +297,11 @@ TEST_P(JournalRecords, ReadBackWholeAndNotWithAnyByteChanged)
 
 INSTANTIATE_TEST_SUITE_P(Cases, JournalRecords, ::testing::Values(
     record_case{"held_entry", {120, 7, 9, true, 180, 11, "mouse.asm"}},
-    record_case{"large_entry", {120, 7, 9, false, 0, 0, "big.c"}},
+    record_case{"large_entry", {120, 7, 9, false, 400, 5, "big.c"}},
     record_case{"empty_collection", {0, 1, 2, true, 30, 3, "x.c"}},
-    record_case{"line_feed_in_the_name", {7, 1, 2, false, 0, 0, "a\nb.c"}},
+    record_case{"line_feed_in_the_name", {7, 1, 2, false, 7, 0, "a\nb.c"}},
     record_case{"largest_numbers", {UINT64_MAX, UINT64_MAX, UINT64_MAX, true, UINT64_MAX, UINT64_MAX, "x.c"}},
-    record_case{"longest_name", {9, 1, 2, false, 0, 0, std::string(3 * most_source_bytes, 'n')}}),
+    record_case{"longest_name", {9, 1, 2, false, 9, 0, std::string(3 * most_source_bytes, 'n')}}),
     case_name());
 
 TEST(JournalRecords, NothingButNulIsEmpty)
