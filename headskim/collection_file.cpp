@@ -111,8 +111,11 @@ bool collection_file::mend(diagnostics& found)
     journal_reading reading = read_journal_text(text);
     if (reading.found == journal_reading::empty)
         return true;
+    // What cuts nothing is dropped only where the journal is this run's to
+    // clear; finish() says when it is not.
     if (reading.found == journal_reading::not_a_record) {
-        say(found, "dropped " + journal + ": it holds no whole record; nothing cut");
+        if (writable)
+            say(found, "dropped " + journal + ": it holds no whole record; nothing cut");
     } else {
         const journal_record& record = reading.read;
         std::uint64_t length = 0;
@@ -121,7 +124,7 @@ bool collection_file::mend(diagnostics& found)
             say(found, "unable to read " + quoted(name_) + " to check the record in " + journal + "; nothing written");
             return false;
         }
-        if (v == verdict::not_ours)
+        if (v == verdict::not_ours && writable)
             say(found, "dropped the record in " + journal + " of " + quoted(record.source) +
                            ": it does not match " + quoted(name_) + "; nothing cut");
         if (v == verdict::cut && !writable) {

@@ -203,18 +203,20 @@ public:
             state = journal_state::unusable;
             return -1;
         }
-        int fd = ::open(name, flags | (st.st_nlink == 1 ? O_RDWR : O_RDONLY));
-        if (fd < 0 && st.st_nlink == 1)
+        bool writable = st.st_nlink == 1;
+        int fd = ::open(name, flags | (writable ? O_RDWR : O_RDONLY));
+        if (fd < 0 && writable) {
+            writable = false;
             fd = ::open(name, flags | O_RDONLY);
+        }
         // Checked again on what was opened: the name may have changed meanwhile.
         if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
             close(fd);
             state = journal_state::unusable;
             return -1;
         }
-        int mode = fd >= 0 ? fcntl(fd, F_GETFL) & O_ACCMODE : -1;
         state = fd < 0 ? journal_state::unreadable
-                       : mode == O_RDWR && st.st_nlink == 1 ? journal_state::usable : journal_state::read_only;
+                       : writable && st.st_nlink == 1 ? journal_state::usable : journal_state::read_only;
         return fd;
     }
 
