@@ -95,17 +95,14 @@ public:
 
     bool names(const char* name, int fd) noexcept override { return file_system::names_open_file(name, fd); }
 
-    // The file's index and its creation time: a file made after another
-    // was removed may get its index.
+    // The file's index.  Not its creation time, which Wine takes from the
+    // time the file last changed.
     std::uint64_t identity(int fd) noexcept override
     {
         BY_HANDLE_FILE_INFORMATION info;
         if (!GetFileInformationByHandle(handle_of(fd), &info))
             return 0;
-        std::uint64_t index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-        std::uint64_t born = (static_cast<std::uint64_t>(info.ftCreationTime.dwHighDateTime) << 32) |
-                             info.ftCreationTime.dwLowDateTime;
-        return index * 1000003u ^ born;
+        return (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     }
 
     bool file_length(int fd, std::uint64_t& length) noexcept override

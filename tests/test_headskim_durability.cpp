@@ -52,8 +52,7 @@ TEST_P(HeadskimOutput, CollectsIntoTheFileNamedWithItsJournalBeside)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(read_file(dir.file(GetParam().collection)), x_entry);
     EXPECT_TRUE(file_exists(dir.file(GetParam().collection + ".journal")));
-    if (GetParam().collection != "headskim.out")
-        EXPECT_FALSE(file_exists(dir.file("headskim.out")));
+    EXPECT_EQ(file_exists(dir.file("headskim.out")), GetParam().collection == "headskim.out");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HeadskimOutput, ::testing::Values(

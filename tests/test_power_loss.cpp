@@ -34,6 +34,11 @@ struct operation {
     int file = 0;
     std::uint64_t offset = 0;  // write; the length of a cut
     std::string bytes;          // write
+
+    operation(kind k, std::string on = {}, int number = 0, std::uint64_t at = 0, std::string written = {})
+        : what(k), name(std::move(on)), file(number), offset(at), bytes(std::move(written))
+    {
+    }
 };
 
 // How an operation not yet synced stands after the power loss.
