@@ -258,10 +258,22 @@ bool collection_file::abandon()
     return false;
 }
 
+bool collection_file::append(const char* bytes, std::size_t n)
+{
+    while (n > 0) {
+        long done = system_.append_some(hold_, bytes, n);
+        if (done <= 0)
+            return false;
+        bytes += done;
+        n -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
 bool collection_file::write(const char* bytes, std::size_t n)
 {
     if (spilled_)
-        return system_.append(hold_, bytes, n);
+        return append(bytes, n);
     held_.append(bytes, n);
     if (held_.size() <= whole_entry_limit_)
         return true;
@@ -269,7 +281,7 @@ bool collection_file::write(const char* bytes, std::size_t n)
     // clearing is the commit (invariant 3).  The head it names is on the
     // disk before the rest (invariant 4).
     spilled_ = true;
-    bool written = write_record(false) && system_.append(hold_, held_.data(), held_.size()) &&
+    bool written = write_record(false) && append(held_.data(), held_.size()) &&
                    (!journaled_ || system_.sync_data(hold_));
     std::string().swap(held_);
     return written;
@@ -277,7 +289,7 @@ bool collection_file::write(const char* bytes, std::size_t n)
 
 bool collection_file::finish(diagnostics& found)
 {
-    bool done = spilled_ || (write_record(true) && system_.append(hold_, held_.data(), held_.size()));
+    bool done = spilled_ || (write_record(true) && append(held_.data(), held_.size()));
     std::string().swap(held_);
     // A signal from here on would take back an entry that may already be
     // whole: the run ends by its own status instead.

@@ -74,6 +74,7 @@ private:
     bool sum_of(std::uint64_t from, std::uint64_t to, std::uint64_t& sum) const;
     bool write_record(bool closed);
     bool sync_names();
+    bool append(const char* bytes, std::size_t n);
     bool abandon();
 
     collection_platform::system& system_;

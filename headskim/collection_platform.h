@@ -50,8 +50,8 @@ public:
     virtual bool file_length(int fd, std::uint64_t& length) noexcept = 0;
     // Where this descriptor's last appending write ended.
     virtual bool write_offset(int fd, std::uint64_t& offset) noexcept = 0;
-    // Appends all n bytes.
-    virtual bool append(int fd, const char* bytes, std::size_t n) noexcept = 0;
+    // Appends up to n bytes; how many, or -1 on failure.
+    virtual long append_some(int fd, const char* bytes, std::size_t n) noexcept = 0;
     virtual bool cut_to(int fd, std::uint64_t length) noexcept = 0;
     // Waits until the file's bytes are on the disk; true at once for a
     // device or a pipe, which have no blocks to sync.

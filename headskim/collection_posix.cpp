@@ -128,16 +128,9 @@ public:
         return at >= 0;
     }
 
-    bool append(int fd, const char* bytes, std::size_t n) noexcept override
+    long append_some(int fd, const char* bytes, std::size_t n) noexcept override
     {
-        while (n > 0) {
-            ssize_t done = again_on_interrupt([&] { return ::write(fd, bytes, n); });
-            if (done <= 0)
-                return false;
-            bytes += done;
-            n -= static_cast<std::size_t>(done);
-        }
-        return true;
+        return static_cast<long>(again_on_interrupt([&] { return ::write(fd, bytes, n); }));
     }
 
     bool cut_to(int fd, std::uint64_t length) noexcept override

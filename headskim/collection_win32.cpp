@@ -125,17 +125,9 @@ public:
         return true;
     }
 
-    bool append(int fd, const char* bytes, std::size_t n) noexcept override
+    long append_some(int fd, const char* bytes, std::size_t n) noexcept override
     {
-        while (n > 0) {
-            unsigned part = n > 0x40000000u ? 0x40000000u : static_cast<unsigned>(n);
-            int done = _write(fd, bytes, part);
-            if (done <= 0)
-                return false;
-            bytes += done;
-            n -= static_cast<std::size_t>(done);
-        }
-        return true;
+        return _write(fd, bytes, n > 0x40000000u ? 0x40000000u : static_cast<unsigned>(n));
     }
 
     bool cut_to(int fd, std::uint64_t length) noexcept override

@@ -18,16 +18,21 @@ struct args_case {
     bool asm_source;
 };
 
+// The command line of these words after the program's name.
+headskim_arguments read_words(std::vector<std::string> words)
+{
+    words.insert(words.begin(), "headskim");
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(&w[0]);
+    return read_command_line(static_cast<int>(argv.size()), argv.data());
+}
+
 class CommandLine : public ::testing::TestWithParam<args_case> {};
 
 TEST_P(CommandLine, AcceptsOneCOrAsmName)
 {
-    std::vector<std::string> words = {"headskim"};
-    words.insert(words.end(), GetParam().words.begin(), GetParam().words.end());
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(&w[0]);
-    headskim_arguments line = read_command_line(static_cast<int>(argv.size()), argv.data());
+    headskim_arguments line = read_words(GetParam().words);
     EXPECT_EQ(line.asked, GetParam().result);
     EXPECT_EQ(line.answer, GetParam().answer);
     EXPECT_EQ(line.complaint, GetParam().complaint);
@@ -87,12 +92,7 @@ class OutputOption : public ::testing::TestWithParam<output_case> {};
 
 TEST_P(OutputOption, NamesTheCollectionWhereverItStands)
 {
-    std::vector<std::string> words = {"headskim"};
-    words.insert(words.end(), GetParam().words.begin(), GetParam().words.end());
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(&w[0]);
-    headskim_arguments line = read_command_line(static_cast<int>(argv.size()), argv.data());
+    headskim_arguments line = read_words(GetParam().words);
     EXPECT_EQ(line.asked, GetParam().result);
     EXPECT_EQ(line.complaint, GetParam().complaint);
     if (GetParam().result != collect)

@@ -108,6 +108,17 @@ run_result killed_at_write(const std::string& folder, const std::string& source,
                     folder);
 }
 
+// A folder with an earlier entry and the sources, where the run of source
+// was killed at its write number `write`.
+void left_by_a_killed_run(const scratch_dir& dir, const std::string& source, int write)
+{
+    write_file(dir.file("headskim.out"), earlier);
+    write_file(dir.file("big.c"), big_source());
+    write_file(dir.file("small.c"), "/* small */\n");
+    write_file(dir.file("x.c"), "/* x */\n");
+    EXPECT_EQ(killed_at_write(dir.path(), source, write).status, -1);
+}
+
 // The record that a journal holds: its bytes up to the first NUL.
 std::string record_in(const std::string& journal)
 {
@@ -158,12 +169,7 @@ TEST_P(HeadskimAfterACrash, ACollectionChangedByItsUserIsNotCut)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
     scratch_dir dir;
-    write_file(dir.file("headskim.out"), earlier);
-    write_file(dir.file("big.c"), big_source());
-    write_file(dir.file("small.c"), "/* small */\n");
-    write_file(dir.file("x.c"), "/* x */\n");
-    EXPECT_EQ(killed_at_write(dir.path(), GetParam().killed_at_write == 1 ? "small.c" : "big.c",
-                              GetParam().killed_at_write).status, -1);
+    left_by_a_killed_run(dir, GetParam().killed_at_write == 1 ? "small.c" : "big.c", GetParam().killed_at_write);
     ASSERT_NE(record_in(dir.file("headskim.out.journal")), "");
     const std::string left = GetParam().change(dir);
     run_result run = headskim_in(dir.path(), {"x.c"});
@@ -224,10 +230,7 @@ TEST(HeadskimDurability, WithoutALockARecordToMendRefusesTheRun)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
     scratch_dir dir;
-    write_file(dir.file("headskim.out"), earlier);
-    write_file(dir.file("big.c"), big_source());
-    write_file(dir.file("x.c"), "/* x */\n");
-    EXPECT_EQ(killed_at_write(dir.path(), "big.c", 2).status, -1);
+    left_by_a_killed_run(dir, "big.c", 2);
     const std::string torn = read_file(dir.file("headskim.out"));
     run_result run = run_tool({STRACE_PROGRAM, "-qq", "-f", "-o", "/dev/null", "-e", "inject=fcntl:error=ENOLCK", "-e",
                                "inject=flock:error=ENOLCK", HEADSKIM_PATH, "x.c"},

@@ -91,20 +91,7 @@ public:
 
     int open_appending(const char* name, bool& created) noexcept override
     {
-        created = false;
-        if (dead_)
-            return -1;
-        auto at = now_.names.find(name);
-        int file = 0;
-        if (at != now_.names.end()) {
-            file = at->second;
-        } else {
-            file = now_.next_file++;
-            if (!log({operation::create, name, file}))
-                return -1;
-            created = true;
-        }
-        return open_file(file);
+        return open_or_make(name, true, created);
     }
     bool close_descriptor(int fd) noexcept override { return open_.erase(fd) == 1 && !dead_; }
     std::string real_file(const char* name) override { return name; }
@@ -128,15 +115,15 @@ public:
         offset = open_[fd].offset;
         return !dead_;
     }
-    bool append(int fd, const char* bytes, std::size_t n) noexcept override
+    long append_some(int fd, const char* bytes, std::size_t n) noexcept override
     {
         if (dead_)
-            return false;
+            return -1;
         std::uint64_t end = now_.files[open_[fd].file].size();
         if (!log({operation::write, "", open_[fd].file, end, std::string(bytes, n)}))
-            return false;
+            return -1;
         open_[fd].offset = end + n;
-        return true;
+        return static_cast<long>(n);
     }
     bool cut_to(int fd, std::uint64_t length) noexcept override
     {
@@ -154,24 +141,9 @@ public:
     int open_journal(const char* name, int, bool make, bool& created,
                      collection_platform::journal_state& state) noexcept override
     {
-        created = false;
-        state = collection_platform::journal_state::missing;
-        if (dead_)
-            return -1;
-        auto at = now_.names.find(name);
-        int file = 0;
-        if (at != now_.names.end()) {
-            file = at->second;
-        } else {
-            if (!make)
-                return -1;
-            file = now_.next_file++;
-            if (!log({operation::create, name, file}))
-                return -1;
-            created = true;
-        }
-        state = collection_platform::journal_state::usable;
-        return open_file(file);
+        int fd = open_or_make(name, make, created);
+        state = fd >= 0 ? collection_platform::journal_state::usable : collection_platform::journal_state::missing;
+        return fd;
     }
     long read_at(int fd, std::uint64_t offset, char* bytes, std::size_t n) noexcept override
     {
@@ -202,6 +174,27 @@ private:
     };
     std::map<int, open_file_state> open_;
     int next_fd_ = 3;
+
+    // Opens the file of that name, making it where make is set.
+    int open_or_make(const char* name, bool make, bool& created)
+    {
+        created = false;
+        if (dead_)
+            return -1;
+        auto at = now_.names.find(name);
+        int file = 0;
+        if (at != now_.names.end()) {
+            file = at->second;
+        } else {
+            if (!make)
+                return -1;
+            file = now_.next_file++;
+            if (!log({operation::create, name, file}))
+                return -1;
+            created = true;
+        }
+        return open_file(file);
+    }
 
     int open_file(int file)
     {
