@@ -214,7 +214,7 @@ bool collection_file::sum_of(std::uint64_t from, std::uint64_t to, std::uint64_t
 // with the names it made (invariant 8).  Where no journal can be kept the
 // entry goes on without one, and finish() says so; a record that may be
 // half written must not stay.
-bool collection_file::write_record(bool closed)
+bool collection_file::write_record(bool closed, const char* more, std::size_t n)
 {
     // A record only of a collection whose name is on the disk: no power
     // loss leaves one for a file that then is not there (invariant 8).
@@ -223,8 +223,8 @@ bool collection_file::write_record(bool closed)
     if (!locked_ || journal_ < 0)
         return true;
     record_.closed = closed;
-    record_.end = length_before_ + held_.size();
-    record_.entry_sum = checksum(held_.data(), held_.size());
+    record_.end = length_before_ + held_.size() + n;
+    record_.entry_sum = checksum(more, n, checksum(held_.data(), held_.size()));
     std::string text = journal_text(record_);
     clear_.assign(text.size(), '\0');
     // From its first byte on, a failure clears the record again.
@@ -274,14 +274,15 @@ bool collection_file::write(const char* bytes, std::size_t n)
 {
     if (spilled_)
         return append(bytes, n);
-    held_.append(bytes, n);
-    if (held_.size() <= whole_entry_limit_)
+    if (held_.size() + n <= whole_entry_limit_) {
+        held_.append(bytes, n);
         return true;
+    }
     // Too large to hold: an open record covers what follows, and its
     // clearing is the commit (invariant 3).  The head it names is on the
     // disk before the rest (invariant 4).
     spilled_ = true;
-    bool written = write_record(false) && append(held_.data(), held_.size()) &&
+    bool written = write_record(false, bytes, n) && append(held_.data(), held_.size()) && append(bytes, n) &&
                    (!journaled_ || system_.sync_data(hold_));
     std::string().swap(held_);
     return written;
@@ -289,7 +290,7 @@ bool collection_file::write(const char* bytes, std::size_t n)
 
 bool collection_file::finish(diagnostics& found)
 {
-    bool done = spilled_ || (write_record(true) && append(held_.data(), held_.size()));
+    bool done = spilled_ || (write_record(true, nullptr, 0) && append(held_.data(), held_.size()));
     std::string().swap(held_);
     // A signal from here on would take back an entry that may already be
     // whole: the run ends by its own status instead.

@@ -72,7 +72,8 @@ private:
     bool mend(diagnostics& found);
     verdict judge(const journal_record& record, std::uint64_t length) const;
     bool sum_of(std::uint64_t from, std::uint64_t to, std::uint64_t& sum) const;
-    bool write_record(bool closed);
+    // The record of an entry whose first bytes are what is held, then n more.
+    bool write_record(bool closed, const char* more, std::size_t n);
     bool sync_names();
     bool append(const char* bytes, std::size_t n);
     bool abandon();
