@@ -98,7 +98,8 @@ bool collection_file::mend(diagnostics& found)
     if (state == journal_state::unusable || state == journal_state::missing)
         return true;  // nothing there can hold a record, and none can be kept
     std::string text(journal_most, '\0');
-    long n = journal_ < 0 ? -1 : system_.read_at(journal_, 0, &text[0], text.size());
+    long n = journal_ < 0 || state == journal_state::unreadable ? -1
+                                                                : system_.read_at(journal_, 0, &text[0], text.size());
     const std::string journal = quoted(journal_name_);
     if (n < 0) {
         say(found, "unable to read " + journal + ": it may hold a record of an unfinished entry; nothing written");
@@ -106,8 +107,12 @@ bool collection_file::mend(diagnostics& found)
     }
     text.resize(static_cast<std::size_t>(n));
     // Only a run under the lock may write the journal, and only one of one
-    // link (invariant 7).
+    // link (invariant 7); any other is only read.
     const bool writable = locked_ && state == journal_state::usable;
+    if (!writable && journal_ >= 0) {
+        system_.close_descriptor(journal_);
+        journal_ = -1;
+    }
     journal_reading reading = read_journal_text(text);
     if (reading.found == journal_reading::empty)
         return true;
@@ -144,7 +149,7 @@ bool collection_file::mend(diagnostics& found)
             say(found, "took back an unfinished entry of " + quoted(record.source) + ": " +
                            std::to_string(length - record.length) + " bytes cut");
         if (v == verdict::nothing_to_cut && writable && !system_.sync_data(hold_)) {
-            say_unopened(found, name_);
+            say(found, "unable to write " + quoted(name_));
             return false;
         }
     }
@@ -154,11 +159,6 @@ bool collection_file::mend(diagnostics& found)
     if (writable && !system_.write_at(journal_, 0, zeros.data(), zeros.size())) {
         say(found, "unable to write " + journal);
         return false;
-    }
-    // A journal this run may not write is only read (invariant 7).
-    if (!writable) {
-        system_.close_descriptor(journal_);
-        journal_ = -1;
     }
     return true;
 }

@@ -88,6 +88,7 @@ public:
     bool dead_ = false;
     std::size_t die_at_ = SIZE_MAX;  // the number of operations at which the process is killed
     bool lockable_ = true;
+    collection_platform::journal_state journal_as_ = collection_platform::journal_state::usable;
 
     int open_appending(const char* name, bool& created) noexcept override
     {
@@ -142,7 +143,7 @@ public:
                      collection_platform::journal_state& state) noexcept override
     {
         int fd = open_or_make(name, make, created);
-        state = fd >= 0 ? collection_platform::journal_state::usable : collection_platform::journal_state::missing;
+        state = fd >= 0 ? journal_as_ : collection_platform::journal_state::missing;
         return fd;
     }
     long read_at(int fd, std::uint64_t offset, char* bytes, std::size_t n) noexcept override
@@ -454,6 +455,58 @@ std::vector<scenario> scenarios()
         }
     return all;
 }
+
+// Where a run may not mend what a killed run left (no lock, or a journal
+// it may not write), it writes nothing, and says which; where nothing
+// needs mending, it writes its entry without a record, and says so.
+struct unmendable_case {
+    std::string name;
+    bool killed_first;
+    bool lockable;
+    collection_platform::journal_state journal;
+    bool status_zero;
+    std::string console;
+};
+
+class Unmendable : public ::testing::TestWithParam<unmendable_case> {};
+
+TEST_P(Unmendable, NeverAppendsAfterATornEntry)
+{
+    logging_system system(start_of({"", true, true, 10, {}}));
+    if (GetParam().killed_first) {
+        system.die_at_ = 3;  // the record, its sync, the entry's first block
+        run_on(system, "a.c", entry_a, 10);
+        system.dead_ = false;
+        system.die_at_ = SIZE_MAX;
+    }
+    const std::string before = system.now_.files[system.now_.names[collection_name]];
+    system.lockable_ = GetParam().lockable;
+    system.journal_as_ = GetParam().journal;
+    run_result next = run_on(system, "next.c", next_entry, held);
+    EXPECT_EQ(next.status_zero, GetParam().status_zero);
+    EXPECT_EQ(next.console, GetParam().console);
+    EXPECT_EQ(system.now_.files[system.now_.names[collection_name]],
+              before + (GetParam().status_zero ? next_entry : ""));
+}
+
+using collection_platform::journal_state;
+
+INSTANTIATE_TEST_SUITE_P(Cases, Unmendable, ::testing::Values(
+    unmendable_case{"no_lock", true, false, journal_state::usable, false,
+                    "unable to lock \"out/headskim.out\": entries of parallel runs may mix\n"
+                    "unable to take back the unfinished entry of \"a.c\" that \"out/headskim.out.journal\" records: "
+                    "\"out/headskim.out\" cannot be locked; nothing written\n"},
+    unmendable_case{"a_journal_it_may_not_write", true, true, journal_state::read_only, false,
+                    "unable to take back the unfinished entry of \"a.c\" that \"out/headskim.out.journal\" records: "
+                    "the journal cannot be written; nothing written\n"},
+    unmendable_case{"a_journal_it_cannot_read", false, true, journal_state::unreadable, false,
+                    "unable to read \"out/headskim.out.journal\": it may hold a record of an unfinished entry; "
+                    "nothing written\n"},
+    unmendable_case{"no_lock_and_nothing_to_mend", false, false, journal_state::usable, true,
+                    "unable to lock \"out/headskim.out\": entries of parallel runs may mix\n"},
+    unmendable_case{"a_journal_it_may_not_write_and_nothing_to_mend", false, true, journal_state::read_only, true,
+                    "unable to write \"out/headskim.out.journal\": a run cut short would leave its entry torn\n"}),
+    [](const testing::TestParamInfo<unmendable_case>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, PowerLoss, ::testing::ValuesIn(scenarios()),
                          [](const testing::TestParamInfo<scenario>& info) { return info.param.name; });
