@@ -249,13 +249,23 @@ bool collection_file::sync_names()
     return names_synced_ || !(created_ || journal_created_);
 }
 
-// Gives up a collection just opened: one this run created goes again.
+// Gives up a collection just opened, before any byte of the entry: one
+// this run created, still empty, goes again.
 bool collection_file::abandon()
 {
-    length_before_ = 0;
-    take_back();
+    std::uint64_t length = 0;
+    if (system_.file_length(hold_, length) && length == 0)
+        remove_made();
     release();
     return false;
+}
+
+// A collection this run made goes again, with the journal it made, while
+// the name still leads to it.
+void collection_file::remove_made() const noexcept
+{
+    if (locked_ && created_ && system_.names(real_name_.c_str(), hold_))
+        system_.remove_created(real_name_.c_str(), journal_created_ ? journal_name_.c_str() : nullptr);
 }
 
 bool collection_file::append(const char* bytes, std::size_t n)
@@ -326,8 +336,8 @@ bool collection_file::take_back() const noexcept
     // creates the file anew must not take it for its own.
     if (journaled_ && system_.sync_data(hold_))
         system_.write_at(journal_, 0, clear_.data(), clear_.size());
-    if (locked_ && created_ && length_before_ == 0 && system_.names(real_name_.c_str(), hold_))
-        system_.remove_created(real_name_.c_str(), journal_created_ ? journal_name_.c_str() : nullptr);
+    if (length_before_ == 0)
+        remove_made();
     return true;
 }
 

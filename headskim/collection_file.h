@@ -77,6 +77,7 @@ private:
     bool sync_names();
     bool append(const char* bytes, std::size_t n);
     bool abandon();
+    void remove_made() const noexcept;
 
     collection_platform::system& system_;
     const std::size_t whole_entry_limit_;
