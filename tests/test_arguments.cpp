@@ -90,7 +90,7 @@ struct output_case {
 
 class OutputOption : public ::testing::TestWithParam<output_case> {};
 
-TEST_P(OutputOption, NamesTheCollectionWhereverItStands)
+TEST_P(OutputOption, NamesTheCollection)
 {
     headskim_arguments line = read_words(GetParam().words);
     EXPECT_EQ(line.asked, GetParam().result);
@@ -101,7 +101,7 @@ TEST_P(OutputOption, NamesTheCollectionWhereverItStands)
     EXPECT_EQ(line.collection, GetParam().collection);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OutputOption, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, OutputOption, ::testing::Values(
     output_case{"short_first", {"-o", "all.txt", "x.c"}, collect, "x.c", "all.txt", ""},
     output_case{"long_last", {"x.asm", "--output", "out/all.txt"}, collect, "x.asm", "out/all.txt", ""},
     output_case{"a_file_named_like_a_source", {"-o", "y.c", "x.c"}, collect, "x.c", "y.c", ""},

@@ -79,7 +79,7 @@ struct take_back_case {
 
 class TakingBack : public CollectionFolder, public ::testing::WithParamInterface<take_back_case> {};
 
-TEST_P(TakingBack, CutsOnlyWhatTheRunWroteAtTheEnd)
+TEST_P(TakingBack, CutsOnlyItsOwnEnd)
 {
     if (GetParam().earlier_file)
         append(name(), "earlier\r\n");
@@ -102,7 +102,7 @@ TEST_P(TakingBack, CutsOnlyWhatTheRunWroteAtTheEnd)
     EXPECT_EQ(exists(journal()), exists(path));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TakingBack, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, TakingBack, ::testing::Values(
     take_back_case{"entry_after_earlier_ones", true, "entry\r\n", "", true, true, "earlier\r\n"},
     take_back_case{"nothing_written_yet", true, "", "", true, true, "earlier\r\n"},
     take_back_case{"created_by_the_run", false, "entry\r\n", "", true, false, ""},
@@ -188,7 +188,7 @@ struct mend_case {
 
 class Mending : public CollectionFolder, public ::testing::WithParamInterface<mend_case> {};
 
-TEST_P(Mending, CutsWhatTheRecordCoversAndNoMore)
+TEST_P(Mending, CutsOnlyWhatItCovers)
 {
     append(name(), torn);
     append(journal(), GetParam().journal(name()));
@@ -209,12 +209,12 @@ TEST_P(Mending, CutsWhatTheRecordCoversAndNoMore)
 
 const std::string whole = "earlier\r\ntorn entr";
 
-INSTANTIATE_TEST_SUITE_P(Cases, Mending, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, Mending, ::testing::Values(
     mend_case{"torn_entry", [](const std::string& p) { return record_over(p, 9, "earlier\r\n", "torn entry\r\n"); },
               "earlier\r\n", "took back an unfinished entry of \"old.c\": 9 bytes cut\n"},
     mend_case{"torn_large_entry", [](const std::string& p) { return record_over(p, 9, "earlier\r\n", "torn", false); },
               "earlier\r\n", "took back an unfinished entry of \"old.c\": 9 bytes cut\n"},
-    mend_case{"whole_entry_whose_clearing_was_lost",
+    mend_case{"whole_entry_clearing_lost",
               [](const std::string& p) { return record_over(p, 9, "earlier\r\n", "torn entr"); }, torn, ""},
     mend_case{"died_before_its_first_byte",
               [](const std::string& p) { return record_over(p, 18, torn, "entry\r\n"); }, torn, ""},
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Mending, ::testing::Values(
     mend_case{"other_bytes_past_its_end",
               [](const std::string& p) { return record_over(p, 9, "earlier\r\n", "tent"); }, torn,
               "dropped the record in \"{J}\" of \"old.c\": it does not match \"{C}\"; nothing cut\n"},
-    mend_case{"other_bytes_than_a_large_entrys_head",
+    mend_case{"other_than_a_large_head",
               [](const std::string& p) { return record_over(p, 9, "earlier\r\n", "tent", false); }, torn,
               "dropped the record in \"{J}\" of \"old.c\": it does not match \"{C}\"; nothing cut\n"},
     mend_case{"torn_within_a_large_entrys_head",
@@ -271,7 +271,7 @@ struct record_case {
 
 class JournalRecords : public ::testing::TestWithParam<record_case> {};
 
-TEST_P(JournalRecords, ReadBackWholeAndNotWithAnyByteChanged)
+TEST_P(JournalRecords, RoundTrip)
 {
     const journal_record& r = GetParam().record;
     std::string text = journal_text(r);
@@ -295,7 +295,7 @@ TEST_P(JournalRecords, ReadBackWholeAndNotWithAnyByteChanged)
     EXPECT_EQ(read_journal_text(text.substr(0, used - 1)).found, journal_reading::not_a_record);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, JournalRecords, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, JournalRecords, ::testing::Values(
     record_case{"held_entry", {120, 7, 9, true, 180, 11, "mouse.asm"}},
     record_case{"large_entry", {120, 7, 9, false, 400, 5, "big.c"}},
     record_case{"empty_collection", {0, 1, 2, true, 30, 3, "x.c"}},

@@ -42,7 +42,7 @@ struct output_case {
 
 class HeadskimOutput : public ::testing::TestWithParam<output_case> {};
 
-TEST_P(HeadskimOutput, CollectsIntoTheFileNamedWithItsJournalBeside)
+TEST_P(HeadskimOutput, CollectsIntoFile)
 {
     scratch_dir dir;
     std::filesystem::create_directory(dir.file("sub"));
@@ -55,7 +55,7 @@ TEST_P(HeadskimOutput, CollectsIntoTheFileNamedWithItsJournalBeside)
     EXPECT_EQ(file_exists(dir.file("headskim.out")), GetParam().collection == "headskim.out");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HeadskimOutput, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, HeadskimOutput, ::testing::Values(
     output_case{"without_the_option", {"x.c"}, "headskim.out"},
     output_case{"short_option_first", {"-o", "sub/all.txt", "x.c"}, "sub/all.txt"},
     output_case{"long_option_last", {"x.c", "--output", "sub/all.txt"}, "sub/all.txt"}),
@@ -69,7 +69,7 @@ struct refused_case {
 
 class HeadskimOutputRefused : public ::testing::TestWithParam<refused_case> {};
 
-TEST_P(HeadskimOutputRefused, SaysWhyAndWritesNothing)
+TEST_P(HeadskimOutputRefused, SaysWhyWritesNothing)
 {
     scratch_dir dir;
     write_file(dir.file("x.c"), "/* x */\n");
@@ -80,7 +80,7 @@ TEST_P(HeadskimOutputRefused, SaysWhyAndWritesNothing)
     EXPECT_FALSE(file_exists(dir.file("headskim.out")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HeadskimOutputRefused, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, HeadskimOutputRefused, ::testing::Values(
     refused_case{"no_file_after_it", {"x.c", "-o"}, "no file name !!!", "headskim: option '-o' needs a file name\n"},
     refused_case{"given_twice", {"-o", "a", "--output", "b", "x.c"}, "no file name !!!",
                  "headskim: option '--output' given twice\n"},
@@ -131,7 +131,7 @@ std::string record_in(const std::string& journal)
 // A collection reached through links from two folders has one journal,
 // beside the file: what a run killed in one folder left, a run in the
 // other takes back before its own entry.
-TEST(HeadskimDurability, TwoFoldersLinkedToOneCollectionShareItsJournal)
+TEST(HeadskimDurability, TwoFoldersShareOneJournal)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
     scratch_dir dir;
@@ -163,9 +163,9 @@ struct changed_case {
     std::function<std::string(const scratch_dir&)> change;
 };
 
-class HeadskimAfterACrash : public ::testing::TestWithParam<changed_case> {};
+class AfterACrash : public ::testing::TestWithParam<changed_case> {};
 
-TEST_P(HeadskimAfterACrash, ACollectionChangedByItsUserIsNotCut)
+TEST_P(AfterACrash, KeepsUserChanges)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
     scratch_dir dir;
@@ -191,10 +191,10 @@ std::string fresh(const scratch_dir& d, const std::string& bytes)
     return bytes;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HeadskimAfterACrash, ::testing::Values(
-    changed_case{"a_fresh_collection_with_a_title", 2,
+INSTANTIATE_TEST_SUITE_P(, AfterACrash, ::testing::Values(
+    changed_case{"fresh_with_a_title", 2,
                  [](const scratch_dir& d) { return fresh(d, "Header comments\n"); }},
-    changed_case{"a_fresh_collection_as_long_as_the_old", 2, [](const scratch_dir& d) {
+    changed_case{"fresh_as_long_as_old", 2, [](const scratch_dir& d) {
         return fresh(d, std::string(read_file(d.file("headskim.out")).size(), '=')); }},
     changed_case{"a_backup_put_back_in_place", 1, [](const scratch_dir& d) {
         write_file(d.file("headskim.out"), backup);

@@ -424,7 +424,7 @@ const std::string entry_b = "---- b.asm ----\r\n; b\r\n";
 
 class PowerLoss : public ::testing::TestWithParam<scenario> {};
 
-TEST_P(PowerLoss, KeepsEveryStatusZeroEntryAndLeavesNoTornOne)
+TEST_P(PowerLoss, KeepsEntries)
 {
     std::size_t states = 0;
     std::vector<std::string> failures = every_crash_state(GetParam(), states);
@@ -470,7 +470,7 @@ struct unmendable_case {
 
 class Unmendable : public ::testing::TestWithParam<unmendable_case> {};
 
-TEST_P(Unmendable, NeverAppendsAfterATornEntry)
+TEST_P(Unmendable, NeverAppends)
 {
     logging_system system(start_of({"", true, true, 10, {}}));
     if (GetParam().killed_first) {
@@ -491,7 +491,7 @@ TEST_P(Unmendable, NeverAppendsAfterATornEntry)
 
 using collection_platform::journal_state;
 
-INSTANTIATE_TEST_SUITE_P(Cases, Unmendable, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, Unmendable, ::testing::Values(
     unmendable_case{"no_lock", true, false, journal_state::usable, false,
                     "unable to lock \"out/headskim.out\": entries of parallel runs may mix\n"
                     "unable to take back the unfinished entry of \"a.c\" that \"out/headskim.out.journal\" records: "
@@ -504,11 +504,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, Unmendable, ::testing::Values(
                     "nothing written\n"},
     unmendable_case{"no_lock_and_nothing_to_mend", false, false, journal_state::usable, true,
                     "unable to lock \"out/headskim.out\": entries of parallel runs may mix\n"},
-    unmendable_case{"a_journal_it_may_not_write_and_nothing_to_mend", false, true, journal_state::read_only, true,
+    unmendable_case{"unwritable_journal_nothing_to_mend", false, true, journal_state::read_only, true,
                     "unable to write \"out/headskim.out.journal\": a run cut short would leave its entry torn\n"}),
     [](const testing::TestParamInfo<unmendable_case>& info) { return info.param.name; });
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, PowerLoss, ::testing::ValuesIn(scenarios()),
+INSTANTIATE_TEST_SUITE_P(, PowerLoss, ::testing::ValuesIn(scenarios()),
                          [](const testing::TestParamInfo<scenario>& info) { return info.param.name; });
 
 }  // namespace
