@@ -269,9 +269,9 @@ struct record_case {
     journal_record record;
 };
 
-class JournalRecords : public ::testing::TestWithParam<record_case> {};
+class RecordBytes : public ::testing::TestWithParam<record_case> {};
 
-TEST_P(JournalRecords, RoundTrip)
+TEST_P(RecordBytes, RoundTrip)
 {
     const journal_record& r = GetParam().record;
     std::string text = journal_text(r);
@@ -295,7 +295,7 @@ TEST_P(JournalRecords, RoundTrip)
     EXPECT_EQ(read_journal_text(text.substr(0, used - 1)).found, journal_reading::not_a_record);
 }
 
-INSTANTIATE_TEST_SUITE_P(, JournalRecords, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, RecordBytes, ::testing::Values(
     record_case{"held_entry", {120, 7, 9, true, 180, 11, "mouse.asm"}},
     record_case{"large_entry", {120, 7, 9, false, 400, 5, "big.c"}},
     record_case{"empty_collection", {0, 1, 2, true, 30, 3, "x.c"}},
