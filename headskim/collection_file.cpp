@@ -17,12 +17,12 @@ const int most_starts = 1000;
 
 void say_unopened(diagnostics& found, const char* name)
 {
-    found.add(diagnostic::message, "unable to open \"" + shown_name(name) + "\" for output\n");
+    found.add(diagnostic::failure, "unable to open \"" + shown_name(name) + "\" for output\n");
 }
 
 void say_torn(diagnostics& found, const std::string& source, std::uint64_t bytes)
 {
-    found.add(diagnostic::message, "unable to take back the partial entry of \"" + shown_name(source) +
+    found.add(diagnostic::failure, "unable to take back the partial entry of \"" + shown_name(source) +
                                        "\": " + std::to_string(bytes) + " bytes remain\n");
 }
 

@@ -1,6 +1,6 @@
 // Every system call the collection is made of.  collection_file.cpp puts
 // them together once; collection_posix.cpp or collection_win32.cpp gives
-// them.  What take_back() uses is async-signal-safe on POSIX systems.
+// them.
 #ifndef HEADSKIM_COLLECTION_PLATFORM_H
 #define HEADSKIM_COLLECTION_PLATFORM_H
 

@@ -111,7 +111,7 @@ bool sync_data(int fd) noexcept
 // so does its journal.
 void remove_created(const char*, const char*) noexcept {}
 
-// The console handler asks the collection whether its entry is kept.
+// A Ctrl-C is only noted; the driver asks whether the entry is kept.
 void hold_interrupts() noexcept {}
 
 int open_journal(const char* name, int, bool& created, bool& exists) noexcept
