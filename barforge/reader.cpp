@@ -17,15 +17,15 @@ bool is_white(int c)
 }
 
 // The first byte from p on that is not white space, or end.  A line may
-// hold hundreds of megabytes of white space: it is tested 16 bytes a step,
-// a loop without a branch inside that the compiler makes vector code of.
+// hold hundreds of megabytes of white space: it is tested 64 bytes a step,
+// in a loop without a branch that the compiler makes vector code of.
 const char* skip_white(const char* p, const char* end)
 {
-    for (; end - p >= 16; p += 16) {
-        bool white = true;
-        for (int i = 0; i < 16; ++i)
-            white &= is_white(static_cast<unsigned char>(p[i]));
-        if (!white)
+    for (; end - p >= 64; p += 64) {
+        unsigned char black = 0;
+        for (int i = 0; i < 64; ++i)
+            black |= static_cast<unsigned char>(!is_white(static_cast<unsigned char>(p[i])));
+        if (black)
             break;
     }
     while (p < end && is_white(static_cast<unsigned char>(*p)))
