@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <vector>
 
@@ -120,6 +121,23 @@ TEST(ReadingDos, ReportsAReadError)
     EXPECT_EQ(reader.get(), -1);
     EXPECT_TRUE(reader.failed());
     std::fclose(dir);
+}
+
+// Once its stop is set (a signal noted), a reader gives what it holds and
+// reads no more: a pipe could keep the next read waiting.
+TEST(ReadingDos, ReadsNoMoreOnceStopped)
+{
+    std::string input(3 * dos_text::small_block, 'x');
+    input_bytes in(input);
+    volatile std::sig_atomic_t stop = 0;
+    dos_text::reader reader(in.get(), dos_text::small_block, &stop);
+    ASSERT_EQ(reader.ensure(1), dos_text::small_block);
+    reader.consume(dos_text::small_block - 2);
+    stop = SIGINT;
+    EXPECT_EQ(reader.ensure(8), 2u);
+    reader.consume(2);
+    EXPECT_EQ(reader.ensure(1), 0u);
+    EXPECT_FALSE(reader.failed());
 }
 
 class WritingDos : public ::testing::TestWithParam<text_case> {};
