@@ -103,15 +103,6 @@ inline void append_located_line(std::string& out, const diagnostic& d)
     out += '\n';
 }
 
-// At least as many bytes as d takes as a located line or as a message
-// when its texts need no escapes, as nearly all do: the line number and
-// the words around the texts take fewer than 48.  Room for the worst case
-// would be four times as large, and a fresh mapping of the heap's.
-inline std::size_t located_length_hint(const diagnostic& d)
-{
-    return d.file.size() + d.text.size() + d.option.size() + 48;
-}
-
 inline std::string located_line(const diagnostic& d)
 {
     std::string line;

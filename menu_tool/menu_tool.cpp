@@ -11,7 +11,7 @@
 
 namespace {
 
-tool_report answered(const answer& a, bool complaint_said)
+tool_report answer_report(const answer& a, bool complaint_said)
 {
     tool_report report;
     if (complaint_said && !a.complaint.empty())
@@ -23,18 +23,11 @@ tool_report answered(const answer& a, bool complaint_said)
 
 // The piece of report that text joins: the last one when it goes to the
 // same stream, so that a run of lines is printed at once (standard error
-// takes each piece as a write of its own).  A new piece has room for all
-// of found, so that it is not copied as it grows (unless escapes make
-// it longer).
-std::string& piece_for(tool_report& report, bool to_errors, const diagnostics& found)
+// takes each piece as a write of its own).
+std::string& piece_for(tool_report& report, bool to_errors)
 {
-    if (report.pieces.empty() || report.pieces.back().to_errors != to_errors) {
-        std::size_t most = 0;
-        for (const diagnostic& d : found.all())
-            most += located_length_hint(d);
+    if (report.pieces.empty() || report.pieces.back().to_errors != to_errors)
         report.pieces.push_back({to_errors, {}});
-        report.pieces.back().text.reserve(most);
-    }
     return report.pieces.back().text;
 }
 
@@ -56,9 +49,9 @@ tool_report reported(const diagnostics& found, bool messages_to_errors, const co
     for (const diagnostic& d : found.all()) {
         if (!is_console_line(d)) {
             if (lines)
-                append_located_line(piece_for(report, true, found), d);
+                append_located_line(piece_for(report, true), d);
         } else if (lines || !messages_to_errors) {
-            piece_for(report, messages_to_errors, found) += d.text;
+            piece_for(report, messages_to_errors) += d.text;
         }
     }
     report.status = found.error_count() == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
@@ -109,7 +102,7 @@ void add_log(tool_report& report, const diagnostics& found, const command_line& 
 // then the usage.
 tool_report refused(const command_line& args, const tool_usage& usage, run_watch* watch)
 {
-    tool_report report = answered(answer_without_run(args, usage), !log_replaces_lines(args));
+    tool_report report = answer_report(answer_without_run(args, usage), !log_replaces_lines(args));
     diagnostics found;
     found.add(diagnostic::failure, args.complaint);
     if (!args.hint.empty())
@@ -128,7 +121,7 @@ tool_report run_menu_tool(const command_line& args, const tool_usage& usage, men
     if (args.asked == command_line::refused)
         return refused(args, usage, watch);
     if (args.asked != command_line::run)
-        return answered(answer_without_run(args, usage), true);
+        return answer_report(answer_without_run(args, usage), true);
     if (!args.header.empty() && !usage.write_header) {
         command_line unknown = args;
         unknown.asked = command_line::refused;
