@@ -9,39 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 namespace {
 
-bool is_octal(char c)
-{
-    return c >= '0' && c <= '7';
-}
-
-bool is_hex(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-unsigned hex_value(char c)
-{
-    return static_cast<unsigned>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
-}
-
-char simple_escape(char e)
-{
-    switch (e) {
-    case 'n': return '\n';
-    case 't': return '\t';
-    case 'v': return '\v';
-    case 'b': return '\b';
-    case 'r': return '\r';
-    case 'f': return '\f';
-    case 'a': return '\a';
-    default: return e;  // \\ \? \' \"
-    }
-}
+// The simple escapes, each letter before its byte.
+const char simple_escapes[] = "n\nt\tv\vb\br\rf\fa\a\\\\??\'\'\"\"";
 
 // C's first translation phase: each trigraph becomes its byte.
 std::string replace_trigraphs(const std::string& body)
@@ -75,19 +50,21 @@ std::string read_as_c_does(const std::string& literal)
             out += body[i];
             continue;
         }
-        char e = body[++i];
-        unsigned v = 0;
-        if (is_octal(e)) {
-            for (std::size_t k = 0; k < 3 && i < n && is_octal(body[i]); ++k, ++i)
-                v = v * 8 + static_cast<unsigned>(body[i] - '0');
-            --i;
-            out += static_cast<char>(v & 0xFF);
-        } else if (e == 'x') {
-            for (; i + 1 < n && is_hex(body[i + 1]); ++i)
-                v = v * 16 + hex_value(body[i + 1]);
-            out += static_cast<char>(v & 0xFF);
+        const char e = body[++i];
+        // Every hex digit after x, or up to three octal digits.
+        auto run_end = [&](const char* digits, std::size_t from) {
+            std::size_t end = body.find_first_not_of(digits, from);
+            return end == std::string::npos ? n : end;
+        };
+        const std::size_t digits = e == 'x' ? run_end("0123456789abcdefABCDEF", i + 1) - i - 1
+                                            : std::min(run_end("01234567", i), i + 3) - i;
+        if (digits > 0) {
+            const std::size_t from = e == 'x' ? i + 1 : i;
+            out += static_cast<char>(std::stoul(body.substr(from, digits), nullptr, e == 'x' ? 16 : 8) & 0xFF);
+            i = from + digits - 1;
         } else {
-            out += simple_escape(e);
+            const char* at = std::strchr(simple_escapes, e);
+            out += at ? at[1] : e;
         }
     }
     return out;
