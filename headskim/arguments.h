@@ -1,4 +1,5 @@
-// headskim's command line: one source name, --help (or -h) or --version.
+// headskim's command line: one source name, with -o FILE (or --output
+// FILE) to collect elsewhere; --help (or -h) or --version.
 #ifndef HEADSKIM_ARGUMENTS_H
 #define HEADSKIM_ARGUMENTS_H
 
@@ -21,7 +22,7 @@ struct headskim_arguments {
     };
     kind asked = refused;
     source_choice source;
-    std::string collection = "headskim.out";  // -o FILE, --output FILE
+    std::string collection = "headskim.out";  // the file collected into
     std::string answer;     // for standard output, as it stands
     std::string complaint;  // what was wrong, for standard error first; may be empty
 };

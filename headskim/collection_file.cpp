@@ -1,11 +1,10 @@
 #include "collection_file.h"
 
-#include "collection_platform.h"
 #include "collector.h"
-#include "file_system.h"
-#include "journal.h"
 
-using namespace collection_platform;
+#include <algorithm>
+
+using collection_platform::journal_state;
 
 namespace {
 
@@ -15,35 +14,25 @@ namespace {
 // never met unless something removes the file over and over.
 const int most_starts = 1000;
 
+std::string quoted(const std::string& name)
+{
+    return "\"" + shown_name(name) + "\"";
+}
+
+void say(diagnostics& found, const std::string& text)
+{
+    found.add(diagnostic::message, text + "\n");
+}
+
 void say_unopened(diagnostics& found, const char* name)
 {
-    found.add(diagnostic::message, "unable to open \"" + shown_name(name) + "\" for output\n");
+    say(found, "unable to open " + quoted(name) + " for output");
 }
 
 void say_torn(diagnostics& found, const std::string& source, std::uint64_t bytes)
 {
-    found.add(diagnostic::message, "unable to take back the partial entry of \"" + shown_name(source) +
-                                       "\": " + std::to_string(bytes) + " bytes remain\n");
-}
-
-// The journal's bytes up to its first NUL: its record, or what stands in
-// its place.  Bytes that cannot begin a record end the reading at once,
-// however large the file.
-bool read_head(int journal, std::string& text)
-{
-    char block[journal_block];
-    text.clear();
-    long n = 0;
-    for (std::uint64_t at = 0; (n = read_at(journal, at, block, sizeof block)) > 0;
-         at += static_cast<std::uint64_t>(n)) {
-        std::size_t kept = 0;
-        while (kept < static_cast<std::size_t>(n) && block[kept] != '\0')
-            ++kept;
-        text.append(block, kept);
-        if (kept < static_cast<std::size_t>(n) || !begins_journal_text(text))
-            break;
-    }
-    return n >= 0;
+    say(found, "unable to take back the partial entry of " + quoted(source) + ": " + std::to_string(bytes) +
+                   " bytes remain");
 }
 
 }  // namespace
@@ -51,10 +40,9 @@ bool read_head(int journal, std::string& text)
 bool collection_file::open(const char* name, const std::string& source, diagnostics& found)
 {
     name_ = name;
-    journal_name_ = std::string(name) + ".journal";
-    // What a failed run that made the collection removes: the file a link
-    // named, never the link.
-    made_name_ = file_system::written_file(name);
+    // Every name that leads to one file shares its journal.
+    real_name_ = system_.real_file(name);
+    journal_name_ = real_name_ + ".journal";
     source_ = source;
     bool opened = false, retry = true;
     for (int start = 0; !opened && retry && start < most_starts; ++start)
@@ -64,25 +52,24 @@ bool collection_file::open(const char* name, const std::string& source, diagnost
         return false;
     }
     if (!locked_)
-        found.add(diagnostic::message,
-                  "unable to lock \"" + shown_name(name) + "\": entries of parallel runs may mix\n");
-    if (locked_ && !mend(found))
+        say(found, "unable to lock " + quoted(name) + ": entries of parallel runs may mix");
+    if (!mend(found))
         return abandon();
-    if (!file_length(hold_, length_before_)) {
+    if (!system_.file_length(hold_, length_before_)) {
         abandon();
         say_unopened(found, name);
         return false;
     }
-    if (!locked_)
-        return true;
-    // Where no journal can be kept the entry goes on without one, and says
-    // so; a full disk fails the entry too, with the entry's own message.
-    // A record that may be half written must not stay.
-    if (write_record() || journal_ < 0 || remove_file(journal_name_.c_str()))
-        return true;
-    abandon();
-    say_unopened(found, name);
-    return false;
+    record_.length = length_before_;
+    record_.identity = system_.identity(hold_);
+    record_.source = source;
+    std::uint64_t tail = std::min<std::uint64_t>(length_before_, tail_span);
+    if (journal_ >= 0 && !sum_of(length_before_ - tail, length_before_, record_.tail_sum)) {
+        abandon();
+        say(found, "unable to read " + quoted(name));
+        return false;
+    }
+    return true;
 }
 
 // One start: open, lock and check that the name still leads to the locked
@@ -90,25 +77,11 @@ bool collection_file::open(const char* name, const std::string& source, diagnost
 bool collection_file::open_locked(bool& retry)
 {
     retry = false;
-    int fd = open_appending(name_, created_);
-    if (fd < 0)
+    hold_ = system_.open_appending(name_, created_);
+    if (hold_ < 0)
         return false;
-    hold_ = duplicate(fd);
-    if (hold_ < 0) {
-        hold_ = fd;  // kept only to take the file back
-        fd = -1;
-    }
-    locked_ = lock_whole_file(hold_);
-    stream_ = fd >= 0 ? stream_on(fd) : nullptr;
-    if (!stream_) {
-        if (fd >= 0)
-            close_descriptor(fd);
-        return abandon();
-    }
-    // The writer buffers already; a stream buffer would keep bytes that a
-    // failed run must not write after taking its entry back.
-    std::setvbuf(stream_, nullptr, _IONBF, 0);
-    if (locked_ && !names(name_, hold_)) {
+    locked_ = system_.lock_whole_file(hold_);
+    if (locked_ && !system_.names(name_, hold_)) {
         release();
         retry = true;
         return false;
@@ -116,102 +89,234 @@ bool collection_file::open_locked(bool& retry)
     return true;
 }
 
-// Where the journal holds a record, its run died midway: the collection
-// goes back to where that entry began.
+// A record left in the journal is the mark of a run that died: what it
+// covers and no more goes (invariants 2 to 7).
 bool collection_file::mend(diagnostics& found)
 {
-    bool exists = false;
-    journal_ = open_journal(journal_name_.c_str(), hold_, journal_created_, exists);
-    if (journal_ < 0 && !exists)
+    journal_state state = journal_state::missing;
+    journal_ = system_.open_journal(journal_name_.c_str(), hold_, locked_, journal_created_, state);
+    if (state == journal_state::unusable || state == journal_state::missing)
         return true;  // nothing there can hold a record, and none can be kept
-    std::string text;
-    if (journal_ < 0 || !read_head(journal_, text)) {
-        say_unopened(found, name_);
+    std::string text(journal_most, '\0');
+    long n = journal_ < 0 || state == journal_state::unreadable ? -1
+                                                                : system_.read_at(journal_, 0, &text[0], text.size());
+    const std::string journal = quoted(journal_name_);
+    if (n < 0) {
+        say(found, "unable to read " + journal + ": it may hold a record of an unfinished entry; nothing written");
         return false;
     }
-    if (text.empty())
-        return true;
-    if (std::optional<journal_record> record = read_journal_text(text)) {
-        std::uint64_t length = 0;
-        if (!file_length(hold_, length)) {
-            say_unopened(found, name_);
-            return false;
-        }
-        // The cut reaches the disk before the record that would redo it goes.
-        if (length > record->length && !(cut_to(hold_, record->length) && sync_data(hold_))) {
-            say_torn(found, record->source, length - record->length);
-            return false;
-        }
-        found.add(diagnostic::message, "took back an unfinished entry of \"" + shown_name(record->source) + "\"\n");
+    text.resize(static_cast<std::size_t>(n));
+    // Only a run under the lock may write the journal, and only one of one
+    // link (invariant 7); any other is only read.
+    const bool writable = locked_ && state == journal_state::usable;
+    if (!writable && journal_ >= 0) {
+        system_.close_descriptor(journal_);
+        journal_ = -1;
     }
-    // Should a power loss bring this record back, it cuts at the same
-    // place again: its clearing needs no sync.
+    journal_reading reading = read_journal_text(text);
+    if (reading.found == journal_reading::empty)
+        return true;
+    // What cuts nothing is dropped only where the journal is this run's to
+    // clear; finish() says when it is not.
+    if (reading.found == journal_reading::not_a_record) {
+        if (writable)
+            say(found, "dropped " + journal + ": it holds no whole record; nothing cut");
+    } else {
+        const journal_record& record = reading.read;
+        std::uint64_t length = 0;
+        verdict v = system_.file_length(hold_, length) ? judge(record, length) : verdict::unreadable;
+        if (v == verdict::unreadable) {
+            say(found, "unable to read " + quoted(name_) + " to check the record in " + journal + "; nothing written");
+            return false;
+        }
+        if (v == verdict::not_ours && writable)
+            say(found, "dropped the record in " + journal + " of " + quoted(record.source) +
+                           ": it does not match " + quoted(name_) + "; nothing cut");
+        if (v == verdict::cut && !writable) {
+            say(found, "unable to take back the unfinished entry of " + quoted(record.source) + " that " + journal +
+                           " records: " + (locked_ ? "the journal cannot be written" : quoted(name_) + " cannot be locked") +
+                           "; nothing written");
+            return false;
+        }
+        // The cut, or the whole entry that a killed run left unsynced,
+        // reaches the disk before the record that covers it goes (invariant 5).
+        bool cut = v == verdict::cut && system_.cut_to(hold_, record.length);
+        if (v == verdict::cut && !(cut && system_.sync_data(hold_))) {
+            say_torn(found, record.source, length - record.length);
+            return false;
+        }
+        if (cut)
+            say(found, "took back an unfinished entry of " + quoted(record.source) + ": " +
+                           std::to_string(length - record.length) + " bytes cut");
+        if (v == verdict::nothing_to_cut && writable && !system_.sync_data(hold_)) {
+            say(found, "unable to write " + quoted(name_));
+            return false;
+        }
+    }
+    // Should a power loss bring this record back, it finds the same again,
+    // or nothing to cut: its clearing needs no sync.
     const std::string zeros(text.size(), '\0');
-    if (!write_at(journal_, 0, zeros.data(), zeros.size())) {
-        say_unopened(found, name_);
+    if (writable && !system_.write_at(journal_, 0, zeros.data(), zeros.size())) {
+        say(found, "unable to write " + journal);
         return false;
     }
     return true;
 }
 
-// The record and, for a journal just made, its name reach the disk before
-// the entry's first byte.  The record is overwritten in place, so that
-// its sync has no new block or name to write.
-bool collection_file::write_record()
+// What a record says of the collection as it now stands (invariants 2 to 4).
+collection_file::verdict collection_file::judge(const journal_record& record, std::uint64_t length) const
 {
-    if (journal_ < 0)
-        return false;
-    std::string record = journal_text({length_before_, source_});
-    clear_.assign(record.size(), '\0');
-    // From its first byte on, a signal clears the record again: a record
-    // left by a run that never began its entry would be taken for a torn one.
-    journaled_ = true;
-    journaled_ = write_at(journal_, 0, record.data(), record.size()) && sync_data(journal_) &&
-                 (!journal_created_ || sync_new_name(journal_name_.c_str(), journal_));
-    return journaled_;
+    if (length < record.length || record.identity != system_.identity(hold_))
+        return verdict::not_ours;
+    std::uint64_t tail = std::min<std::uint64_t>(record.length, tail_span), sum = 0;
+    if (!sum_of(record.length - tail, record.length, sum))
+        return verdict::unreadable;
+    if (sum != record.tail_sum)
+        return verdict::not_ours;
+    if (length == record.length)
+        return verdict::nothing_to_cut;
+    // An open record's entry is cut while the file ends within its head,
+    // or holds that head, which was synced before the rest.
+    if (!record.closed) {
+        if (length <= record.end)
+            return verdict::cut;
+        if (!sum_of(record.length, record.end, sum))
+            return verdict::unreadable;
+        return sum == record.entry_sum ? verdict::cut : verdict::not_ours;
+    }
+    if (length >= record.end) {
+        if (!sum_of(record.length, record.end, sum))
+            return verdict::unreadable;
+        if (sum == record.entry_sum)
+            return verdict::nothing_to_cut;
+        return length > record.end ? verdict::not_ours : verdict::cut;
+    }
+    return verdict::cut;
 }
 
-// Gives up a collection just opened: one this run created goes again.
+// The checksum of the collection's bytes from..to, read a block at a time.
+bool collection_file::sum_of(std::uint64_t from, std::uint64_t to, std::uint64_t& sum) const
+{
+    sum = checksum(nullptr, 0);
+    char block[8192];
+    while (from < to) {
+        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(to - from, sizeof block));
+        long n = system_.read_at(hold_, from, block, want);
+        if (n <= 0)
+            return false;
+        sum = checksum(block, static_cast<std::size_t>(n), sum);
+        from += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
+// This run's record, synced before the entry's first byte (invariant 1),
+// with the names it made (invariant 8).  Where no journal can be kept the
+// entry goes on without one, and finish() says so; a record that may be
+// half written must not stay.
+bool collection_file::write_record(bool closed, const char* more, std::size_t n)
+{
+    // A record only of a collection whose name is on the disk: no power
+    // loss leaves one for a file that then is not there (invariant 8).
+    if (!sync_names())
+        return false;
+    if (!locked_ || journal_ < 0)
+        return true;
+    record_.closed = closed;
+    record_.end = length_before_ + held_.size() + n;
+    record_.entry_sum = checksum(more, n, checksum(held_.data(), held_.size()));
+    std::string text = journal_text(record_);
+    clear_.assign(text.size(), '\0');
+    // From its first byte on, a failure clears the record again.
+    journaled_ = true;
+    journaled_ = system_.write_at(journal_, 0, text.data(), text.size()) && system_.sync_data(journal_);
+    if (journaled_ || system_.remove_file(journal_name_.c_str())) {
+        if (!journaled_) {
+            system_.close_descriptor(journal_);
+            journal_ = -1;
+        }
+        return true;
+    }
+    return false;
+}
+
+// A collection or journal that this run made is not on the disk until its
+// folder is.
+bool collection_file::sync_names()
+{
+    if ((created_ || journal_created_) && !names_synced_)
+        names_synced_ = system_.sync_folder_of(real_name_.c_str());
+    return names_synced_ || !(created_ || journal_created_);
+}
+
+// Gives up a collection just opened, before any byte of the entry: one
+// this run created, still empty, goes again.
 bool collection_file::abandon()
 {
-    length_before_ = 0;
-    take_back();
+    std::uint64_t length = 0;
+    if (system_.file_length(hold_, length) && length == 0)
+        remove_made();
     release();
     return false;
 }
 
-bool collection_file::write(const char* bytes, std::size_t n) const
+// A collection this run made goes again, with the journal it made, while
+// the name still leads to it.
+void collection_file::remove_made() const noexcept
 {
-    if (std::fwrite(bytes, 1, n, stream_) != n)
-        return false;
-    start_writeback(hold_, length_before_);
+    if (locked_ && created_ && system_.names(real_name_.c_str(), hold_))
+        system_.remove_created(real_name_.c_str(), journal_created_ ? journal_name_.c_str() : nullptr);
+}
+
+bool collection_file::append(const char* bytes, std::size_t n)
+{
+    while (n > 0) {
+        long done = system_.append_some(hold_, bytes, n);
+        if (done <= 0)
+            return false;
+        bytes += done;
+        n -= static_cast<std::size_t>(done);
+    }
     return true;
+}
+
+bool collection_file::write(const char* bytes, std::size_t n)
+{
+    if (spilled_)
+        return append(bytes, n);
+    if (held_.size() + n <= whole_entry_limit_) {
+        held_.append(bytes, n);
+        return true;
+    }
+    // Too large to hold: an open record covers what follows, and its
+    // clearing is the commit (invariant 3).  The head it names is on the
+    // disk before the rest (invariant 4).
+    spilled_ = true;
+    bool written = write_record(false, bytes, n) && append(held_.data(), held_.size()) && append(bytes, n) &&
+                   (!journaled_ || system_.sync_data(hold_));
+    std::string().swap(held_);
+    return written;
 }
 
 bool collection_file::finish(diagnostics& found)
 {
-    bool done = std::fflush(stream_) == 0;
+    bool done = spilled_ || (write_record(true, nullptr, 0) && append(held_.data(), held_.size()));
+    std::string().swap(held_);
     // A signal from here on would take back an entry that may already be
     // whole: the run ends by its own status instead.
-    hold_interrupts();
-    done = done && sync_data(hold_);
-    // Some file systems report write errors only at the close; the lock
-    // is still held through hold_.
-    if (std::fclose(stream_) != 0)
-        done = false;
-    stream_ = nullptr;
-    // The clearing is not synced: a power loss right after it may bring the
-    // record back, and the next run then takes back this whole entry and
-    // says so, but never leaves a torn one.
-    if (done && journaled_)
-        done = write_at(journal_, 0, clear_.data(), clear_.size());
+    system_.hold_interrupts();
+    done = done && system_.sync_data(hold_) && sync_names();
+    // A closed record tells its whole entry by itself: its clearing needs
+    // no sync, nor even success.  An open one's clearing is the commit.
+    if (done && journaled_) {
+        bool cleared = system_.write_at(journal_, 0, clear_.data(), clear_.size());
+        done = record_.closed || (cleared && system_.sync_data(journal_));
+    }
     kept_ = done;
     // An entry written without the journal's cover is whole, but one cut
     // short that way would have stayed torn.
     if (done && locked_ && !journaled_)
-        found.add(diagnostic::message,
-                  "unable to write \"" + shown_name(journal_name_) +
-                      "\": a run cut short would leave its entry torn\n");
+        say(found, "unable to write " + quoted(journal_name_) + ": a run cut short would leave its entry torn");
     return done;
 }
 
@@ -220,45 +325,42 @@ bool collection_file::take_back() const noexcept
     if (hold_ < 0 || kept_)
         return false;
     std::uint64_t length = 0, our_end = 0;
-    if (!file_length(hold_, length))
+    if (!system_.file_length(hold_, length))
         return false;
     // With appending, the offset is where this run's last write ended.
     if (length != length_before_ &&
-        !(locked_ && write_offset(hold_, our_end) && our_end == length && cut_to(hold_, length_before_)))
+        !(locked_ && system_.write_offset(hold_, our_end) && our_end == length && system_.cut_to(hold_, length_before_)))
         return false;
     // Where the cut cannot be synced the record stays, and the next run
-    // cuts again.  It goes before the file: a run that creates the file
-    // anew must not take it for its own.
-    if (journaled_ && sync_data(hold_))
-        write_at(journal_, 0, clear_.data(), clear_.size());
-    if (locked_ && created_ && length_before_ == 0 && names(made_name_.c_str(), hold_))
-        remove_created(made_name_.c_str(), journal_created_ ? journal_name_.c_str() : nullptr);
+    // cuts again (invariant 5).  It goes before the file: a run that
+    // creates the file anew must not take it for its own.
+    if (journaled_ && system_.sync_data(hold_))
+        system_.write_at(journal_, 0, clear_.data(), clear_.size());
+    if (length_before_ == 0)
+        remove_made();
     return true;
 }
 
 void collection_file::say_left_over(diagnostics& found) const
 {
     std::uint64_t length = length_before_;
-    file_length(hold_, length);
+    system_.file_length(hold_, length);
     say_torn(found, source_, length > length_before_ ? length - length_before_ : 0);
 }
 
 void collection_file::release()
 {
-    if (stream_)
-        std::fclose(stream_);  // only after a failure: finish() closes it otherwise
-    stream_ = nullptr;
     if (hold_ >= 0) {
         if (locked_)
-            unlock_whole_file(hold_);
-        close_descriptor(hold_);  // wrote nothing; closing it only lets the lock go
+            system_.unlock_whole_file(hold_);
+        system_.close_descriptor(hold_);  // finish() synced what it wrote; closing lets the lock go
     }
     hold_ = -1;
     locked_ = false;
     // Closed after the lock went: only a run that holds it touches the
     // journal, and this one no longer writes there.
     if (journal_ >= 0)
-        close_descriptor(journal_);
+        system_.close_descriptor(journal_);
     journal_ = -1;
     journaled_ = false;
 }

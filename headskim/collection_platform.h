@@ -1,66 +1,88 @@
-// Every system call the collection is made of.  collection_file.cpp puts
-// them together once; collection_posix.cpp or collection_win32.cpp gives
-// them.  What take_back() uses is async-signal-safe on POSIX systems.
+// Every system call the collection is made of, as one small interface:
+// collection_file.cpp puts them together once; collection_posix.cpp or
+// collection_win32.cpp gives the real ones, and a test may give its own
+// (a disk that forgets what was not synced).  What take_back() uses is
+// async-signal-safe in the real ones.
 #ifndef HEADSKIM_COLLECTION_PLATFORM_H
 #define HEADSKIM_COLLECTION_PLATFORM_H
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace collection_platform {
 
-// Opens name for appending, creating it (or the file a dangling link
-// names, as >> does) when missing; created tells whether this call surely
-// made it.  -1 when it cannot be opened.
-int open_appending(const char* name, bool& created) noexcept;
-int duplicate(int fd) noexcept;
-// A binary stream for appending on fd, which it then owns; null on failure.
-std::FILE* stream_on(int fd) noexcept;
-void close_descriptor(int fd) noexcept;
+// What stands where the journal goes.
+enum class journal_state {
+    usable,      // a regular file of one link, open to read and write
+    read_only,   // a regular file open only to read: not writable here, or of more than one link
+    unreadable,  // a regular file that cannot be read, and so may hold a record
+    unusable,    // no regular file (a folder, a symbolic link, a FIFO): it holds no record
+    missing,     // nothing, and none was made
+};
 
-// Waits for the exclusive lock on the whole file; false where none can be
-// had.  The lock lasts while fd or a duplicate of it is open.
-bool lock_whole_file(int fd) noexcept;
-// Lets the lock go before fd is closed, where the platform needs that.
-void unlock_whole_file(int fd) noexcept;
-// True when name leads to the file open on fd, through any link.
-bool names(const char* name, int fd) noexcept;
+class system {
+public:
+    virtual ~system() = default;
 
-bool file_length(int fd, std::uint64_t& length) noexcept;
-// Where this descriptor's last appending write ended.
-bool write_offset(int fd, std::uint64_t& offset) noexcept;
-bool cut_to(int fd, std::uint64_t length) noexcept;
-// Starts the bytes from offset on their way to the disk without waiting,
-// where the platform can; only a hint.
-void start_writeback(int fd, std::uint64_t from) noexcept;
-// Waits until the file's bytes are on the disk; true at once for a device
-// or a pipe, which have no blocks to sync.
-bool sync_data(int fd) noexcept;
+    // Opens name for appending, creating it (or the file a dangling link
+    // names, as >> does) when missing; created tells whether this call
+    // surely made it.  -1 when it cannot be opened.
+    virtual int open_appending(const char* name, bool& created) noexcept = 0;
+    // False when the system reports a failure that the close found.
+    virtual bool close_descriptor(int fd) noexcept = 0;
+    // The file that name leads to, through every symbolic link: where its
+    // journal lies.
+    virtual std::string real_file(const char* name) = 0;
 
-// Removes a collection this run created and found empty under the lock,
-// and the journal (when not null) that it made beside it, first: a run
-// that makes the collection anew must find no journal of this one's.
-void remove_created(const char* name, const char* journal) noexcept;
-// From here on no signal can end the process.
-void hold_interrupts() noexcept;
+    // Waits for the exclusive lock on the whole file; false where none can
+    // be had.  The lock lasts while fd is open.
+    virtual bool lock_whole_file(int fd) noexcept = 0;
+    // Lets the lock go before fd is closed, where the platform needs that.
+    virtual void unlock_whole_file(int fd) noexcept = 0;
+    // True when name leads to the file open on fd, through any link.
+    virtual bool names(const char* name, int fd) noexcept = 0;
+    // A number that tells this file from one made later under the same
+    // name (its index and birth time where the system keeps them), and
+    // that a power loss keeps.
+    virtual std::uint64_t identity(int fd) noexcept = 0;
 
-// Opens the journal to read and write it in place, creating it when
-// missing (created says so) with the permissions of the collection open on
-// like, so that whoever may write the one may write the other.  Only a
-// regular file, never through a link: the writes in place must not land
-// in another file.  -1 when it cannot be opened or made; exists then tells
-// whether a regular file of that name is there, which may hold a record.
-int open_journal(const char* name, int like, bool& created, bool& exists) noexcept;
-// Reads at most n bytes from offset on; how many, 0 at the end, -1 on failure.
-long read_at(int fd, std::uint64_t offset, char* bytes, std::size_t n) noexcept;
-// Writes all n bytes from offset on, in place.
-bool write_at(int fd, std::uint64_t offset, const char* bytes, std::size_t n) noexcept;
-// Makes the name of a file just made durable in its folder, where the
-// file system needs more than the file's own sync for that.
-bool sync_new_name(const char* name, int fd);
-bool remove_file(const char* name) noexcept;
+    virtual bool file_length(int fd, std::uint64_t& length) noexcept = 0;
+    // Where this descriptor's last appending write ended.
+    virtual bool write_offset(int fd, std::uint64_t& offset) noexcept = 0;
+    // Appends up to n bytes; how many, or -1 on failure.
+    virtual long append_some(int fd, const char* bytes, std::size_t n) noexcept = 0;
+    virtual bool cut_to(int fd, std::uint64_t length) noexcept = 0;
+    // Waits until the file's bytes are on the disk; true at once for a
+    // device or a pipe, which have no blocks to sync.
+    virtual bool sync_data(int fd) noexcept = 0;
+    // Makes the names in the folder of the file name durable: a file just
+    // made is not on the disk until its folder is.
+    virtual bool sync_folder_of(const char* name) noexcept = 0;
+
+    // Removes a collection this run created and found empty under the
+    // lock, and the journal (when not null) that it made beside it, first:
+    // a run that makes the collection anew must find no journal of this one's.
+    virtual void remove_created(const char* name, const char* journal) noexcept = 0;
+    // From here on no signal can end the process.
+    virtual void hold_interrupts() noexcept = 0;
+
+    // Opens the journal to read and write it in place, creating it when
+    // missing and make is set (created says so) with the permissions of
+    // the collection open on like, so that whoever may write the one may
+    // write the other.  Never through a link, nor for writing into a file
+    // of more than one link: the writes in place must not land in another
+    // file.  -1 unless state is usable or read_only.
+    virtual int open_journal(const char* name, int like, bool make, bool& created, journal_state& state) noexcept = 0;
+    // Reads at most n bytes from offset on; how many, 0 at the end, -1 on failure.
+    virtual long read_at(int fd, std::uint64_t offset, char* bytes, std::size_t n) noexcept = 0;
+    // Writes all n bytes from offset on, in place.
+    virtual bool write_at(int fd, std::uint64_t offset, const char* bytes, std::size_t n) noexcept = 0;
+    virtual bool remove_file(const char* name) noexcept = 0;
+};
+
+// This platform's own system calls.
+system& native() noexcept;
 
 }  // namespace collection_platform
 

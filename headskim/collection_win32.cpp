@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <new>
+
 namespace collection_platform {
 
 namespace {
@@ -20,149 +22,225 @@ HANDLE handle_of(int fd)
 // systems.
 const DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+OVERLAPPED at_offset(std::uint64_t offset)
+{
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return at;
+}
+
+int descriptor_of(HANDLE h, int flags)
+{
+    if (h == INVALID_HANDLE_VALUE)
+        return -1;
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), flags | _O_BINARY);
+    if (fd < 0)
+        CloseHandle(h);
+    return fd;
+}
+
+class win32_system final : public system {
+public:
+    // OPEN_ALWAYS says by its error code whether the file was there, in
+    // one step.  Read too where it may: the mending reads what a record covers.
+    int open_appending(const char* name, bool& created) noexcept override
+    {
+        DWORD access = GENERIC_READ | GENERIC_WRITE;
+        HANDLE h = CreateFileA(name, access, share_all, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED)
+            h = CreateFileA(name, GENERIC_WRITE, share_all, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        created = h != INVALID_HANDLE_VALUE && GetLastError() != ERROR_ALREADY_EXISTS;
+        return descriptor_of(h, _O_RDWR | _O_APPEND);
+    }
+
+    bool close_descriptor(int fd) noexcept override { return _close(fd) == 0; }
+
+    // The journal follows the file that a link leads to here as well: the
+    // system names the file that an open of name reaches.  The name as it
+    // stands where no link is on the way, or where the file is not there.
+    std::string real_file(const char* name) override
+    {
+        HANDLE h = CreateFileA(name, 0, share_all, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return name;
+        char final_path[MAX_PATH * 4], full[MAX_PATH * 4];
+        DWORD n = GetFinalPathNameByHandleA(h, final_path, sizeof final_path, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        CloseHandle(h);
+        DWORD m = GetFullPathNameA(name, sizeof full, full, nullptr);
+        if (n == 0 || n >= sizeof final_path || m == 0 || m >= sizeof full)
+            return name;
+        std::string real = final_path;
+        if (real.compare(0, 8, "\\\\?\\UNC\\") == 0)
+            real = "\\" + real.substr(7);
+        else if (real.compare(0, 4, "\\\\?\\") == 0)
+            real = real.substr(4);
+        return lstrcmpiA(real.c_str(), full) == 0 ? std::string(name) : real;
+    }
+
+    // The whole file, and whatever it will grow to.  The lock belongs to
+    // the handle, through which the run writes.
+    bool lock_whole_file(int fd) noexcept override
+    {
+        OVERLAPPED from_start = {};
+        return LockFileEx(handle_of(fd), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &from_start) != 0;
+    }
+
+    // Windows frees a lock left at the close only in its own time.
+    void unlock_whole_file(int fd) noexcept override
+    {
+        OVERLAPPED from_start = {};
+        UnlockFileEx(handle_of(fd), 0, MAXDWORD, MAXDWORD, &from_start);
+    }
+
+    bool names(const char* name, int fd) noexcept override { return file_system::names_open_file(name, fd); }
+
+    // The file's index.  Not its creation time, which Wine takes from the
+    // time the file last changed.
+    std::uint64_t identity(int fd) noexcept override
+    {
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!GetFileInformationByHandle(handle_of(fd), &info))
+            return 0;
+        return (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    }
+
+    bool file_length(int fd, std::uint64_t& length) noexcept override
+    {
+        LARGE_INTEGER size;
+        if (!GetFileSizeEx(handle_of(fd), &size))
+            return false;
+        length = static_cast<std::uint64_t>(size.QuadPart);
+        return true;
+    }
+
+    // Appending moves the handle's pointer to where this run's last write
+    // ended.
+    bool write_offset(int fd, std::uint64_t& offset) noexcept override
+    {
+        LARGE_INTEGER here = {}, at;
+        if (!SetFilePointerEx(handle_of(fd), here, &at, FILE_CURRENT))
+            return false;
+        offset = static_cast<std::uint64_t>(at.QuadPart);
+        return true;
+    }
+
+    long append_some(int fd, const char* bytes, std::size_t n) noexcept override
+    {
+        return _write(fd, bytes, n > 0x40000000u ? 0x40000000u : static_cast<unsigned>(n));
+    }
+
+    bool cut_to(int fd, std::uint64_t length) noexcept override
+    {
+        LARGE_INTEGER to;
+        to.QuadPart = static_cast<LONGLONG>(length);
+        return SetFilePointerEx(handle_of(fd), to, nullptr, FILE_BEGIN) && SetEndOfFile(handle_of(fd));
+    }
+
+    bool sync_data(int fd) noexcept override
+    {
+        HANDLE h = handle_of(fd);
+        return GetFileType(h) != FILE_TYPE_DISK || FlushFileBuffers(h) != 0;
+    }
+
+    // A folder opened with backup semantics can be flushed too, which
+    // writes its entries; where the system refuses (Windows before 10, or
+    // no right to write the folder), NTFS's own journal holds the name.
+    bool sync_folder_of(const char* name) noexcept override
+    {
+        HANDLE h = INVALID_HANDLE_VALUE;
+        try {
+            std::string path = name;
+            std::string::size_type slash = path.find_last_of("/\\");
+            std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+            h = CreateFileA(folder.c_str(), GENERIC_READ | GENERIC_WRITE, share_all, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        if (h == INVALID_HANDLE_VALUE)
+            return true;
+        FlushFileBuffers(h);
+        CloseHandle(h);
+        return true;
+    }
+
+    // A file marked for deletion vanishes only at its last close, with the
+    // entries of every run that opened it meanwhile: the empty file stays,
+    // and so does its journal.
+    void remove_created(const char*, const char*) noexcept override {}
+
+    // The console handler asks the collection whether its entry is kept.
+    void hold_interrupts() noexcept override {}
+
+    int open_journal(const char* name, int, bool make, bool& created, journal_state& state) noexcept override
+    {
+        created = false;
+        DWORD attributes = GetFileAttributesA(name);
+        if (attributes == INVALID_FILE_ATTRIBUTES && !make) {
+            state = journal_state::missing;
+            return -1;
+        }
+        if (attributes != INVALID_FILE_ATTRIBUTES &&
+            (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE))) {
+            state = journal_state::unusable;
+            return -1;
+        }
+        HANDLE h = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, share_all, nullptr, make ? OPEN_ALWAYS : OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        bool writable = h != INVALID_HANDLE_VALUE;
+        created = writable && attributes == INVALID_FILE_ATTRIBUTES && GetLastError() != ERROR_ALREADY_EXISTS;
+        if (!writable && attributes != INVALID_FILE_ATTRIBUTES)
+            h = CreateFileA(name, GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            state = attributes == INVALID_FILE_ATTRIBUTES ? journal_state::missing : journal_state::unreadable;
+            return -1;
+        }
+        BY_HANDLE_FILE_INFORMATION info;
+        if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info)) {
+            CloseHandle(h);
+            state = journal_state::unusable;
+            return -1;
+        }
+        state = writable && info.nNumberOfLinks == 1 ? journal_state::usable : journal_state::read_only;
+        return descriptor_of(h, writable ? _O_RDWR : _O_RDONLY);
+    }
+
+    long read_at(int fd, std::uint64_t offset, char* bytes, std::size_t n) noexcept override
+    {
+        long got = 0;
+        while (static_cast<std::size_t>(got) < n) {
+            OVERLAPPED at = at_offset(offset + static_cast<std::uint64_t>(got));
+            DWORD done = 0;
+            if (!ReadFile(handle_of(fd), bytes + got, static_cast<DWORD>(n - static_cast<std::size_t>(got)), &done, &at))
+                return GetLastError() == ERROR_HANDLE_EOF ? got : -1;
+            if (done == 0)
+                break;
+            got += static_cast<long>(done);
+        }
+        return got;
+    }
+
+    bool write_at(int fd, std::uint64_t offset, const char* bytes, std::size_t n) noexcept override
+    {
+        OVERLAPPED at = at_offset(offset);
+        DWORD done = 0;
+        return WriteFile(handle_of(fd), bytes, static_cast<DWORD>(n), &done, &at) && done == n;
+    }
+
+    bool remove_file(const char* name) noexcept override
+    {
+        return DeleteFileA(name) || GetLastError() == ERROR_FILE_NOT_FOUND;
+    }
+};
+
 }  // namespace
 
-// OPEN_ALWAYS says by its error code whether the file was there, in one step.
-int open_appending(const char* name, bool& created) noexcept
+system& native() noexcept
 {
-    HANDLE h = CreateFileA(name, GENERIC_WRITE, share_all, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return -1;
-    created = GetLastError() != ERROR_ALREADY_EXISTS;
-    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_APPEND | _O_BINARY);
-    if (fd < 0)
-        CloseHandle(h);
-    return fd;
-}
-
-int duplicate(int fd) noexcept
-{
-    return _dup(fd);
-}
-
-std::FILE* stream_on(int fd) noexcept
-{
-    return _fdopen(fd, "ab");
-}
-
-void close_descriptor(int fd) noexcept
-{
-    _close(fd);
-}
-
-// The whole file, and whatever it will grow to.  The lock belongs to the
-// handle and its duplicates, through which the run writes.
-bool lock_whole_file(int fd) noexcept
-{
-    OVERLAPPED from_start = {};
-    return LockFileEx(handle_of(fd), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &from_start) != 0;
-}
-
-// Windows frees a lock left at the close only in its own time.
-void unlock_whole_file(int fd) noexcept
-{
-    OVERLAPPED from_start = {};
-    UnlockFileEx(handle_of(fd), 0, MAXDWORD, MAXDWORD, &from_start);
-}
-
-bool names(const char* name, int fd) noexcept
-{
-    return file_system::names_open_file(name, fd);
-}
-
-bool file_length(int fd, std::uint64_t& length) noexcept
-{
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(handle_of(fd), &size))
-        return false;
-    length = static_cast<std::uint64_t>(size.QuadPart);
-    return true;
-}
-
-// The handle is shared with the stream's, and appending moves it to where
-// this run's last write ended.
-bool write_offset(int fd, std::uint64_t& offset) noexcept
-{
-    LARGE_INTEGER here = {}, at;
-    if (!SetFilePointerEx(handle_of(fd), here, &at, FILE_CURRENT))
-        return false;
-    offset = static_cast<std::uint64_t>(at.QuadPart);
-    return true;
-}
-
-bool cut_to(int fd, std::uint64_t length) noexcept
-{
-    LARGE_INTEGER to;
-    to.QuadPart = static_cast<LONGLONG>(length);
-    return SetFilePointerEx(handle_of(fd), to, nullptr, FILE_BEGIN) && SetEndOfFile(handle_of(fd));
-}
-
-// Windows has no call that starts the writing without waiting for it.
-void start_writeback(int, std::uint64_t) noexcept {}
-
-bool sync_data(int fd) noexcept
-{
-    HANDLE h = handle_of(fd);
-    return GetFileType(h) != FILE_TYPE_DISK || FlushFileBuffers(h) != 0;
-}
-
-// A file marked for deletion vanishes only at its last close, with the
-// entries of every run that opened it meanwhile: the empty file stays, and
-// so does its journal.
-void remove_created(const char*, const char*) noexcept {}
-
-// The console handler asks the collection whether its entry is kept.
-void hold_interrupts() noexcept {}
-
-int open_journal(const char* name, int, bool& created, bool& exists) noexcept
-{
-    created = false;
-    DWORD attributes = GetFileAttributesA(name);
-    exists = attributes != INVALID_FILE_ATTRIBUTES &&
-             !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE));
-    if (attributes != INVALID_FILE_ATTRIBUTES && !exists)
-        return -1;
-    HANDLE h = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, share_all, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return -1;
-    created = GetLastError() != ERROR_ALREADY_EXISTS;
-    if (GetFileType(h) != FILE_TYPE_DISK) {
-        CloseHandle(h);
-        return -1;
-    }
-    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDWR | _O_BINARY);
-    if (fd < 0)
-        CloseHandle(h);
-    return fd;
-}
-
-long read_at(int fd, std::uint64_t offset, char* bytes, std::size_t n) noexcept
-{
-    OVERLAPPED at = {};
-    at.Offset = static_cast<DWORD>(offset);
-    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-    DWORD done = 0;
-    if (!ReadFile(handle_of(fd), bytes, static_cast<DWORD>(n), &done, &at))
-        return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
-    return static_cast<long>(done);
-}
-
-bool write_at(int fd, std::uint64_t offset, const char* bytes, std::size_t n) noexcept
-{
-    OVERLAPPED at = {};
-    at.Offset = static_cast<DWORD>(offset);
-    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-    DWORD done = 0;
-    return WriteFile(handle_of(fd), bytes, static_cast<DWORD>(n), &done, &at) && done == n;
-}
-
-// NTFS journals its folders itself.
-bool sync_new_name(const char*, int) { return true; }
-
-bool remove_file(const char* name) noexcept
-{
-    return DeleteFileA(name) || GetLastError() == ERROR_FILE_NOT_FOUND;
+    static win32_system platform;
+    return platform;
 }
 
 }  // namespace collection_platform

@@ -1,8 +1,40 @@
-// The rollback journal's record: where the collection ended before an
-// entry began, and whose entry it is.  The journal's file stays beside the
-// collection: a run writes its record over the start, synced, before its
-// entry's first byte, and clears it once the entry is synced; a record that
-// a later run finds is the mark of a run that died midway.
+// The rollback journal of one collection: a file beside the file the
+// collection's name leads to, named after it with ".journal", holding at
+// its start at most one record of the run that holds the lock.
+//
+// Its invariants, which collection_file.cpp keeps (each step there names
+// the one it serves):
+//  1. A record reaches the disk before any byte of its entry does: no
+//     byte of an entry is ever on the disk without a record that covers it.
+//  2. A record names what it covers: the collection's length before the
+//     entry, a checksum of the bytes just before that length and the
+//     collection's identity.  A record whose collection does not have those
+//     bytes at that place is another file's, or the file was replaced or
+//     rewritten: it is dropped and cuts nothing.
+//  3. A closed record also holds the entry's end and checksum, so that it
+//     tells a whole entry from a torn one by itself: a whole entry is
+//     kept, whether or not its record was cleared.  Only an open record
+//     (an entry too large to hold in memory first) needs its clearing
+//     synced before the run says status 0: that clearing is its commit.
+//  4. A run cuts only bytes that a record covers and that are not its
+//     whole entry: from the recorded length to the end of the file, and
+//     only when the file ends within the entry (closed record) or within
+//     or past the entry's head (open record: the end and checksum of the
+//     entry's first bytes, which reach the disk before the rest).  Other
+//     bytes there are someone else's, and nothing is cut.
+//  5. The cut reaches the disk before the record that asks for it is
+//     overwritten: a power loss between the two cuts again at the same
+//     place, or finds nothing to cut.
+//  6. A record is itself checksummed, and read only as far as a record
+//     can reach (journal_most bytes): bytes that are no whole record are
+//     dropped and cut nothing.
+//  7. Only a run that holds the collection's lock reads a record to act
+//     on it or writes the journal, and only a regular file of one link
+//     opened without following links: the writes in place never land in
+//     another file.  A run that cannot mend a record that asks for a cut
+//     (no lock, or a journal it cannot write) writes nothing.
+//  8. The names of a collection or journal that a run made reach the disk
+//     (their folder synced) before the entry's first byte.
 #ifndef HEADSKIM_JOURNAL_H
 #define HEADSKIM_JOURNAL_H
 
@@ -12,23 +44,39 @@
 #include <string>
 
 struct journal_record {
-    std::uint64_t length = 0;  // of the collection before the entry
-    std::string source;        // the source's name as typed
+    std::uint64_t length = 0;     // of the collection before the entry
+    std::uint64_t tail_sum = 0;   // checksum of the up to tail_span bytes before length
+    std::uint64_t identity = 0;   // of the collection's file
+    bool closed = false;          // the whole entry is known; else only its head
+    std::uint64_t end = 0;        // the collection's length after the entry (or its head)
+    std::uint64_t entry_sum = 0;  // checksum of the entry's (or its head's) bytes
+    std::string source;           // the source's name as typed, cut to most_source_bytes
 };
 
 // Records are padded to whole blocks of this size, so that after the first
 // runs the journal's size stays the same and its sync writes data alone.
 const std::size_t journal_block = 512;
+// How many bytes before the recorded length the tail checksum covers.
+const std::size_t tail_span = 4096;
+// The longest source name a record keeps; only its messages use it.
+const std::size_t most_source_bytes = 4096;
+// The most bytes a record can reach.
+const std::size_t journal_most = 10 * journal_block;
 
-// The length in decimal, a line feed, then the name's bytes, then NUL bytes
-// to the end of a block: at least one, which ends the name.
+// 64-bit FNV-1a, continued from sum.
+std::uint64_t checksum(const char* bytes, std::size_t n, std::uint64_t sum = 14695981039346656037ull);
+
+// The length in decimal, a line feed, the name's bytes and a NUL; then the
+// other numbers and the record's own checksum on one line; then NUL bytes
+// to the end of a block.
 std::string journal_text(const journal_record& record);
-// The record in text, which ends at its first NUL byte.  Nothing when that
-// is not a whole record: a cleared one, or one whose run died before it was
-// synced, so before any byte of its entry.
-std::optional<journal_record> read_journal_text(const std::string& text);
-// Whether text can begin a record: the decimal length and its line feed,
-// all there, in a few bytes.
-bool begins_journal_text(const std::string& text);
+
+// What the start of a journal holds.
+struct journal_reading {
+    enum kind { empty, record, not_a_record } found = empty;
+    journal_record read;  // for record
+};
+// text: the journal's first bytes, at most journal_most of them.
+journal_reading read_journal_text(const std::string& text);
 
 #endif

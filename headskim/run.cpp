@@ -27,14 +27,14 @@ bool open_files(headskim_run& run, diagnostics& found)
     // Appending a file to itself would grow it until the disk is full.
     if (file_system::names_open_file(run.collection_name.c_str(), run.source_file.get()))
         return refuse(found, "unable to use \"", name,
-                      ("\" for input: it is \"" + run.collection_name + "\"\n").c_str());
+                      ("\" for input: it is \"" + shown_name(run.collection_name) + "\"\n").c_str());
     return run.collection.open(run.collection_name.c_str(), name, found);
 }
 
 bool append_entry(headskim_run& run, diagnostics& found)
 {
     dos_text::reader in(run.source_file.get(), dos_text::reader::block, line_copy::cleaner_of());
-    const collection_file& collection = run.collection;
+    collection_file& collection = run.collection;
     // A large source is read and widened on a thread of its own while
     // this one writes the blocks made before.
     auto make = [&](dos_text::block_sink& sink) {

@@ -13,13 +13,13 @@
 #include <string>
 
 struct headskim_run {
-    std::string collection_name = "headskim.out";
 
     struct closer {
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
 
     source_choice source;
+    std::string collection_name = "headskim.out";  // must outlive collection
     std::unique_ptr<std::FILE, closer> source_file;
     collection_file collection;
 };

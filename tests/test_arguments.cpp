@@ -18,27 +18,34 @@ struct args_case {
     bool asm_source;
 };
 
+// The command line of these words after the program's name.
+headskim_arguments read_words(std::vector<std::string> words)
+{
+    words.insert(words.begin(), "headskim");
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(&w[0]);
+    return read_command_line(static_cast<int>(argv.size()), argv.data());
+}
+
 class CommandLine : public ::testing::TestWithParam<args_case> {};
 
 TEST_P(CommandLine, AcceptsOneName)
 {
-    std::vector<std::string> words = {"headskim"};
-    words.insert(words.end(), GetParam().words.begin(), GetParam().words.end());
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(&w[0]);
-    headskim_arguments line = read_command_line(static_cast<int>(argv.size()), argv.data());
+    headskim_arguments line = read_words(GetParam().words);
     EXPECT_EQ(line.asked, GetParam().result);
     EXPECT_EQ(line.answer, GetParam().answer);
     EXPECT_EQ(line.complaint, GetParam().complaint);
+    EXPECT_EQ(line.collection, "headskim.out");
     if (GetParam().result == headskim_arguments::collect) {
         EXPECT_EQ(line.source.name, GetParam().words[0]);
         EXPECT_EQ(line.source.asm_source, GetParam().asm_source);
     }
 }
 
-const std::string usage = "usage: headskim name.c | name.asm\n"
-                          "Appends the header comment block of the source to headskim.out in this folder.\n"
+const std::string usage = "usage: headskim [-o FILE] name.c | name.asm\n"
+                          "Appends the header comment block of the source to headskim.out in this folder,\n"
+                          "or to FILE with -o FILE (--output FILE).\n"
                           "See man headskim for the details.\n";
 const std::string version = std::string("headskim ") + TOOLS_VERSION + "\n";
 const auto collect = headskim_arguments::collect;
@@ -72,6 +79,38 @@ INSTANTIATE_TEST_SUITE_P(, CommandLine, ::testing::Values(
     args_case{"unknown_option_with_control_bytes", {"-\033[2J\a.h"}, refused, "must be .c or .asm file\n",
               "headskim: unknown option '-?[2J?.h'\n", false},
     args_case{"dash_name_of_a_source", {"-old.c"}, collect, "", "", false}),
+    case_name());
+
+struct output_case {
+    const char* name;
+    std::vector<std::string> words;
+    headskim_arguments::kind result;
+    std::string source, collection, complaint;
+};
+
+class OutputOption : public ::testing::TestWithParam<output_case> {};
+
+TEST_P(OutputOption, NamesTheCollection)
+{
+    headskim_arguments line = read_words(GetParam().words);
+    EXPECT_EQ(line.asked, GetParam().result);
+    EXPECT_EQ(line.complaint, GetParam().complaint);
+    if (GetParam().result != collect)
+        return;
+    EXPECT_EQ(line.source.name, GetParam().source);
+    EXPECT_EQ(line.collection, GetParam().collection);
+}
+
+INSTANTIATE_TEST_SUITE_P(, OutputOption, ::testing::Values(
+    output_case{"short_first", {"-o", "all.txt", "x.c"}, collect, "x.c", "all.txt", ""},
+    output_case{"long_last", {"x.asm", "--output", "out/all.txt"}, collect, "x.asm", "out/all.txt", ""},
+    output_case{"a_file_named_like_a_source", {"-o", "y.c", "x.c"}, collect, "x.c", "y.c", ""},
+    output_case{"no_file", {"x.c", "-o"}, refused, "", "", "headskim: option '-o' needs a file name\n"},
+    output_case{"empty_file", {"--output", "", "x.c"}, refused, "", "", "headskim: option '--output' needs a file name\n"},
+    output_case{"twice", {"-o", "a", "-o", "b", "x.c"}, refused, "", "", "headskim: option '-o' given twice\n"},
+    output_case{"no_source", {"-o", "a"}, refused, "", "", "headskim: 0 file names given, 1 expected\n"},
+    output_case{"two_sources", {"a.c", "-o", "a", "b.c"}, refused, "", "",
+                "headskim: 2 file names given, 1 expected\n"}),
     case_name());
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "collection_file.h"
+#include "collector.h"
 #include "journal.h"
 
 #include "case_names.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -77,17 +79,18 @@ struct take_back_case {
 
 class TakingBack : public CollectionFolder, public ::testing::WithParamInterface<take_back_case> {};
 
-TEST_P(TakingBack, CutsOnlyWhatItWrote)
+TEST_P(TakingBack, CutsOnlyItsOwnEnd)
 {
     if (GetParam().earlier_file)
         append(name(), "earlier\r\n");
     const std::string path = name();
-    collection_file collection;
+    // Nothing held: each piece goes to the file as it comes.
+    collection_file collection(collection_platform::native(), 0);
     diagnostics found;
     ASSERT_TRUE(collection.open(path.c_str(), "x.c", found));
     ASSERT_EQ(console(found), "");
     const std::string& ours = GetParam().ours;
-    ASSERT_EQ(std::fwrite(ours.data(), 1, ours.size(), collection.stream()), ours.size());
+    ASSERT_TRUE(collection.write(ours.data(), ours.size()));
     append(path, GetParam().outsider);
     EXPECT_EQ(collection.take_back(), GetParam().taken_back);
     collection.release();
@@ -95,7 +98,7 @@ TEST_P(TakingBack, CutsOnlyWhatItWrote)
     EXPECT_EQ(contents(path), GetParam().left);
     // A record stays exactly where the entry could not be taken back; the
     // journal goes with a collection that the run made and removed.
-    EXPECT_EQ(record().empty(), GetParam().taken_back);
+    EXPECT_EQ(record().empty(), GetParam().taken_back || GetParam().ours.empty());
     EXPECT_EQ(exists(journal()), exists(path));
 }
 
@@ -109,14 +112,16 @@ INSTANTIATE_TEST_SUITE_P(, TakingBack, ::testing::Values(
     take_back_case{"other_bytes_and_none_of_ours", true, "", "other\r\n", false, true, "earlier\r\nother\r\n"}),
     case_name());
 
-TEST_F(CollectionFolder, TheRecordLastsUntilTheEntryIsWhole)
+// A small entry is held until finish(): its record is written whole with
+// the entry's end and checksum, just before the entry, and cleared after.
+TEST_F(CollectionFolder, AHeldEntrysRecordSaysWhereItEnds)
 {
     append(name(), "earlier\r\n");
     collection_file collection;
     diagnostics found;
     ASSERT_TRUE(collection.open(name().c_str(), "src/a\nb.c", found));
-    EXPECT_EQ(record(), "9\nsrc/a\nb.c");
-    ASSERT_GE(std::fputs("entry\r\n", collection.stream()), 0);
+    ASSERT_TRUE(collection.write("entry\r\n", 7));
+    EXPECT_EQ(contents(name()), "earlier\r\n") << "held until finish()";
     EXPECT_TRUE(collection.finish(found));
     EXPECT_EQ(record(), "");
     EXPECT_EQ(contents(journal()).size(), journal_block) << "the journal stays, its size a block";
@@ -124,86 +129,186 @@ TEST_F(CollectionFolder, TheRecordLastsUntilTheEntryIsWhole)
     EXPECT_FALSE(collection.take_back()) << "a whole entry is never taken back";
     collection.release();
     EXPECT_EQ(contents(name()), "earlier\r\nentry\r\n");
+    EXPECT_EQ(console(found), "");
+}
+
+TEST_F(CollectionFolder, ALargeEntrysRecordLastsUntilTheEntryIsWhole)
+{
+    append(name(), "earlier\r\n");
+    collection_file collection(collection_platform::native(), 4);
+    diagnostics found;
+    ASSERT_TRUE(collection.open(name().c_str(), "big.c", found));
+    ASSERT_TRUE(collection.write("entry\r\n", 7));
+    EXPECT_EQ(record(), "9\nbig.c");
+    journal_reading reading = read_journal_text(contents(journal()));
+    ASSERT_EQ(reading.found, journal_reading::record);
+    EXPECT_FALSE(reading.read.closed);
+    EXPECT_TRUE(collection.finish(found));
+    EXPECT_EQ(record(), "");
+    collection.release();
+    EXPECT_EQ(contents(name()), "earlier\r\nentry\r\n");
+}
+
+// The identity of the file at path, as a record holds it.
+std::uint64_t identity_of(const std::string& path)
+{
+    bool created = false;
+    int fd = collection_platform::native().open_appending(path.c_str(), created);
+    std::uint64_t id = collection_platform::native().identity(fd);
+    collection_platform::native().close_descriptor(fd);
+    return id;
+}
+
+const std::string torn = "earlier\r\ntorn entr";  // 9 bytes, then 9 of an entry of 12
+
+// A record over the collection at path: from length on, of an entry that
+// ends with these bytes (closed), or whose head they are (open), with a
+// tail checksum of tail_bytes.
+std::string record_over(const std::string& path, std::uint64_t length, const std::string& tail_bytes,
+                        const std::string& entry, bool closed = true, const char* source = "old.c",
+                        bool same_file = true)
+{
+    journal_record r;
+    r.length = length;
+    r.tail_sum = checksum(tail_bytes.data(), tail_bytes.size());
+    r.identity = identity_of(path) + (same_file ? 0 : 1);
+    r.closed = closed;
+    r.end = length + entry.size();
+    r.entry_sum = checksum(entry.data(), entry.size());
+    r.source = source;
+    return journal_text(r);
 }
 
 struct mend_case {
     const char* name;
-    std::string journal;
-    std::string left;  // of "earlier\r\ntorn entr"
-    std::string console;
+    std::function<std::string(const std::string& path)> journal;
+    std::string left;     // of torn
+    std::string console;  // J for the journal's name, C for the collection's
 };
 
 class Mending : public CollectionFolder, public ::testing::WithParamInterface<mend_case> {};
 
-TEST_P(Mending, CutsWhatTheJournalSays)
+TEST_P(Mending, CutsOnlyWhatItCovers)
 {
-    append(name(), "earlier\r\ntorn entr");
-    append(journal(), GetParam().journal);
+    append(name(), torn);
+    append(journal(), GetParam().journal(name()));
     collection_file collection;
     diagnostics found;
     ASSERT_TRUE(collection.open(name().c_str(), "next.c", found));
-    EXPECT_EQ(console(found), GetParam().console);
-    EXPECT_EQ(record(), std::to_string(GetParam().left.size()) + "\nnext.c") << "the record is this run's now";
-    ASSERT_EQ(std::fwrite("new\r\n", 1, 5, collection.stream()), 5u);
+    std::string expected = GetParam().console;
+    for (auto [mark, path] : {std::pair<std::string, std::string>{"{J}", journal()}, {"{C}", name()}})
+        for (std::size_t at; (at = expected.find(mark)) != std::string::npos;)
+            expected.replace(at, mark.size(), shown_name(path));
+    EXPECT_EQ(console(found), expected);
+    EXPECT_EQ(record(), "") << "the record is dropped";
+    ASSERT_TRUE(collection.write("new\r\n", 5));
     EXPECT_TRUE(collection.finish(found));
     collection.release();
     EXPECT_EQ(contents(name()), GetParam().left + "new\r\n");
-    EXPECT_EQ(record(), "");
 }
 
+const std::string whole = "earlier\r\ntorn entr";
+
 INSTANTIATE_TEST_SUITE_P(, Mending, ::testing::Values(
-    mend_case{"torn_entry", "9\nold.c", "earlier\r\n", "took back an unfinished entry of \"old.c\"\n"},
-    mend_case{"died_before_its_first_byte", "19\nold.c", "earlier\r\ntorn entr",
-              "took back an unfinished entry of \"old.c\"\n"},
-    mend_case{"longer_than_the_file", "500\nold.c", "earlier\r\ntorn entr",
-              "took back an unfinished entry of \"old.c\"\n"},
-    mend_case{"control_bytes_in_the_name", "9\n\x1b[2J.c", "earlier\r\n", "took back an unfinished entry of \"?[2J.c\"\n"},
-    mend_case{"empty_journal", "", "earlier\r\ntorn entr", ""},
-    mend_case{"padded_record", journal_text({9, "old.c"}), "earlier\r\n",
-              "took back an unfinished entry of \"old.c\"\n"},
-    mend_case{"cleared_record", std::string(journal_block, '\0'), "earlier\r\ntorn entr", ""},
-    mend_case{"garbage_without_an_end", std::string(3 * journal_block, 'x'), "earlier\r\ntorn entr", ""},
-    mend_case{"journal_cut_in_its_length", "9", "earlier\r\ntorn entr", ""}),
+    mend_case{"torn_entry", [](const std::string& p) { return record_over(p, 9, "earlier\r\n", "torn entry\r\n"); },
+              "earlier\r\n", "took back an unfinished entry of \"old.c\": 9 bytes cut\n"},
+    mend_case{"torn_large_entry", [](const std::string& p) { return record_over(p, 9, "earlier\r\n", "torn", false); },
+              "earlier\r\n", "took back an unfinished entry of \"old.c\": 9 bytes cut\n"},
+    mend_case{"whole_entry_clearing_lost",
+              [](const std::string& p) { return record_over(p, 9, "earlier\r\n", "torn entr"); }, torn, ""},
+    mend_case{"died_before_its_first_byte",
+              [](const std::string& p) { return record_over(p, 18, torn, "entry\r\n"); }, torn, ""},
+    mend_case{"control_bytes_in_the_name",
+              [](const std::string& p) { return record_over(p, 9, "earlier\r\n", "torn", false, "\x1b[2J.c"); },
+              "earlier\r\n", "took back an unfinished entry of \"?[2J.c\": 9 bytes cut\n"},
+    mend_case{"longer_than_the_file", [](const std::string& p) { return record_over(p, 500, "", "", false); }, torn,
+              "dropped the record in \"{J}\" of \"old.c\": it does not match \"{C}\"; nothing cut\n"},
+    mend_case{"other_bytes_before_it", [](const std::string& p) { return record_over(p, 9, "title\r\n\r\n", "torn", false); },
+              torn, "dropped the record in \"{J}\" of \"old.c\": it does not match \"{C}\"; nothing cut\n"},
+    mend_case{"another_file", [](const std::string& p) { return record_over(p, 9, "earlier\r\n", "torn", false, "old.c", false); },
+              torn, "dropped the record in \"{J}\" of \"old.c\": it does not match \"{C}\"; nothing cut\n"},
+    mend_case{"other_bytes_past_its_end",
+              [](const std::string& p) { return record_over(p, 9, "earlier\r\n", "tent"); }, torn,
+              "dropped the record in \"{J}\" of \"old.c\": it does not match \"{C}\"; nothing cut\n"},
+    mend_case{"other_than_a_large_head",
+              [](const std::string& p) { return record_over(p, 9, "earlier\r\n", "tent", false); }, torn,
+              "dropped the record in \"{J}\" of \"old.c\": it does not match \"{C}\"; nothing cut\n"},
+    mend_case{"torn_within_a_large_entrys_head",
+              [](const std::string& p) { return record_over(p, 9, "earlier\r\n", "torn entry\r\n", false); },
+              "earlier\r\n", "took back an unfinished entry of \"old.c\": 9 bytes cut\n"},
+    mend_case{"record_without_its_numbers", [](const std::string&) { return std::string("9\nold.c"); }, torn,
+              "dropped \"{J}\": it holds no whole record; nothing cut\n"},
+    mend_case{"record_with_a_changed_byte",
+              [](const std::string& p) {
+                  std::string r = record_over(p, 9, "earlier\r\n", "torn", false);
+                  r[0] = '8';
+                  return r;
+              },
+              torn, "dropped \"{J}\": it holds no whole record; nothing cut\n"},
+    mend_case{"empty_journal", [](const std::string&) { return std::string(); }, torn, ""},
+    mend_case{"cleared_record", [](const std::string&) { return std::string(journal_block, '\0'); }, torn, ""},
+    mend_case{"garbage_without_an_end", [](const std::string&) { return std::string(3 * journal_block, 'x'); }, torn,
+              "dropped \"{J}\": it holds no whole record; nothing cut\n"}),
     case_name());
+
+// Read only as far as a record can reach, however large the journal.
+TEST_F(CollectionFolder, AHugeJournalIsReadOnlyAsFarAsARecordReaches)
+{
+    append(name(), torn);
+    append(journal(), "10\n" + std::string(8 * 1024 * 1024, 'n'));
+    collection_file collection;
+    diagnostics found;
+    ASSERT_TRUE(collection.open(name().c_str(), "next.c", found));
+    EXPECT_EQ(console(found), "dropped \"" + shown_name(journal()) + "\": it holds no whole record; nothing cut\n");
+    collection.release();
+    EXPECT_EQ(contents(name()), torn);
+}
 
 struct record_case {
     const char* name;
-    std::string text;
-    std::optional<std::uint64_t> length;
-    std::string source;
+    journal_record record;
 };
 
-class JournalRecords : public ::testing::TestWithParam<record_case> {};
+class RecordBytes : public ::testing::TestWithParam<record_case> {};
 
-TEST_P(JournalRecords, ReadBackWhole)
+TEST_P(RecordBytes, RoundTrip)
 {
-    std::optional<journal_record> record = read_journal_text(GetParam().text);
-    ASSERT_EQ(record.has_value(), GetParam().length.has_value());
-    if (!record)
-        return;
-    EXPECT_EQ(record->length, *GetParam().length);
-    EXPECT_EQ(record->source, GetParam().source);
-    const std::string text = GetParam().text.substr(0, GetParam().text.find('\0'));
-    std::string padded = journal_text(*record);
-    EXPECT_EQ(padded.substr(0, padded.find('\0')), text);
-    EXPECT_EQ(padded.size() % journal_block, 0u);
-    EXPECT_GT(padded.size(), text.size()) << "a NUL byte ends the name";
+    const journal_record& r = GetParam().record;
+    std::string text = journal_text(r);
+    EXPECT_EQ(text.size() % journal_block, 0u);
+    journal_reading back = read_journal_text(text);
+    ASSERT_EQ(back.found, journal_reading::record);
+    EXPECT_EQ(back.read.length, r.length);
+    EXPECT_EQ(back.read.source, r.source.substr(0, most_source_bytes));
+    EXPECT_EQ(back.read.closed, r.closed);
+    EXPECT_EQ(back.read.end, r.end);
+    EXPECT_EQ(back.read.entry_sum, r.entry_sum);
+    EXPECT_EQ(back.read.tail_sum, r.tail_sum);
+    EXPECT_EQ(back.read.identity, r.identity);
+    EXPECT_LE(text.size(), journal_most);
+    std::size_t used = text.find_last_not_of('\0') + 1;
+    for (std::size_t at = 0; at < used; ++at) {
+        std::string changed = text;
+        changed[at] = static_cast<char>(changed[at] ^ 0x04);
+        EXPECT_EQ(read_journal_text(changed).found, journal_reading::not_a_record) << at;
+    }
+    EXPECT_EQ(read_journal_text(text.substr(0, used - 1)).found, journal_reading::not_a_record);
 }
 
-INSTANTIATE_TEST_SUITE_P(, JournalRecords, ::testing::Values(
-    record_case{"plain", "120\nmouse.asm", 120, "mouse.asm"},
-    record_case{"empty_collection", "0\nx.c", 0, "x.c"},
-    record_case{"line_feed_in_the_name", "7\na\nb.c", 7, "a\nb.c"},
-    record_case{"largest_length", "18446744073709551615\nx.c", UINT64_MAX, "x.c"},
-    record_case{"length_too_large", "18446744073709551616\nx.c", std::nullopt, ""},
-    record_case{"nothing", "", std::nullopt, ""},
-    record_case{"no_line_feed", "120", std::nullopt, ""},
-    record_case{"no_length", "\nx.c", std::nullopt, ""},
-    record_case{"not_a_number", "12a\nx.c", std::nullopt, ""},
-    record_case{"zeros_of_a_lost_write", std::string(8, '\0'), std::nullopt, ""},
-    record_case{"padded", std::string("9\nx.c\0\0\0", 8), 9, "x.c"},
-    record_case{"a_block_of_text_takes_two", "9\n" + std::string(510, 'n'), 9, std::string(510, 'n')},
-    record_case{"cleared_with_an_old_name_behind", std::string("\0\nold.c", 7), std::nullopt, ""}),
+INSTANTIATE_TEST_SUITE_P(, RecordBytes, ::testing::Values(
+    record_case{"held_entry", {120, 7, 9, true, 180, 11, "mouse.asm"}},
+    record_case{"large_entry", {120, 7, 9, false, 400, 5, "big.c"}},
+    record_case{"empty_collection", {0, 1, 2, true, 30, 3, "x.c"}},
+    record_case{"line_feed_in_the_name", {7, 1, 2, false, 7, 0, "a\nb.c"}},
+    record_case{"largest_numbers", {UINT64_MAX, UINT64_MAX, UINT64_MAX, true, UINT64_MAX, UINT64_MAX, "x.c"}},
+    record_case{"longest_name", {9, 1, 2, false, 9, 0, std::string(3 * most_source_bytes, 'n')}}),
     case_name());
+
+TEST(JournalRecords, NothingButNulIsEmpty)
+{
+    EXPECT_EQ(read_journal_text("").found, journal_reading::empty);
+    EXPECT_EQ(read_journal_text(std::string(journal_block, '\0')).found, journal_reading::empty);
+    EXPECT_EQ(read_journal_text(std::string("\0\nold.c", 7)).found, journal_reading::not_a_record);
+}
 
 }  // namespace

@@ -476,16 +476,18 @@ std::vector<std::string> in_parallel(int count, const std::function<std::string(
     return failures;
 }
 
-TEST(HeadskimCutShort, AJournalLeftBehindIsTakenBack)
+// A record that does not say what it covers (no checksums) cuts nothing.
+TEST(HeadskimCutShort, ARecordThatNamesNothingItCoversCutsNothing)
 {
     scratch_dir dir;
-    write_file(dir.file("headskim.out"), earlier + "\r\n---------************* old.c ****");
+    const std::string torn = earlier + "\r\n---------************* old.c ****";
+    write_file(dir.file("headskim.out"), torn);
     write_file(dir.file(journal_name), std::to_string(earlier.size()) + "\nold.c");
     write_file(dir.file("x.c"), "/* x */\n");
     run_result run = headskim(dir, {"x.c"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, "took back an unfinished entry of \"old.c\"\n");
-    EXPECT_EQ(collection(dir), earlier + banner("x.c") + "/* x */\r\n");
+    EXPECT_EQ(run.output, "dropped \"headskim.out.journal\": it holds no whole record; nothing cut\n");
+    EXPECT_EQ(collection(dir), torn + banner("x.c") + "/* x */\r\n");
     EXPECT_EQ(journal_record_in(dir), "");
 }
 
@@ -692,7 +694,7 @@ TEST(HeadskimCutShort, AFailedTakeBackSaysSoAndTheNextRunMendsIt)
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(journal_record_in(f.dir), std::to_string(earlier.size()) + "\nbig.c");
     run_result next = headskim(f.dir, {"next.c"});
-    EXPECT_EQ(next.output, "took back an unfinished entry of \"big.c\"\n");
+    EXPECT_EQ(next.output, "took back an unfinished entry of \"big.c\": " + std::to_string(left) + " bytes cut\n");
     EXPECT_EQ(next.status, 0);
     EXPECT_EQ(collection(f.dir), earlier + serial().next);
 }

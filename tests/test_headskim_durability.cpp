@@ -1,0 +1,266 @@
+// headskim's collection as users reach it: -o FILE, links from several
+// folders to one collection, and what a run that died leaves meeting a
+// collection that users changed meanwhile (a fresh one, a backup put
+// back), a journal that is a hard link, a run without a lock.
+#include "tool_support.h"
+
+#include "case_names.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+run_result headskim_in(const std::string& folder, const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv = {HEADSKIM_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_tool(argv, folder);
+}
+
+std::string banner(const std::string& name)
+{
+    return "\r\n---------************* " + name + " *************-------\r\n\r\n";
+}
+
+const std::string x_entry = banner("x.c") + "/* x */\r\n";
+
+struct output_case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string collection;  // where the entry goes, from the folder
+};
+
+class HeadskimOutput : public ::testing::TestWithParam<output_case> {};
+
+TEST_P(HeadskimOutput, CollectsIntoFile)
+{
+    scratch_dir dir;
+    std::filesystem::create_directory(dir.file("sub"));
+    write_file(dir.file("x.c"), "/* x */\n#include <dos.h>\n");
+    run_result run = headskim_in(dir.path(), GetParam().args);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(read_file(dir.file(GetParam().collection)), x_entry);
+    EXPECT_TRUE(file_exists(dir.file(GetParam().collection + ".journal")));
+    EXPECT_EQ(file_exists(dir.file("headskim.out")), GetParam().collection == "headskim.out");
+}
+
+INSTANTIATE_TEST_SUITE_P(, HeadskimOutput, ::testing::Values(
+    output_case{"without_the_option", {"x.c"}, "headskim.out"},
+    output_case{"short_option_first", {"-o", "sub/all.txt", "x.c"}, "sub/all.txt"},
+    output_case{"long_option_last", {"x.c", "--output", "sub/all.txt"}, "sub/all.txt"}),
+    case_name());
+
+struct refused_case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string output, errors;
+};
+
+class HeadskimOutputRefused : public ::testing::TestWithParam<refused_case> {};
+
+TEST_P(HeadskimOutputRefused, SaysWhyWritesNothing)
+{
+    scratch_dir dir;
+    write_file(dir.file("x.c"), "/* x */\n");
+    run_result run = headskim_in(dir.path(), GetParam().args);
+    EXPECT_EQ(run.output, GetParam().output);
+    EXPECT_EQ(run.errors, GetParam().errors);
+    EXPECT_EQ(run.status, 255);
+    EXPECT_FALSE(file_exists(dir.file("headskim.out")));
+}
+
+INSTANTIATE_TEST_SUITE_P(, HeadskimOutputRefused, ::testing::Values(
+    refused_case{"no_file_after_it", {"x.c", "-o"}, "no file name !!!", "headskim: option '-o' needs a file name\n"},
+    refused_case{"given_twice", {"-o", "a", "--output", "b", "x.c"}, "no file name !!!",
+                 "headskim: option '--output' given twice\n"},
+    refused_case{"no_folder_there", {"-o", "none/all.txt", "x.c"}, "unable to open \"none/all.txt\" for output\n", ""},
+    refused_case{"the_source_itself", {"-o", "x.c", "x.c"}, "unable to use \"x.c\" for input: it is \"x.c\"\n", ""}),
+    case_name());
+
+#ifndef _WIN32
+// A source whose entry takes several writes: more than a run holds.
+std::string big_source()
+{
+    std::string header;
+    for (int i = 0; header.size() < 1600 * 1024; ++i)
+        header += "/* line " + std::to_string(i) + " of a header of several blocks */\n";
+    return header + "#include <dos.h>\n";
+}
+
+const std::string earlier = banner("first.c") + "/* first */\r\n";
+
+// A run killed (kill -9) at its write number `write` in folder, under strace.
+run_result killed_at_write(const std::string& folder, const std::string& source, int write)
+{
+    return run_tool({STRACE_PROGRAM, "-qq", "-f", "-o", "/dev/null", "-e",
+                     "inject=write:signal=KILL:when=" + std::to_string(write), HEADSKIM_PATH, source},
+                    folder);
+}
+
+// A folder with an earlier entry and the sources, where the run of source
+// was killed at its write number `write`.
+void left_by_a_killed_run(const scratch_dir& dir, const std::string& source, int write)
+{
+    write_file(dir.file("headskim.out"), earlier);
+    write_file(dir.file("big.c"), big_source());
+    write_file(dir.file("small.c"), "/* small */\n");
+    write_file(dir.file("x.c"), "/* x */\n");
+    EXPECT_EQ(killed_at_write(dir.path(), source, write).status, -1);
+}
+
+// The record that a journal holds: its bytes up to the first NUL.
+std::string record_in(const std::string& journal)
+{
+    if (!file_exists(journal))
+        return "";
+    std::string bytes = read_file(journal);
+    return bytes.substr(0, bytes.find('\0'));
+}
+
+// A collection reached through links from two folders has one journal,
+// beside the file: what a run killed in one folder left, a run in the
+// other takes back before its own entry.
+TEST(HeadskimDurability, TwoFoldersShareOneJournal)
+{
+    SKIP_WITHOUT(STRACE_PROGRAM, "strace");
+    scratch_dir dir;
+    for (const char* folder : {"a", "b", "data"})
+        std::filesystem::create_directory(dir.file(folder));
+    write_file(dir.file("data/all.out"), earlier);
+    ASSERT_TRUE(make_symlink("../data/all.out", dir.file("a/headskim.out")));
+    ASSERT_TRUE(make_symlink("../data/all.out", dir.file("b/headskim.out")));
+    write_file(dir.file("a/big.c"), big_source());
+    write_file(dir.file("b/x.c"), "/* x */\n");
+    EXPECT_EQ(killed_at_write(dir.file("a"), "big.c", 2).status, -1);
+    std::size_t torn = read_file(dir.file("data/all.out")).size() - earlier.size();
+    ASSERT_GT(torn, 0u);
+    EXPECT_EQ(record_in(dir.file("data/all.out.journal")), std::to_string(earlier.size()) + "\nbig.c");
+    EXPECT_FALSE(file_exists(dir.file("a/headskim.out.journal")));
+    run_result run = headskim_in(dir.file("b"), {"x.c"});
+    EXPECT_EQ(run.output, "took back an unfinished entry of \"big.c\": " + std::to_string(torn) + " bytes cut\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(read_file(dir.file("data/all.out")), earlier + x_entry);
+    EXPECT_FALSE(file_exists(dir.file("b/headskim.out.journal")));
+}
+
+// What users do after a crash, before the next run: what the record
+// covered is not there, and nothing is cut.
+struct changed_case {
+    const char* name;
+    int killed_at_write;  // of big.c's run
+    // Changes the collection; what the next run must find before its entry.
+    std::function<std::string(const scratch_dir&)> change;
+};
+
+class AfterACrash : public ::testing::TestWithParam<changed_case> {};
+
+TEST_P(AfterACrash, KeepsUserChanges)
+{
+    SKIP_WITHOUT(STRACE_PROGRAM, "strace");
+    scratch_dir dir;
+    left_by_a_killed_run(dir, GetParam().killed_at_write == 1 ? "small.c" : "big.c", GetParam().killed_at_write);
+    ASSERT_NE(record_in(dir.file("headskim.out.journal")), "");
+    const std::string left = GetParam().change(dir);
+    run_result run = headskim_in(dir.path(), {"x.c"});
+    const std::string source = GetParam().killed_at_write == 1 ? "small.c" : "big.c";
+    EXPECT_EQ(run.output, "dropped the record in \"headskim.out.journal\" of \"" + source +
+                              "\": it does not match \"headskim.out\"; nothing cut\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(read_file(dir.file("headskim.out")), left + x_entry);
+}
+
+const std::string backup = earlier + banner("b.c") + "/* a backup's entry of b.c */\r\n" + banner("c.c") + "/* c */\r\n";
+
+// A fresh collection, with rm and a title line written, as a user's make
+// rule may.
+std::string fresh(const scratch_dir& d, const std::string& bytes)
+{
+    std::filesystem::remove(d.file("headskim.out"));
+    write_file(d.file("headskim.out"), bytes);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(, AfterACrash, ::testing::Values(
+    changed_case{"fresh_with_a_title", 2,
+                 [](const scratch_dir& d) { return fresh(d, "Header comments\n"); }},
+    changed_case{"fresh_as_long_as_old", 2, [](const scratch_dir& d) {
+        return fresh(d, std::string(read_file(d.file("headskim.out")).size(), '=')); }},
+    changed_case{"a_backup_put_back_in_place", 1, [](const scratch_dir& d) {
+        write_file(d.file("headskim.out"), backup);
+        return backup; }},
+    changed_case{"another_collection_moved_in", 2, [](const scratch_dir& d) {
+        const std::string other = "other\r\n" + std::string(2 * 1024 * 1024, 'o');
+        write_file(d.file("other.out"), other);
+        std::filesystem::rename(d.file("other.out"), d.file("headskim.out"));
+        return other; }}),
+    case_name());
+
+// A journal that is a hard link, to another file or to the collection
+// itself, is never written: the entry goes without a record, and says so.
+TEST(HeadskimDurability, AHardLinkedJournalIsNeverWrittenThrough)
+{
+    for (bool to_the_collection : {false, true}) {
+        scratch_dir dir;
+        write_file(dir.file("headskim.out"), earlier);
+        write_file(dir.file("kept"), "kept bytes\n");
+        write_file(dir.file("x.c"), "/* x */\n");
+        ASSERT_EQ(link(dir.file(to_the_collection ? "headskim.out" : "kept").c_str(),
+                       dir.file("headskim.out.journal").c_str()), 0);
+        run_result run = headskim_in(dir.path(), {"x.c"});
+        EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\": a run cut short would leave its entry torn\n");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(read_file(dir.file("headskim.out")), earlier + x_entry);
+        EXPECT_EQ(read_file(dir.file("kept")), "kept bytes\n");
+    }
+}
+
+// A run that cannot lock never appends after an entry it cannot mend.
+TEST(HeadskimDurability, WithoutALockARecordToMendRefusesTheRun)
+{
+    SKIP_WITHOUT(STRACE_PROGRAM, "strace");
+    scratch_dir dir;
+    left_by_a_killed_run(dir, "big.c", 2);
+    const std::string torn = read_file(dir.file("headskim.out"));
+    run_result run = run_tool({STRACE_PROGRAM, "-qq", "-f", "-o", "/dev/null", "-e", "inject=fcntl:error=ENOLCK", "-e",
+                               "inject=flock:error=ENOLCK", HEADSKIM_PATH, "x.c"},
+                              dir.path());
+    EXPECT_EQ(run.output, "unable to lock \"headskim.out\": entries of parallel runs may mix\n"
+                          "unable to take back the unfinished entry of \"big.c\" that \"headskim.out.journal\" "
+                          "records: \"headskim.out\" cannot be locked; nothing written\n");
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(read_file(dir.file("headskim.out")), torn);
+    run_result locked = headskim_in(dir.path(), {"x.c"});
+    EXPECT_EQ(locked.status, 0);
+    EXPECT_EQ(read_file(dir.file("headskim.out")), earlier + x_entry);
+}
+
+// A journal the user may not write is said to be the journal's fault, not
+// the collection's.
+TEST(HeadskimDurability, AJournalThatCannotBeWrittenIsNamed)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes any file";
+    scratch_dir dir;
+    write_file(dir.file("headskim.out"), earlier);
+    write_file(dir.file("headskim.out.journal"), std::string(512, '\0'));
+    write_file(dir.file("x.c"), "/* x */\n");
+    ASSERT_EQ(chmod(dir.file("headskim.out.journal").c_str(), 0444), 0);
+    run_result run = headskim_in(dir.path(), {"x.c"});
+    EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\": a run cut short would leave its entry torn\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(read_file(dir.file("headskim.out")), earlier + x_entry);
+}
+#endif
+
+}  // namespace

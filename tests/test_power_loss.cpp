@@ -1,0 +1,514 @@
+// Power loss, the way sqlite's crash tests bring it: a disk of our own
+// behind the collection's platform interface records every write, cut,
+// sync, new name and folder sync of a few runs.  Each moment of those runs,
+// and each set of the not yet synced operations that the disk may have
+// kept, dropped, kept as zeros or kept in part by then, is one crash state;
+// one more run on each must find every entry whole that a run said
+// status 0 for, no torn entry, nothing earlier cut, and say nothing that
+// is not so.
+#include "collection_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string collection_name = "out/headskim.out";
+const std::string journal_name = collection_name + ".journal";
+
+// What a disk holds: names in the folder, and the files' bytes by number.
+struct disk {
+    std::map<std::string, int> names;
+    std::map<int, std::string> files;
+    int next_file = 1;
+};
+
+struct operation {
+    enum kind { create, write, cut, sync, folder_sync, remove } what;
+    std::string name;  // create, remove
+    int file = 0;
+    std::uint64_t offset = 0;  // write; the length of a cut
+    std::string bytes;          // write
+
+    operation(kind k, std::string on = {}, int number = 0, std::uint64_t at = 0, std::string written = {})
+        : what(k), name(std::move(on)), file(number), offset(at), bytes(std::move(written))
+    {
+    }
+};
+
+// How an operation not yet synced stands after the power loss.
+enum class fate { lost, kept, zeros, half };
+
+void apply(disk& d, const operation& op, fate how)
+{
+    if (how == fate::lost)
+        return;
+    switch (op.what) {
+    case operation::create:
+        d.names[op.name] = op.file;
+        d.files.emplace(op.file, std::string());
+        break;
+    case operation::remove:
+        d.names.erase(op.name);
+        break;
+    case operation::cut:
+        d.files[op.file].resize(op.offset);
+        break;
+    case operation::write: {
+        std::string bytes = op.bytes;
+        if (how == fate::zeros)
+            bytes.assign(bytes.size(), '\0');
+        if (how == fate::half)
+            bytes.resize(bytes.size() / 2);
+        std::string& file = d.files[op.file];
+        if (file.size() < op.offset + bytes.size())
+            file.resize(op.offset + bytes.size(), '\0');
+        file.replace(op.offset, bytes.size(), bytes);
+        break;
+    }
+    case operation::sync:
+    case operation::folder_sync:
+        break;
+    }
+}
+
+// The disk as one process sees it, which logs what it does.  A killed
+// process does nothing more: every call fails and changes nothing.
+class logging_system final : public collection_platform::system {
+public:
+    explicit logging_system(disk start) : now_(std::move(start)) {}
+
+    disk now_;
+    std::vector<operation> log_;
+    bool dead_ = false;
+    std::size_t die_at_ = SIZE_MAX;  // the number of operations at which the process is killed
+    bool lockable_ = true;
+    collection_platform::journal_state journal_as_ = collection_platform::journal_state::usable;
+
+    int open_appending(const char* name, bool& created) noexcept override
+    {
+        return open_or_make(name, true, created);
+    }
+    bool close_descriptor(int fd) noexcept override { return open_.erase(fd) == 1 && !dead_; }
+    std::string real_file(const char* name) override { return name; }
+    bool lock_whole_file(int) noexcept override { return lockable_ && !dead_; }
+    void unlock_whole_file(int) noexcept override {}
+    bool names(const char* name, int fd) noexcept override
+    {
+        auto at = now_.names.find(name);
+        return !dead_ && at != now_.names.end() && open_.count(fd) && at->second == open_[fd].file;
+    }
+    std::uint64_t identity(int fd) noexcept override { return 1000 + open_[fd].file; }
+    bool file_length(int fd, std::uint64_t& length) noexcept override
+    {
+        if (dead_ || !open_.count(fd))
+            return false;
+        length = now_.files[open_[fd].file].size();
+        return true;
+    }
+    bool write_offset(int fd, std::uint64_t& offset) noexcept override
+    {
+        offset = open_[fd].offset;
+        return !dead_;
+    }
+    long append_some(int fd, const char* bytes, std::size_t n) noexcept override
+    {
+        if (dead_)
+            return -1;
+        std::uint64_t end = now_.files[open_[fd].file].size();
+        if (!log({operation::write, "", open_[fd].file, end, std::string(bytes, n)}))
+            return -1;
+        open_[fd].offset = end + n;
+        return static_cast<long>(n);
+    }
+    bool cut_to(int fd, std::uint64_t length) noexcept override
+    {
+        return !dead_ && log({operation::cut, "", open_[fd].file, length});
+    }
+    bool sync_data(int fd) noexcept override { return !dead_ && log({operation::sync, "", open_[fd].file}); }
+    bool sync_folder_of(const char*) noexcept override { return !dead_ && log({operation::folder_sync}); }
+    void remove_created(const char* name, const char* journal) noexcept override
+    {
+        if (journal)
+            remove_file(journal);
+        remove_file(name);
+    }
+    void hold_interrupts() noexcept override {}
+    int open_journal(const char* name, int, bool make, bool& created,
+                     collection_platform::journal_state& state) noexcept override
+    {
+        int fd = open_or_make(name, make, created);
+        state = fd >= 0 ? journal_as_ : collection_platform::journal_state::missing;
+        return fd;
+    }
+    long read_at(int fd, std::uint64_t offset, char* bytes, std::size_t n) noexcept override
+    {
+        if (dead_)
+            return -1;
+        const std::string& file = now_.files[open_[fd].file];
+        if (offset >= file.size())
+            return 0;
+        std::size_t got = std::min<std::size_t>(n, file.size() - offset);
+        file.copy(bytes, got, offset);
+        return static_cast<long>(got);
+    }
+    bool write_at(int fd, std::uint64_t offset, const char* bytes, std::size_t n) noexcept override
+    {
+        return !dead_ && log({operation::write, "", open_[fd].file, offset, std::string(bytes, n)});
+    }
+    bool remove_file(const char* name) noexcept override
+    {
+        if (dead_)
+            return false;
+        return !now_.names.count(name) || log({operation::remove, name});
+    }
+
+private:
+    struct open_file_state {
+        int file;
+        std::uint64_t offset;
+    };
+    std::map<int, open_file_state> open_;
+    int next_fd_ = 3;
+
+    // Opens the file of that name, making it where make is set.
+    int open_or_make(const char* name, bool make, bool& created)
+    {
+        created = false;
+        if (dead_)
+            return -1;
+        auto at = now_.names.find(name);
+        int file = 0;
+        if (at != now_.names.end()) {
+            file = at->second;
+        } else {
+            if (!make)
+                return -1;
+            file = now_.next_file++;
+            if (!log({operation::create, name, file}))
+                return -1;
+            created = true;
+        }
+        return open_file(file);
+    }
+
+    int open_file(int file)
+    {
+        open_[next_fd_] = {file, 0};
+        return next_fd_++;
+    }
+    // Does op, unless the process dies first.
+    bool log(operation op) noexcept
+    {
+        if (dead_ || log_.size() >= die_at_) {
+            dead_ = true;
+            return false;
+        }
+        apply(now_, op, fate::kept);
+        log_.push_back(op);
+        return true;
+    }
+};
+
+struct run_result {
+    bool status_zero = false;
+    std::string console;
+};
+
+std::string console_of(const diagnostics& found)
+{
+    std::string text;
+    for (const diagnostic& d : found.all())
+        text += d.text;
+    return text;
+}
+
+// One run as the tool makes it: open, the entry in pieces, finish, or
+// take back.
+run_result run_on(collection_platform::system& system, const std::string& source, const std::string& entry,
+                  std::size_t whole_entry_limit)
+{
+    run_result result;
+    diagnostics found;
+    collection_file collection(system, whole_entry_limit);
+    if (collection.open(collection_name.c_str(), source, found)) {
+        bool written = true;
+        for (std::size_t at = 0; written && at < entry.size(); at += 7)
+            written = collection.write(entry.data() + at, std::min<std::size_t>(7, entry.size() - at));
+        result.status_zero = written && collection.finish(found);
+        if (!result.status_zero && !collection.take_back())
+            collection.say_left_over(found);
+    }
+    collection.release();
+    result.console = console_of(found);
+    return result;
+}
+
+struct planned_run {
+    std::string source, entry;
+    std::size_t kill_after = SIZE_MAX;  // operations of the run before kill -9
+};
+
+struct scenario {
+    std::string name;
+    bool earlier;    // the collection holds an earlier entry
+    bool journal;    // and a cleared journal beside it
+    std::size_t whole_entry_limit;
+    std::vector<planned_run> runs;
+};
+
+const std::string earlier_entry = "earlier\r\n";
+const std::string next_entry = "---- next.c ----\r\n/* next */\r\n";
+
+disk start_of(const scenario& s)
+{
+    disk d;
+    if (s.earlier || s.journal) {
+        d.names[collection_name] = d.next_file;
+        d.files[d.next_file++] = s.earlier ? earlier_entry : "";
+    }
+    if (s.journal) {
+        d.names[journal_name] = d.next_file;
+        d.files[d.next_file++] = std::string(512, '\0');
+    }
+    return d;
+}
+
+// The outcome of the planned runs: the log, and for each run whether it
+// said status 0 and after how many operations.
+struct history {
+    std::vector<operation> log;
+    std::vector<std::size_t> said_zero_at;  // SIZE_MAX: never
+    int next_file = 0;
+};
+
+history play(const scenario& s)
+{
+    logging_system system(start_of(s));
+    history h;
+    for (const planned_run& r : s.runs) {
+        system.dead_ = false;
+        system.die_at_ = r.kill_after == SIZE_MAX ? SIZE_MAX : system.log_.size() + r.kill_after;
+        run_result result = run_on(system, r.source, r.entry, s.whole_entry_limit);
+        h.said_zero_at.push_back(result.status_zero && !system.dead_ ? system.log_.size() : SIZE_MAX);
+    }
+    h.log = system.log_;
+    h.next_file = system.now_.next_file;
+    return h;
+}
+
+// The fates an operation may meet when the power goes before its sync.
+std::vector<fate> fates_of(const operation& op)
+{
+    switch (op.what) {
+    case operation::write:
+        // A journal's record is one block, which a disk writes whole.
+        return op.bytes.size() <= 512 && op.offset % 512 == 0
+                   ? std::vector<fate>{fate::lost, fate::kept, fate::zeros}
+                   : std::vector<fate>{fate::lost, fate::kept, fate::zeros, fate::half};
+    case operation::create:
+    case operation::remove:
+    case operation::cut:
+        return {fate::lost, fate::kept};
+    default:
+        return {fate::kept};
+    }
+}
+
+// Whether the operation at i is surely on the disk at the moment end: its
+// file (or for a name, its folder) was synced after it.
+bool synced(const std::vector<operation>& log, std::size_t i, std::size_t end)
+{
+    const operation& op = log[i];
+    for (std::size_t j = i + 1; j < end; ++j) {
+        if ((op.what == operation::create || op.what == operation::remove) && log[j].what == operation::folder_sync)
+            return true;
+        if ((op.what == operation::write || op.what == operation::cut) && log[j].what == operation::sync &&
+            log[j].file == op.file)
+            return true;
+    }
+    return op.what == operation::sync || op.what == operation::folder_sync;
+}
+
+// Every collection that a sound design may leave after the crash and the
+// next run: the earlier entry, each planned entry whole or not there
+// (whole where its run said status 0 before the power went), then next.c's.
+std::set<std::string> allowed_after(const scenario& s, const history& h, std::size_t moment)
+{
+    std::set<std::string> allowed = {s.earlier ? earlier_entry : ""};
+    for (std::size_t r = 0; r < s.runs.size(); ++r) {
+        std::set<std::string> longer;
+        for (const std::string& before : allowed) {
+            longer.insert(before + s.runs[r].entry);
+            if (h.said_zero_at[r] > moment)
+                longer.insert(before);
+        }
+        allowed = longer;
+    }
+    std::set<std::string> whole;
+    for (const std::string& before : allowed)
+        whole.insert(before + next_entry);
+    return whole;
+}
+
+// What is wrong with one crash state after the next run; empty when nothing.
+std::string check_state(const scenario& s, const history& h, std::size_t moment, disk crashed)
+{
+    crashed.next_file = h.next_file;
+    std::string before = crashed.names.count(collection_name) ? crashed.files[crashed.names[collection_name]] : "";
+    logging_system system(crashed);
+    run_result next = run_on(system, "next.c", next_entry, s.whole_entry_limit);
+    std::string after = system.now_.names.count(collection_name) ? system.now_.files[system.now_.names[collection_name]] : "";
+    if (!next.status_zero)
+        return "the next run failed: " + next.console;
+    if (!allowed_after(s, h, moment).count(after))
+        return "left " + testing::PrintToString(after);
+    // Bytes cut are said, and with their number; nothing else is said.
+    std::size_t kept = after.size() - next_entry.size();
+    std::string said;
+    if (kept < before.size()) {
+        for (const planned_run& r : s.runs)
+            if (next.console == "took back an unfinished entry of \"" + r.source + "\": " +
+                                    std::to_string(before.size() - kept) + " bytes cut\n")
+                said = next.console;
+    }
+    if (next.console != said)
+        return "said " + testing::PrintToString(next.console) + " where " + std::to_string(before.size() - kept) +
+               " bytes were cut";
+    return "";
+}
+
+// Runs the next run on every crash state of every moment; the failures.
+std::vector<std::string> every_crash_state(const scenario& s, std::size_t& states)
+{
+    history h = play(s);
+    std::vector<std::string> failures;
+    for (std::size_t moment = 0; moment <= h.log.size(); ++moment) {
+        std::vector<std::size_t> open;
+        for (std::size_t i = 0; i < moment; ++i)
+            if (!synced(h.log, i, moment))
+                open.push_back(i);
+        std::vector<std::size_t> choice(open.size(), 0);
+        for (bool more = true; more;) {
+            disk crashed = start_of(s);
+            for (std::size_t i = 0, k = 0; i < moment; ++i) {
+                bool undecided = k < open.size() && open[k] == i;
+                apply(crashed, h.log[i], undecided ? fates_of(h.log[i])[choice[k]] : fate::kept);
+                k += undecided;
+            }
+            ++states;
+            std::string failure = check_state(s, h, moment, crashed);
+            if (!failure.empty())
+                failures.push_back("after " + std::to_string(moment) + " of " + std::to_string(h.log.size()) +
+                                   " operations: " + failure);
+            // The next choice, as an odometer.
+            more = false;
+            for (std::size_t k = 0; k < open.size() && !more; ++k) {
+                if (++choice[k] < fates_of(h.log[open[k]]).size())
+                    more = true;
+                else
+                    choice[k] = 0;
+            }
+        }
+    }
+    return failures;
+}
+
+const std::string entry_a = "---- a.c ----\r\n/* a, a header of some lines */\r\n";
+const std::string entry_b = "---- b.asm ----\r\n; b\r\n";
+
+class PowerLoss : public ::testing::TestWithParam<scenario> {};
+
+TEST_P(PowerLoss, KeepsEntries)
+{
+    std::size_t states = 0;
+    std::vector<std::string> failures = every_crash_state(GetParam(), states);
+    if (failures.size() > 5)
+        failures.resize(5);
+    EXPECT_EQ(failures, std::vector<std::string>()) << states << " states";
+    EXPECT_GT(states, GetParam().runs.size());
+    std::printf("%s: %zu crash states\n", GetParam().name.c_str(), states);
+}
+
+const std::size_t held = collection_file::whole_entry_most;
+
+std::vector<scenario> scenarios()
+{
+    std::vector<scenario> all = {
+        {"one_run_after_earlier_entries", true, true, held, {{"a.c", entry_a}}},
+        {"two_runs_after_earlier_entries", true, true, held, {{"a.c", entry_a}, {"b.asm", entry_b}}},
+        {"two_runs_making_the_collection", false, false, held, {{"a.c", entry_a}, {"b.asm", entry_b}}},
+        {"a_run_making_the_journal", true, false, held, {{"a.c", entry_a}, {"b.asm", entry_b}}},
+        {"entries_too_large_to_hold", true, true, 10, {{"a.c", entry_a}, {"b.asm", entry_b}}},
+        {"a_large_entry_making_both_files", false, false, 10, {{"a.c", entry_a}}},
+    };
+    // kill -9 at each operation of a run, then a run that mends.
+    for (std::size_t kill = 0; kill < 12; ++kill)
+        for (std::size_t limit : {held, std::size_t(10)}) {
+            all.push_back({"killed_at_" + std::to_string(kill) + (limit == held ? "" : "_large"), true, true, limit,
+                           {{"a.c", entry_a, kill}, {"b.asm", entry_b}}});
+        }
+    return all;
+}
+
+// Where a run may not mend what a killed run left (no lock, or a journal
+// it may not write), it writes nothing, and says which; where nothing
+// needs mending, it writes its entry without a record, and says so.
+struct unmendable_case {
+    std::string name;
+    bool killed_first;
+    bool lockable;
+    collection_platform::journal_state journal;
+    bool status_zero;
+    std::string console;
+};
+
+class Unmendable : public ::testing::TestWithParam<unmendable_case> {};
+
+TEST_P(Unmendable, NeverAppends)
+{
+    logging_system system(start_of({"", true, true, 10, {}}));
+    if (GetParam().killed_first) {
+        system.die_at_ = 3;  // the record, its sync, the entry's first block
+        run_on(system, "a.c", entry_a, 10);
+        system.dead_ = false;
+        system.die_at_ = SIZE_MAX;
+    }
+    const std::string before = system.now_.files[system.now_.names[collection_name]];
+    system.lockable_ = GetParam().lockable;
+    system.journal_as_ = GetParam().journal;
+    run_result next = run_on(system, "next.c", next_entry, held);
+    EXPECT_EQ(next.status_zero, GetParam().status_zero);
+    EXPECT_EQ(next.console, GetParam().console);
+    EXPECT_EQ(system.now_.files[system.now_.names[collection_name]],
+              before + (GetParam().status_zero ? next_entry : ""));
+}
+
+using collection_platform::journal_state;
+
+INSTANTIATE_TEST_SUITE_P(, Unmendable, ::testing::Values(
+    unmendable_case{"no_lock", true, false, journal_state::usable, false,
+                    "unable to lock \"out/headskim.out\": entries of parallel runs may mix\n"
+                    "unable to take back the unfinished entry of \"a.c\" that \"out/headskim.out.journal\" records: "
+                    "\"out/headskim.out\" cannot be locked; nothing written\n"},
+    unmendable_case{"a_journal_it_may_not_write", true, true, journal_state::read_only, false,
+                    "unable to take back the unfinished entry of \"a.c\" that \"out/headskim.out.journal\" records: "
+                    "the journal cannot be written; nothing written\n"},
+    unmendable_case{"a_journal_it_cannot_read", false, true, journal_state::unreadable, false,
+                    "unable to read \"out/headskim.out.journal\": it may hold a record of an unfinished entry; "
+                    "nothing written\n"},
+    unmendable_case{"no_lock_and_nothing_to_mend", false, false, journal_state::usable, true,
+                    "unable to lock \"out/headskim.out\": entries of parallel runs may mix\n"},
+    unmendable_case{"unwritable_journal_nothing_to_mend", false, true, journal_state::read_only, true,
+                    "unable to write \"out/headskim.out.journal\": a run cut short would leave its entry torn\n"}),
+    [](const testing::TestParamInfo<unmendable_case>& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(, PowerLoss, ::testing::ValuesIn(scenarios()),
+                         [](const testing::TestParamInfo<scenario>& info) { return info.param.name; });
+
+}  // namespace
