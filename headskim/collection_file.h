@@ -57,7 +57,7 @@ public:
     // ends where this run's writes ended, so that no one else's entry is
     // ever cut; a file that this run created goes, where the platform can
     // tell that no other run has it open.  False when bytes of the entry
-    // stay.  Async-signal-safe.
+    // stay.
     bool take_back() const noexcept;
     // Says that take_back() failed, with the bytes of the entry left.
     void say_left_over(diagnostics& found) const;

@@ -59,7 +59,7 @@ TEST(ConsoleReport, LeavesStandardErrorToALogThatTakesIt)
     EXPECT_TRUE(none.pieces.empty());
 }
 
-TEST(ConsoleReport, AnswersAComplaintOnStandardErrorAndTheTextOnStandardOutput)
+TEST(ConsoleReport, AnswersTheComplaintAndThenTheText)
 {
     command_answer refused{complaint_line("tool", "unknown option '-\x1b'"), "usage\n", EXIT_FAILURE};
     EXPECT_EQ(refused.complaint, "tool: unknown option '-\\033'\n");

@@ -42,7 +42,7 @@ protected:
     struct sigaction saved[count];
 };
 
-TEST_F(SignalPolicy, CatchesWhereTheDefaultStandsAndKeepsWhatWasChosenBefore)
+TEST_F(SignalPolicy, CatchesOnlyWhereTheDefaultStands)
 {
     set(SIGTERM, SIG_DFL);
     set(SIGUSR1, before_the_run);
