@@ -278,6 +278,8 @@ void collection_file::remove_made() const noexcept
 bool collection_file::append(const char* bytes, std::size_t n)
 {
     while (n > 0) {
+        if (interrupted_ && *interrupted_)
+            return false;  // the driver takes the entry back and ends by the signal
         long done = system_.append_some(hold_, bytes, n);
         if (done <= 0)
             return false;

@@ -27,6 +27,7 @@ void open_files(headskim_run& run, diagnostics& found)
     if (file_system::names_open_file(run.collection_name.c_str(), run.source_file.get()))
         return fail(found, "unable to use \"", name,
                     ("\" for input: it is \"" + terminal_safe(run.collection_name) + "\"\n").c_str());
+    run.collection.stop_when(run.interrupted);
     run.collection.open(run.collection_name.c_str(), name, found);
 }
 
