@@ -101,11 +101,28 @@ std::string big_source()
 const std::string earlier = banner("first.c") + "/* first */\r\n";
 
 // A run killed (kill -9) at its write number `write` in folder, under strace.
+// headskim under strace with these injections; the leak check cannot run
+// under a tracer.
+run_result traced_in(const std::string& folder, const std::vector<std::string>& injections, const std::string& source)
+{
+    std::vector<std::string> argv = {STRACE_PROGRAM, "-qq", "-f", "-o", "/dev/null"};
+    if (sanitized)
+        argv.insert(argv.end(), {"-E", traced_sanitizer_options});
+    for (const std::string& injection : injections)
+        argv.insert(argv.end(), {"-e", "inject=" + injection});
+    argv.insert(argv.end(), {HEADSKIM_PATH, source});
+    return run_tool(argv, folder);
+}
+
+// The sanitizers' run-time makes writes of its own; where it runs, only
+// the writes to the collection are counted.
 run_result killed_at_write(const std::string& folder, const std::string& source, int write)
 {
-    return run_tool({STRACE_PROGRAM, "-qq", "-f", "-o", "/dev/null", "-e",
-                     "inject=write:signal=KILL:when=" + std::to_string(write), HEADSKIM_PATH, source},
-                    folder);
+    std::vector<std::string> argv = {STRACE_PROGRAM, "-qq", "-f", "-o", "/dev/null"};
+    if (sanitized)
+        argv.insert(argv.end(), {"-E", traced_sanitizer_options, "-P", "headskim.out"});
+    argv.insert(argv.end(), {"-e", "inject=write:signal=KILL:when=" + std::to_string(write), HEADSKIM_PATH, source});
+    return run_tool(argv, folder);
 }
 
 // A folder with an earlier entry and the sources, where the run of source
@@ -232,9 +249,7 @@ TEST(HeadskimDurability, WithoutALockARecordToMendRefusesTheRun)
     scratch_dir dir;
     left_by_a_killed_run(dir, "big.c", 2);
     const std::string torn = read_file(dir.file("headskim.out"));
-    run_result run = run_tool({STRACE_PROGRAM, "-qq", "-f", "-o", "/dev/null", "-e", "inject=fcntl:error=ENOLCK", "-e",
-                               "inject=flock:error=ENOLCK", HEADSKIM_PATH, "x.c"},
-                              dir.path());
+    run_result run = traced_in(dir.path(), {"fcntl:error=ENOLCK", "flock:error=ENOLCK"}, "x.c");
     EXPECT_EQ(run.output, "unable to lock \"headskim.out\": entries of parallel runs may mix\n"
                           "unable to take back the unfinished entry of \"big.c\" that \"headskim.out.journal\" "
                           "records: \"headskim.out\" cannot be locked; nothing written\n");
