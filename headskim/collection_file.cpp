@@ -1,6 +1,6 @@
 #include "collection_file.h"
 
-#include "collector.h"
+#include "diagnostics.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@ const int most_starts = 1000;
 
 std::string quoted(const std::string& name)
 {
-    return "\"" + shown_name(name) + "\"";
+    return "\"" + terminal_safe(name) + "\"";
 }
 
 // A note, which leaves the status as it is.
