@@ -247,7 +247,7 @@ struct lockless_case {
 
 class WithoutALock : public ::testing::TestWithParam<lockless_case> {};
 
-TEST_P(WithoutALock, ARecordItCannotClearRefusesTheRun)
+TEST_P(WithoutALock, RefusesARecordItCannotClear)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
     scratch_dir dir;
@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(, WithoutALock, ::testing::Values(
     lockless_case{"torn_entry", "big.c", 2,
                  "unable to take back the unfinished entry of \"big.c\" that \"headskim.out.journal\" "
                  "records: \"headskim.out\" cannot be locked; nothing written\n"},
-    lockless_case{"died_before_its_first_byte", "small.c", 1,
+    lockless_case{"before_first_byte", "small.c", 1,
                  "unable to clear the record in \"headskim.out.journal\" of \"small.c\": "
                  "\"headskim.out\" cannot be locked; nothing written\n"}),
     case_name());
