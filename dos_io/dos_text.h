@@ -8,9 +8,11 @@
 #ifndef DOS_TEXT_H
 #define DOS_TEXT_H
 
+#include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -36,17 +38,6 @@ private:
     std::unique_ptr<char[], release> bytes_;
 };
 
-// Cleans a block as read: drops its carriage returns and cuts it at its
-// first Ctrl-Z, telling whether it met one; returns the new length.  This
-// is the portable way; a caller may give the reader a faster one that
-// gives the same bytes.
-std::size_t clean_block(char* p, std::size_t n, bool& met_ctrl_z);
-using block_cleaner = std::size_t (*)(char* p, std::size_t n, bool& met_ctrl_z);
-// The same for the bytes from in to end: what is left of them is written
-// at out (at or before in), and the end of what it made is returned.  A
-// faster way leaves its last few bytes to it.
-char* squeeze(const char* in, const char* end, char* out, bool& met_ctrl_z);
-
 // The block of a reader or writer for files that are mostly small, as the
 // menu tools' are: the heap hands it out again, so its few pages are
 // faulted in once, where a large block is mapped fresh for every run.
@@ -54,9 +45,11 @@ constexpr std::size_t small_block = 1 << 16;
 
 class reader {
 public:
-    // A block of size bytes (at most block), each cleaned as read.
-    explicit reader(std::FILE* in, std::size_t size = block, block_cleaner clean = clean_block)
-        : in_(in), clean_(clean), size_(size), buf_(size)
+    // A block of size bytes (at most block).  Once *stop is set (a signal
+    // noted) the reader reads no more: a source that is a pipe could keep
+    // the next read waiting.
+    explicit reader(std::FILE* in, std::size_t size = block, const volatile std::sig_atomic_t* stop = nullptr)
+        : in_(in), size_(size), buf_(size), stop_(stop)
     {
     }
     reader(const reader&) = delete;
@@ -93,36 +86,27 @@ private:
     bool refill(std::size_t wanted);
 
     std::FILE* in_;
-    block_cleaner clean_;
     std::size_t size_;
     page_block buf_;
+    const volatile std::sig_atomic_t* stop_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool at_end_ = false;
     bool failed_ = false;
 };
 
-// Where a writer hands its blocks when it does not write them itself:
-// another thread, which writes them while the next is made.
-class block_sink {
-public:
-    // Takes the first n bytes of block, and gives back in block one of
-    // the same size whose first keep bytes are those that followed the n;
-    // false once nothing more can be written.
-    virtual bool hand_over(page_block& block, std::size_t n, std::size_t keep) = 0;
-
-protected:
-    ~block_sink() = default;
-};
+// Where a writer's blocks go when not to a stream: writes all n bytes, or
+// says it could not.
+using block_write = std::function<bool(const char* bytes, std::size_t n)>;
 
 class writer {
 public:
     // A block of size bytes, handed to the stream each time it is full.
-    explicit writer(std::FILE* out, std::size_t size = block) : out_(out), size_(size), buf_(size) {}
-    // The same, each block handed to sink, for a file that stands at byte
+    explicit writer(std::FILE* out, std::size_t size = block);
+    // The same, each block handed to write, for a file that stands at byte
     // at before the first.
-    writer(block_sink& sink, long long at, std::size_t size = block)
-        : out_(nullptr), sink_(&sink), size_(size), buf_(size), at_(at)
+    writer(block_write write, long long at, std::size_t size = block)
+        : write_(std::move(write)), size_(size), buf_(size), at_(at)
     {
     }
     writer(const writer&) = delete;
@@ -172,14 +156,14 @@ private:
     void append(const char* s, std::size_t n);
     void drain();
     void hand_over_block();
-    bool hand(std::size_t n, std::size_t keep);
+    void put_out(const char* s, std::size_t n);
 
-    std::FILE* out_;
-    block_sink* sink_ = nullptr;
+    std::FILE* out_ = nullptr;
+    block_write write_;
     std::size_t size_;
     page_block buf_;
     std::size_t used_ = 0;
-    long long at_ = -1;  // where the stream stands past what was handed over, once known
+    long long at_ = -1;  // where the file stands past what was handed over, where known
     bool failed_ = false;
 };
 

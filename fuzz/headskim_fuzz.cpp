@@ -2,7 +2,6 @@
 // the banner, then whole lines of the source up to the first stop line.
 #include "collector.h"
 #include "dos_text.h"
-#include "line_copy.h"
 #include "memory_streams.h"
 #include "stored_text.h"
 
@@ -51,21 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     std::string raw(reinterpret_cast<const char*>(data), size);
     std::string source = read_back(raw);
-    // Every way the processor has cleans a block to the same bytes.
-    for (line_copy::way how : line_copy::every_way) {
-        if (!line_copy::processor_has(how) || raw.empty())
-            continue;
-        std::string block = raw;
-        bool met_ctrl_z = false;
-        block.resize(line_copy::cleaner_of(how)(&block[0], block.size(), met_ctrl_z));
-        require(block == source, "each way cleans a block as the reader does");
-        require(met_ctrl_z == (raw.find(dos_text::ctrl_z) != std::string::npos), "each way tells of a Ctrl-Z");
-    }
     for (bool asm_source : {false, true}) {
         const char* source_name = asm_source ? "fuzz.asm" : "fuzz.c";
         input_bytes in(raw);
         output_bytes out;
-        dos_text::reader reader(in.get(), dos_text::reader::block, line_copy::cleaner_of());
+        dos_text::reader reader(in.get());
         dos_text::writer writer(out.get());
         write_banner(writer, source_name);
         copy_header(reader, writer, asm_source);

@@ -19,20 +19,27 @@ std::string quoted(const std::string& name)
     return "\"" + shown_name(name) + "\"";
 }
 
+// A note, which leaves the status as it is.
 void say(diagnostics& found, const std::string& text)
 {
     found.add(diagnostic::message, text + "\n");
 }
 
+// A failure, which ends the run with its status.
+void fail(diagnostics& found, const std::string& text)
+{
+    found.add(diagnostic::failure, text + "\n");
+}
+
 void say_unopened(diagnostics& found, const char* name)
 {
-    say(found, "unable to open " + quoted(name) + " for output");
+    fail(found, "unable to open " + quoted(name) + " for output");
 }
 
 void say_torn(diagnostics& found, const std::string& source, std::uint64_t bytes)
 {
-    say(found, "unable to take back the partial entry of " + quoted(source) + ": " + std::to_string(bytes) +
-                   " bytes remain");
+    fail(found, "unable to take back the partial entry of " + quoted(source) + ": " + std::to_string(bytes) +
+                    " bytes remain");
 }
 
 }  // namespace
@@ -66,7 +73,7 @@ bool collection_file::open(const char* name, const std::string& source, diagnost
     std::uint64_t tail = std::min<std::uint64_t>(length_before_, tail_span);
     if (journal_ >= 0 && !sum_of(length_before_ - tail, length_before_, record_.tail_sum)) {
         abandon();
-        say(found, "unable to read " + quoted(name));
+        fail(found, "unable to read " + quoted(name));
         return false;
     }
     return true;
@@ -102,7 +109,7 @@ bool collection_file::mend(diagnostics& found)
                                                                 : system_.read_at(journal_, 0, &text[0], text.size());
     const std::string journal = quoted(journal_name_);
     if (n < 0) {
-        say(found, "unable to read " + journal + ": it may hold a record of an unfinished entry; nothing written");
+        fail(found, "unable to read " + journal + ": it may hold a record of an unfinished entry; nothing written");
         return false;
     }
     text.resize(static_cast<std::size_t>(n));
@@ -126,7 +133,7 @@ bool collection_file::mend(diagnostics& found)
         std::uint64_t length = 0;
         verdict v = system_.file_length(hold_, length) ? judge(record, length) : verdict::unreadable;
         if (v == verdict::unreadable) {
-            say(found, "unable to read " + quoted(name_) + " to check the record in " + journal + "; nothing written");
+            fail(found, "unable to read " + quoted(name_) + " to check the record in " + journal + "; nothing written");
             return false;
         }
         if (v == verdict::not_ours && writable)
@@ -134,7 +141,7 @@ bool collection_file::mend(diagnostics& found)
                            ": it does not match " + quoted(name_) + "; nothing cut");
         const std::string why = locked_ ? "the journal cannot be written" : quoted(name_) + " cannot be locked";
         if (v == verdict::cut && !writable) {
-            say(found, "unable to take back the unfinished entry of " + quoted(record.source) + " that " + journal +
+            fail(found, "unable to take back the unfinished entry of " + quoted(record.source) + " that " + journal +
                            " records: " + why + "; nothing written");
             return false;
         }
@@ -142,7 +149,7 @@ bool collection_file::mend(diagnostics& found)
         // end of the file: an entry appended under it, which this run cannot
         // clear, would be cut by the next run as that torn one (invariant 7).
         if (v == verdict::nothing_to_cut && !writable && length == record.length) {
-            say(found, "unable to clear the record in " + journal + " of " + quoted(record.source) + ": " + why +
+            fail(found, "unable to clear the record in " + journal + " of " + quoted(record.source) + ": " + why +
                            "; nothing written");
             return false;
         }
@@ -157,7 +164,7 @@ bool collection_file::mend(diagnostics& found)
             say(found, "took back an unfinished entry of " + quoted(record.source) + ": " +
                            std::to_string(length - record.length) + " bytes cut");
         if (v == verdict::nothing_to_cut && writable && !system_.sync_data(hold_)) {
-            say(found, "unable to write " + quoted(name_));
+            fail(found, "unable to write " + quoted(name_));
             return false;
         }
     }
@@ -165,7 +172,7 @@ bool collection_file::mend(diagnostics& found)
     // or nothing to cut: its clearing needs no sync.
     const std::string zeros(text.size(), '\0');
     if (writable && !system_.write_at(journal_, 0, zeros.data(), zeros.size())) {
-        say(found, "unable to write " + journal);
+        fail(found, "unable to write " + journal);
         return false;
     }
     return true;
@@ -279,6 +286,8 @@ void collection_file::remove_made() const noexcept
 bool collection_file::append(const char* bytes, std::size_t n)
 {
     while (n > 0) {
+        if (interrupted_ && *interrupted_)
+            return false;  // the driver takes the entry back and ends by the signal
         long done = system_.append_some(hold_, bytes, n);
         if (done <= 0)
             return false;

@@ -12,6 +12,7 @@
 #include "journal.h"
 
 #include <atomic>
+#include <csignal>
 #include <cstdint>
 #include <string>
 
@@ -37,6 +38,9 @@ public:
     // so, unless a record asks for a cut.  False after its message when
     // the file cannot be opened or mended.
     bool open(const char* name, const std::string& source, diagnostics& found);
+    // A signal noted there stops the entry's writes, so that nothing more
+    // of it reaches the file before the driver takes it back.
+    void stop_when(const volatile std::sig_atomic_t* interrupted) { interrupted_ = interrupted; }
     // The collection's length before this run's entry.
     std::uint64_t length_before() const { return length_before_; }
 
@@ -57,7 +61,7 @@ public:
     // ends where this run's writes ended, so that no one else's entry is
     // ever cut; a file that this run created goes, where the platform can
     // tell that no other run has it open.  False when bytes of the entry
-    // stay.  Async-signal-safe.
+    // stay.
     bool take_back() const noexcept;
     // Says that take_back() failed, with the bytes of the entry left.
     void say_left_over(diagnostics& found) const;
@@ -97,6 +101,7 @@ private:
     bool names_synced_ = false;
     bool journaled_ = false;
     std::atomic<bool> kept_{false};
+    const volatile std::sig_atomic_t* interrupted_ = nullptr;
     std::uint64_t length_before_ = 0;
 };
 

@@ -1,8 +1,7 @@
 // Every system call the collection is made of, as one small interface:
 // collection_file.cpp puts them together once; collection_posix.cpp or
 // collection_win32.cpp gives the real ones, and a test may give its own
-// (a disk that forgets what was not synced).  What take_back() uses is
-// async-signal-safe in the real ones.
+// (a disk that forgets what was not synced).
 #ifndef HEADSKIM_COLLECTION_PLATFORM_H
 #define HEADSKIM_COLLECTION_PLATFORM_H
 

@@ -170,7 +170,7 @@ public:
     // and so does its journal.
     void remove_created(const char*, const char*) noexcept override {}
 
-    // The console handler asks the collection whether its entry is kept.
+    // A Ctrl-C is only noted; the driver asks whether the entry is kept.
     void hold_interrupts() noexcept override {}
 
     int open_journal(const char* name, int, bool make, bool& created, journal_state& state) noexcept override

@@ -9,7 +9,8 @@ namespace {
 
 // The stop rule.  A line stops the copy when it starts with one of its
 // mode's words, or, in assembler, with a visible character other than ';'.
-// The look-ahead and the bytes the bulk search stops at both follow from it.
+// The look-ahead and the first bytes the line copy asks about both follow
+// from it.
 constexpr const char* c_stop_words[] = {"#include"};
 constexpr const char* asm_stop_words[] = {"\tpublic", "\tTITLE", "\ttitle"};
 
@@ -39,57 +40,6 @@ constexpr std::size_t longest_stop_word()
 // So many bytes of a line decide the stop test.
 constexpr std::size_t look_ahead = longest_stop_word();
 
-// For each byte, whether a line that starts with it might stop the copy.
-struct first_bytes {
-    bool may_stop[256] = {};
-};
-
-constexpr first_bytes first_bytes_of(bool asm_source)
-{
-    first_bytes table;
-    for (int b = 0; b < 256; ++b)
-        table.may_stop[b] = asm_source && asm_code_start(static_cast<unsigned char>(b));
-    if (asm_source) {
-        for (const char* word : asm_stop_words)
-            table.may_stop[static_cast<unsigned char>(word[0])] = true;
-    } else {
-        for (const char* word : c_stop_words)
-            table.may_stop[static_cast<unsigned char>(word[0])] = true;
-    }
-    return table;
-}
-
-// The same bytes as the runs of consecutive ones, for the line copy's pass.
-constexpr int runs_in(const first_bytes& first)
-{
-    int runs = 0;
-    for (int b = 0; b < 256; ++b)
-        runs += first.may_stop[b] && (b == 0 || !first.may_stop[b - 1]);
-    return runs;
-}
-
-constexpr line_copy::byte_ranges ranges_of(const first_bytes& first)
-{
-    line_copy::byte_ranges set;
-    for (int b = 0; b < 256; ++b) {
-        if (!first.may_stop[b])
-            continue;
-        auto byte = static_cast<unsigned char>(b);
-        if (b > 0 && first.may_stop[b - 1])
-            set.ranges[set.count - 1].high = byte;
-        else
-            set.ranges[set.count++] = {byte, byte};
-    }
-    return set;
-}
-
-static_assert(runs_in(first_bytes_of(false)) <= line_copy::byte_ranges::most &&
-                  runs_in(first_bytes_of(true)) <= line_copy::byte_ranges::most,
-              "the line copy tests the first bytes of stop lines as a few ranges");
-
-constexpr line_copy::byte_ranges c_first_bytes = ranges_of(first_bytes_of(false));
-constexpr line_copy::byte_ranges asm_first_bytes = ranges_of(first_bytes_of(true));
-
 bool starts_with(const char* line, std::size_t n, const char* word)
 {
     std::size_t len = std::strlen(word);
@@ -115,14 +65,29 @@ bool asm_line_stops(const char* line, std::size_t n)
     return stops_copy(line, n, true);
 }
 
-// The line copy asks the rule itself of each line that may stop it.
-constexpr line_copy::stop_test c_stop_test{c_first_bytes, look_ahead, c_line_stops};
-constexpr line_copy::stop_test asm_stop_test{asm_first_bytes, look_ahead, asm_line_stops};
+// The line copy asks the rule itself of each line whose first byte may
+// stop the copy.
+constexpr line_copy::stop_test stop_test_of(bool asm_source)
+{
+    line_copy::stop_test test;
+    for (int b = 0; b < 256; ++b)
+        test.starts[b] = asm_source && asm_code_start(static_cast<unsigned char>(b));
+    for (const char* word : c_stop_words)
+        test.starts[static_cast<unsigned char>(word[0])] |= !asm_source;
+    for (const char* word : asm_stop_words)
+        test.starts[static_cast<unsigned char>(word[0])] |= asm_source;
+    test.look_ahead = look_ahead;
+    test.stops = asm_source ? asm_line_stops : c_line_stops;
+    return test;
+}
+
+constexpr line_copy::stop_test c_stop_test = stop_test_of(false);
+constexpr line_copy::stop_test asm_stop_test = stop_test_of(true);
 
 // Copies the line at hand and the lines behind it up to the next line that
 // stops the copy, or that may and lies too near the block's end to tell (or
-// the end), streaming lines of any length.  A
-// failed write ends it: the rest of the source need not be read.
+// the end), streaming lines of any length.  A failed write ends it: the
+// rest of the source need not be read.
 void copy_lines(dos_text::reader& in, dos_text::writer& out, const line_copy::stop_test& test)
 {
     while (!out.failed() && in.ensure(1)) {

@@ -1,8 +1,9 @@
 // headskim: the driver.  It reads the command line, runs the phases with
-// the interrupt rollback armed while the entry is written, and prints.
+// interrupting signals noted, and prints; the failures among the
+// diagnostics set the status.
 #include "arguments.h"
 #include "diagnostics.h"
-#include "interrupt_rollback.h"
+#include "interrupt.h"
 #include "run.h"
 
 #include <cstdio>
@@ -12,19 +13,18 @@ namespace {
 
 const int status_error = 255;
 
-bool collect(headskim_run& run, diagnostics& found)
-{
-    // Armed before the open: a signal there (a file-size limit that the
-    // journal's record meets) takes back a collection just made, too.
-    interrupt_rollback armed(run.collection);
-    return open_files(run, found) && append_entry(run, found);
-}
-
 // Whether the answer reached standard output whole.
 bool answered(const std::string& answer)
 {
     std::fputs(answer.c_str(), stdout);
     return std::fflush(stdout) == 0 && !std::ferror(stdout);
+}
+
+void collect(headskim_run& run, diagnostics& found)
+{
+    open_files(run, found);
+    if (!found.error_count() && !*run.interrupted)
+        append_entry(run, found);
 }
 
 }  // namespace
@@ -40,19 +40,23 @@ int main(int argc, char** argv)
     headskim_run run;
     run.source = line.source;
     run.collection_name = line.collection;
+    // Noted from before the open: a signal there (a file-size limit that
+    // the journal's record meets) takes back a collection just made, too.
+    run.interrupted = &note_interrupts();
     diagnostics found;
-    bool ok = false;
-    bool out_of_memory = false;
     try {
-        ok = collect(run, found);
+        collect(run, found);
     } catch (const std::bad_alloc&) {
-        // Nothing of the entry may stay: the rollback is no longer armed.
         run.collection.take_back();
-        out_of_memory = true;
+        found.add(diagnostic::failure, "out of memory\n");
+    }
+    // A whole entry stays, and the run ends by its own status.
+    if (int signal_number = *run.interrupted; signal_number && !run.collection.kept()) {
+        run.collection.take_back();
+        run.collection.release();
+        end_by(signal_number);
     }
     run.collection.release();
     print_diagnostics(found, stdout, stderr);
-    if (out_of_memory)
-        std::fputs("out of memory\n", stdout);
-    return ok ? 0 : status_error;
+    return found.error_count() ? status_error : 0;
 }

@@ -1,43 +1,16 @@
-#include "interrupt_rollback.h"
+#include "interrupt.h"
 
-#include "collection_file.h"
+#include <cstdlib>
 
-#include <csignal>
-
-#include <pthread.h>
+#include <signal.h>
 
 namespace {
 
-// The only state a signal handler can reach.
-const collection_file* volatile interrupted_collection = nullptr;
-pthread_t writing_thread;
-struct sigaction taking_back = {};
+volatile std::sig_atomic_t noted = 0;
 
-extern "C" void take_back_and_end(int signal_number)
+extern "C" void note_signal(int signal_number)
 {
-    // Every signal is held while the entry is taken back: a write there
-    // past the file-size limit then fails, rather than end the process
-    // before a collection that the run made is gone.
-    sigset_t all, this_one;
-    sigfillset(&all);
-    sigprocmask(SIG_BLOCK, &all, nullptr);
-    // Another thread (the reader's, in abort) gets here only while this
-    // one may be writing: the writing thread takes the entry back, and this
-    // one waits for the end.
-    if (interrupted_collection && !pthread_equal(pthread_self(), writing_thread)) {
-        sigaction(signal_number, &taking_back, nullptr);
-        pthread_kill(writing_thread, signal_number);
-        for (;;)
-            sigsuspend(&all);
-    }
-    if (const collection_file* collection = interrupted_collection)
-        collection->take_back();
-    // The handler was reset to the default on entry: the signal raised
-    // again ends the process as it would have, once it alone is let through.
-    raise(signal_number);
-    sigemptyset(&this_one);
-    sigaddset(&this_one, signal_number);
-    sigprocmask(SIG_UNBLOCK, &this_one, nullptr);
+    noted = signal_number;
 }
 
 // Whether the signal's default action ends the process.  SIGKILL cannot be
@@ -62,13 +35,15 @@ bool ends_the_process(int signal_number)
 
 }  // namespace
 
-interrupt_rollback::interrupt_rollback(const collection_file& collection)
+const volatile std::sig_atomic_t& note_interrupts()
 {
-    interrupted_collection = &collection;
-    writing_thread = pthread_self();
-    struct sigaction& action = taking_back;
-    action.sa_handler = take_back_and_end;
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    struct sigaction action = {};
+    action.sa_handler = note_signal;
+    // Without SA_RESTART a call that waits (a read of a FIFO source)
+    // returns, and the run sees the note.  The handler goes with its first
+    // signal: a fault (SIGSEGV and the like) then ends the process when it
+    // comes again, and a second Ctrl-C does not wait for the take-back.
+    action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
         struct sigaction before;
@@ -79,10 +54,19 @@ interrupt_rollback::interrupt_rollback(const collection_file& collection)
             before.sa_handler == SIG_IGN)
             sigaction(signal_number, &before, nullptr);
     }
+    return noted;
 }
 
-interrupt_rollback::~interrupt_rollback()
+void end_by(int signal_number)
 {
-    // The handler stays, but finds nothing to take back.
-    interrupted_collection = nullptr;
+    struct sigaction default_action = {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    sigaction(signal_number, &default_action, nullptr);
+    sigset_t this_one;
+    sigemptyset(&this_one);
+    sigaddset(&this_one, signal_number);
+    sigprocmask(SIG_UNBLOCK, &this_one, nullptr);
+    raise(signal_number);
+    std::_Exit(128 + signal_number);  // not reached: each noted signal ends the process
 }

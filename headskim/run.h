@@ -1,6 +1,7 @@
 // A headskim run: the source, its mode and the collection, with the
 // phases that open them and append the entry.  Each phase says what went
-// wrong in the diagnostics, word for word what the driver prints.
+// wrong in the diagnostics, word for word what the driver prints; a
+// failure among them fails the run.
 #ifndef HEADSKIM_RUN_H
 #define HEADSKIM_RUN_H
 
@@ -8,6 +9,7 @@
 #include "collection_file.h"
 #include "diagnostics.h"
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -22,14 +24,19 @@ struct headskim_run {
     std::string collection_name = "headskim.out";  // must outlive collection
     std::unique_ptr<std::FILE, closer> source_file;
     collection_file collection;
+    // The signal that the driver's handler noted, 0 while none came: the
+    // run stops writing at the next block, and the driver takes the entry
+    // back and ends by it.
+    const volatile std::sig_atomic_t* interrupted = &never;
+    static const volatile std::sig_atomic_t never;
 };
 
 // Opens the source, refuses the collection itself as the source, then
-// opens and locks the collection.  False after its message.
-bool open_files(headskim_run& run, diagnostics& found);
+// opens and locks the collection.
+void open_files(headskim_run& run, diagnostics& found);
 
 // Writes the banner and the header block and makes them durable, or takes
-// the entry back.  False after its message.
-bool append_entry(headskim_run& run, diagnostics& found);
+// the entry back.
+void append_entry(headskim_run& run, diagnostics& found);
 
 #endif

@@ -9,11 +9,6 @@
 #include <cstring>
 #include <string>
 
-#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
-#include <emmintrin.h>
-#define READER_SCANS_BLOCKS 1
-#endif
-
 namespace {
 
 bool is_white(int c)
@@ -22,23 +17,17 @@ bool is_white(int c)
 }
 
 // The first byte from p on that is not white space, or end.  A line may
-// hold hundreds of megabytes of white space, so it is scanned 16 bytes a
-// step where the vector unit has them.
+// hold hundreds of megabytes of white space: it is tested 64 bytes a step,
+// in a loop without a branch that the compiler makes vector code of.
 const char* skip_white(const char* p, const char* end)
 {
-#if defined(READER_SCANS_BLOCKS)
-    const __m128i space = _mm_set1_epi8(' ');
-    const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i controls = _mm_set1_epi8(13 - 9);  // tab to carriage return
-    for (; end - p >= 16; p += 16) {
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i from_tab = _mm_sub_epi8(bytes, tab);
-        __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(from_tab, controls), from_tab);
-        auto white = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(bytes, space))));
-        if (white != 0xFFFF)
-            return p + __builtin_ctz(~white);
+    for (; end - p >= 64; p += 64) {
+        unsigned char black = 0;
+        for (int i = 0; i < 64; ++i)
+            black |= static_cast<unsigned char>(!is_white(static_cast<unsigned char>(p[i])));
+        if (black)
+            break;
     }
-#endif
     while (p < end && is_white(static_cast<unsigned char>(*p)))
         ++p;
     return p;

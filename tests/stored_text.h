@@ -32,18 +32,20 @@ inline std::string read_back(const std::string& raw)
     return kept;
 }
 
-// A writer's sink that keeps every block handed to it, as the file the
-// blocks go to would have them, the file standing at at before them.
-class recording_sink final : public dos_text::block_sink {
+// Where a writer's blocks go in a test: it keeps every block written to
+// it, as the file they go to would have them, the file standing at at
+// before them.
+class recording_sink {
 public:
     explicit recording_sink(long long at = 0) : at(at) {}
 
-    bool hand_over(dos_text::page_block& block, std::size_t n, std::size_t keep) override
+    dos_text::block_write write()
     {
-        text.append(block.get(), n);
-        ends.push_back(at + static_cast<long long>(text.size()));
-        std::memmove(block.get(), block.get() + n, keep);
-        return true;
+        return [this](const char* block, std::size_t n) {
+            text.append(block, n);
+            ends.push_back(at + static_cast<long long>(text.size()));
+            return true;
+        };
     }
 
     const long long at;

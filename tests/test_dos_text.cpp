@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <vector>
 
@@ -122,6 +123,23 @@ TEST(ReadingDos, ReportsAReadError)
     std::fclose(dir);
 }
 
+// Once its stop is set (a signal noted), a reader gives what it holds and
+// reads no more: a pipe could keep the next read waiting.
+TEST(ReadingDos, ReadsNoMoreOnceStopped)
+{
+    std::string input(3 * dos_text::small_block, 'x');
+    input_bytes in(input);
+    volatile std::sig_atomic_t stop = 0;
+    dos_text::reader reader(in.get(), dos_text::small_block, &stop);
+    ASSERT_EQ(reader.ensure(1), dos_text::small_block);
+    reader.consume(dos_text::small_block - 2);
+    stop = SIGINT;
+    EXPECT_EQ(reader.ensure(8), 2u);
+    reader.consume(2);
+    EXPECT_EQ(reader.ensure(1), 0u);
+    EXPECT_FALSE(reader.failed());
+}
+
 class WritingDos : public ::testing::TestWithParam<text_case> {};
 
 TEST_P(WritingDos, StoresEveryLineFeedAsCrLf)
@@ -141,15 +159,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, WritingDos, ::testing::Values(
     case_name());
 
 // A writer over a sink hands each full block once, and the rest at the
-// flush.  Each block but the first and the last ends on a page boundary
-// of the file, wherever it stood; a piece larger than the block goes
-// through it too.  Both sizes of block the tools use.
+// flush.  Each block but the last ends on a page boundary of the file,
+// wherever it stood; a piece larger than the block goes out whole, past
+// the block.  Both sizes of block the tools use.
 TEST(WritingDos, HandsEachFullBlockToItsSink)
 {
     for (std::size_t size : {dos_text::writer::block, dos_text::small_block})
         for (long long at : {0LL, 1LL, 4095LL, 12345LL}) {
             recording_sink sink(at);
-            dos_text::writer writer(sink, at, size);
+            dos_text::writer writer(sink.write(), at, size);
             std::string text;
             while (text.size() < 3 * size + size / 2)
                 text += std::string(99, 'x') + "\n";
@@ -158,9 +176,11 @@ TEST(WritingDos, HandsEachFullBlockToItsSink)
             writer.put_line(huge.data(), huge.size());
             ASSERT_TRUE(writer.flush());
             EXPECT_EQ(sink.text, stored(text) + huge + "\r\n") << size << ", at " << at;
-            ASSERT_GE(sink.ends.size(), 6u) << size << ", at " << at;
+            ASSERT_GE(sink.ends.size(), 7u) << size << ", at " << at;
             long long before = at;
-            for (std::size_t i = 0; i + 1 < sink.ends.size(); ++i) {
+            // The last three are the bytes that the block kept, the huge
+            // piece and what followed it.
+            for (std::size_t i = 0; i + 3 < sink.ends.size(); ++i) {
                 if (i < 3) {
                     EXPECT_GT(sink.ends[i] - before, static_cast<long long>(size - 2 * dos_text::page_block::page))
                         << size << ", at " << at << ", block " << i;
@@ -176,21 +196,18 @@ TEST(WritingDos, HandsEachFullBlockToItsSink)
 // nothing more.
 TEST(WritingDos, FailsWhenItsSinkFails)
 {
-    struct refusing_sink final : dos_text::block_sink {
-        bool hand_over(dos_text::page_block&, std::size_t, std::size_t) override
-        {
-            ++asked;
-            return false;
-        }
-        int asked = 0;
-    } sink;
-    dos_text::writer writer(sink, 0, dos_text::small_block);
+    int asked = 0;
+    auto refusing = [&asked](const char*, std::size_t) {
+        ++asked;
+        return false;
+    };
+    dos_text::writer writer(refusing, 0, dos_text::small_block);
     std::string text(3 * dos_text::small_block, 'y');
     writer.write(text.data(), text.size());
     writer.put("more\n");
     EXPECT_TRUE(writer.failed());
     EXPECT_FALSE(writer.flush());
-    EXPECT_EQ(sink.asked, 1);
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(writer.room(1), nullptr);
 }
 

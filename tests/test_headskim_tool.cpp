@@ -514,8 +514,8 @@ TEST(HeadskimCutShort, KilledAtRandomMomentsLeavesNoTornEntry)
 }
 
 #ifndef _WIN32
-// A run of big.c under strace with its options, every thread of it
-// traced.  The leak check cannot run under a tracer.
+// A run of big.c under strace with its options.  The leak check cannot
+// run under a tracer.
 run_result traced(const cut_short_folder& f, const std::vector<std::string>& options)
 {
     std::vector<std::string> argv = {STRACE_PROGRAM, "-qq", "-f"};
@@ -531,24 +531,17 @@ run_result traced(const cut_short_folder& f, const std::string& injection)
     return traced(f, {"-o", "/dev/null", "-e", "inject=" + injection});
 }
 
-// The system calls of a run of big.c, of all its threads (or of the first
-// alone, as strace counts an injection's calls per thread), in order, as
-// strace names them.
-std::vector<std::string> calls_of_a_run(bool with_earlier, bool with_journal = false, bool first_thread = false)
+// The system calls of a run of big.c, in order, as strace names them.
+std::vector<std::string> calls_of_a_run(bool with_earlier, bool with_journal = false)
 {
     cut_short_folder f(with_earlier, with_journal);
     traced(f, {"-o", f.dir.file("trace")});
     std::vector<std::string> calls;
     std::istringstream trace(read_file(f.dir.file("trace")));
-    std::string first;
     for (std::string line; std::getline(trace, line);) {
-        // Each line starts with the number of its thread.
-        std::string thread = line.substr(0, line.find(' '));
-        if (first.empty())
-            first = thread;
+        // Each line starts with the number of the process.
         line.erase(0, line.find_first_not_of("0123456789 "));
-        if (line.find('(') != std::string::npos && line.find('(') > 0 && std::islower(line[0]) &&
-            (!first_thread || thread == first))
+        if (line.find('(') != std::string::npos && line.find('(') > 0 && std::islower(line[0]))
             calls.push_back(line);
     }
     return calls;
@@ -661,25 +654,10 @@ TEST(HeadskimCutShort, ASignalAtTheRecordLeavesNoRecord)
     }
 }
 
-// A signal sent to the reading thread alone, which holds every signal,
-// is not lost there: strace sends it to that thread as its first look
-// for one ends, at its first hand-over, and the run ends by it with the
-// entry taken back.
-TEST_P(HeadskimInterrupted, ToReadingThread)
-{
-    SKIP_WITHOUT(STRACE_PROGRAM, "strace");
-    cut_short_folder f(true);
-    run_result run = traced(f, "rt_sigtimedwait:signal=" + std::to_string(GetParam().number) + ":when=1");
-    EXPECT_EQ(run.status, -1) << "ends by the signal";
-    EXPECT_EQ(collection(f.dir), earlier);
-    EXPECT_EQ(journal_record_in(f.dir), "");
-}
-
 TEST(HeadskimCutShort, AFailedTakeBackSaysSoAndTheNextRunMendsIt)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
-    // The sanitizers' run-time writes on the reading thread too.
-    std::vector<std::string> calls = calls_of_a_run(true, false, true);
+    std::vector<std::string> calls = calls_of_a_run(true);
     int writes = 0;
     for (const std::string& line : calls)
         writes += call_name(line) == "write";

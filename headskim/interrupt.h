@@ -1,0 +1,20 @@
+// The signals that would end the run (on Windows Ctrl-C, Ctrl-Break and a
+// closed console) are only noted: the run sees the note between its
+// writes, takes its entry back on its own path and then ends by the same
+// signal, so that make still sees an interrupted command.  One unit per
+// platform (interrupt_posix.cpp, interrupt_win32.cpp), in the driver,
+// since the handler's note is static.
+#ifndef HEADSKIM_INTERRUPT_H
+#define HEADSKIM_INTERRUPT_H
+
+#include <csignal>
+
+// Installs the handler and gives the note: the number of the last signal
+// noted, 0 while none came.  A signal ignored by whoever started us stays
+// ignored.
+const volatile std::sig_atomic_t& note_interrupts();
+
+// Ends the process by the signal noted, as it would have ended unhandled.
+[[noreturn]] void end_by(int signal_number);
+
+#endif
