@@ -1,4 +1,3 @@
-// The C table emitter.
 #include "emitter.h"
 
 #include "menu.h"

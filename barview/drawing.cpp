@@ -23,7 +23,7 @@ const char guide_colour[] = "#00aa00";
 
 }  // namespace
 
-void svg_writer::line(const std::string& text)
+void markup_writer::line(const std::string& text)
 {
     std::fputs(text.c_str(), out_);
     std::fputc('\n', out_);
@@ -31,7 +31,7 @@ void svg_writer::line(const std::string& text)
 
 // Titles and items are the menu's items; the bar and the frames are only
 // drawn, and their hovers stay descriptions.
-void svg_writer::open_entry(const std::string& hover, const shown_box* box, const char* role, bool opens)
+void markup_writer::open_entry(const std::string& hover, const shown_box* box, const char* role, bool opens)
 {
     std::string marks;
     if (live_ && box && role) {
@@ -48,7 +48,7 @@ void svg_writer::open_entry(const std::string& hover, const shown_box* box, cons
     line("<g" + marks + "><title>" + hover + "</title>");
 }
 
-void svg_writer::rect(int x, int y, int w, int h, const char* fill, const char* stroke)
+void markup_writer::rect(int x, int y, int w, int h, const char* fill, const char* stroke)
 {
     if (w <= 0 || h <= 0)
         return;
@@ -59,7 +59,7 @@ void svg_writer::rect(int x, int y, int w, int h, const char* fill, const char* 
     line(r + "/>");
 }
 
-void svg_writer::box(const shown_box& b, const char* fill, const char* stroke)
+void markup_writer::box(const shown_box& b, const char* fill, const char* stroke)
 {
     for (const piece& p : pieces_of(b))
         rect(p.x, p.y, p.w, p.h, p.past ? overflow_colour : fill, p.past ? nullptr : stroke);
@@ -67,7 +67,7 @@ void svg_writer::box(const shown_box& b, const char* fill, const char* stroke)
 
 // Every blank of the text takes its cell, as on the host: browsers keep a
 // run of blanks only where the text itself says so.
-void svg_writer::text(int x, int y, const std::string& bytes)
+void markup_writer::text(int x, int y, const std::string& bytes)
 {
     if (bytes.empty())
         return;
@@ -82,12 +82,12 @@ std::string hover_text(const shown_box& b)
            " on the screen";
 }
 
-void draw_screen(svg_writer& svg)
+void draw_screen(markup_writer& svg)
 {
     svg.rect(0, 0, screen_width, screen_height, screen_colour);
 }
 
-void draw_title(svg_writer& svg, const shown_title& title, const char* fill)
+void draw_title(markup_writer& svg, const shown_title& title, const char* fill)
 {
     const shown_box& t = title.title;
     svg.open_entry(hover_text(t), &t, "title", !title.items.empty());
@@ -96,7 +96,7 @@ void draw_title(svg_writer& svg, const shown_title& title, const char* fill)
     svg.close_entry();
 }
 
-void draw_bar(svg_writer& svg, const menu_picture& picture, int up_to)
+void draw_bar(markup_writer& svg, const menu_picture& picture, int up_to)
 {
     svg.open_entry(hover_text(picture.bar), &picture.bar, "bar");
     svg.box(picture.bar, bar_colour);
@@ -106,7 +106,7 @@ void draw_bar(svg_writer& svg, const menu_picture& picture, int up_to)
             draw_title(svg, t, bar_colour);
 }
 
-void draw_drop_down(svg_writer& svg, const shown_title& t)
+void draw_drop_down(markup_writer& svg, const shown_title& t)
 {
     svg.open_entry(hover_text(t.frame), &t.frame, "frame");
     svg.box(t.frame, frame_colour, text_colour);
@@ -126,7 +126,7 @@ void draw_drop_down(svg_writer& svg, const shown_title& t)
     svg.line("</g>");
 }
 
-void draw_guides(svg_writer& svg, int width, int height)
+void draw_guides(markup_writer& svg, int width, int height)
 {
     const std::string guide = "\" stroke=\"" + std::string(guide_colour) + "\" stroke-dasharray=\"2 1\"/>";
     const std::string edge_x = std::to_string(screen_width) + ".5";
@@ -142,7 +142,7 @@ const int marker_inset = 1;
 // Room for a glyph of the 7-pixel monospace font, with some to spare.
 const int marker_glyph = 5;
 
-void marker(svg_writer& svg, int x, int y, const std::string& anchor, const std::string& text)
+void marker(markup_writer& svg, int x, int y, const std::string& anchor, const std::string& text)
 {
     svg.line("<text class=\"note\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
              "\" text-anchor=\"" + anchor + "\">" + text + "</text>");
@@ -160,7 +160,7 @@ std::string bar_marker(const menu_picture& picture)
     return picture.bar_end > area_width ? "\u2192 x " + std::to_string(picture.bar_end) : "";
 }
 
-void draw_bar_marker(svg_writer& svg, const menu_picture& picture, int top)
+void draw_bar_marker(markup_writer& svg, const menu_picture& picture, int top)
 {
     std::string text = bar_marker(picture);
     if (!text.empty())
@@ -170,7 +170,7 @@ void draw_bar_marker(svg_writer& svg, const menu_picture& picture, int top)
 // An empty frame sticks out only under a title that does, which the bar's
 // marker says.  The drop-down's bottom marker stands under its left edge,
 // its right one at the strip's end: they never meet.
-void draw_drop_down_markers(svg_writer& svg, const shown_title& t, int top)
+void draw_drop_down_markers(markup_writer& svg, const shown_title& t, int top)
 {
     const shown_box& f = t.frame;
     if (f.wrapped || t.items.empty())

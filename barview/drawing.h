@@ -24,12 +24,13 @@ constexpr int marker_baseline = 7;
 // The room a marker's text takes at its right end of a strip.
 int marker_room(const std::string& text);
 
-// Writes SVG a line at a time.  A live writer, for the page, marks each
-// entry's group with its part, its accessible role and name and its
-// description, for the script and for assistive technology.
-class svg_writer {
+// Writes the sheet's SVG, or the page's HTML with its SVG inside, a line
+// at a time.  A live writer, for the page, marks each entry's group with
+// its part, its accessible role and name and its description, for the
+// script and for assistive technology.
+class markup_writer {
 public:
-    explicit svg_writer(std::FILE* out, bool live = false) : out_(out), live_(live) {}
+    explicit markup_writer(std::FILE* out, bool live = false) : out_(out), live_(live) {}
 
     void line(const std::string& text);
     // Starts a group that a browser names on hover; on the page, a title
@@ -53,21 +54,21 @@ private:
 std::string hover_text(const shown_box& box);
 
 // The screen with the bar and every title closed.
-void draw_screen(svg_writer& svg);
+void draw_screen(markup_writer& svg);
 // The bar and the titles that start left of up_to: what stands further
 // right is never shown.
-void draw_bar(svg_writer& svg, const menu_picture& picture, int up_to);
-void draw_title(svg_writer& svg, const shown_title& title, const char* fill);
-void draw_drop_down(svg_writer& svg, const shown_title& title);
+void draw_bar(markup_writer& svg, const menu_picture& picture, int up_to);
+void draw_title(markup_writer& svg, const shown_title& title, const char* fill);
+void draw_drop_down(markup_writer& svg, const shown_title& title);
 // Dashed lines just outside the screen's right and bottom edges, as far as
 // width and height.
-void draw_guides(svg_writer& svg, int width, int height);
+void draw_guides(markup_writer& svg, int width, int height);
 
 // Where what the area cuts really ends, as "→ x 838" and "↓ y 250" in
 // the strips around the area: the bar's at the right end of the strip
 // above it (whose top is at y), a drop-down's in the strip below.
 std::string bar_marker(const menu_picture& picture);
-void draw_bar_marker(svg_writer& svg, const menu_picture& picture, int top);
-void draw_drop_down_markers(svg_writer& svg, const shown_title& title, int top);
+void draw_bar_marker(markup_writer& svg, const menu_picture& picture, int top);
+void draw_drop_down_markers(markup_writer& svg, const shown_title& title, int top);
 
 #endif

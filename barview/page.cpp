@@ -153,19 +153,17 @@ const char script[] = R"js(
 
 // The open title is white and the entry at hand highlighted, as in the
 // sheet; their red parts stay red, and the ring shows them.
-void write_styles(svg_writer& html)
+void write_styles(markup_writer& html)
 {
     const std::string in_screen = ">rect:not([fill=\"" + std::string(overflow_colour) + "\"])";
     html.line(".title.open" + in_screen + " { fill: " + open_title_colour + "; }");
     html.line(".hl" + in_screen + " { fill: #55ffff; }");
     html.line("</style>");
-    html.line("</head>");
-    html.line("<body>");
 }
 
 // The area between the strips that hold the markers, cut at the room past
 // the screen as on the sheet; the title cells at y -1 at the bar's top.
-void write_screen(svg_writer& svg, const menu_picture& picture)
+void write_screen(markup_writer& svg, const menu_picture& picture)
 {
     svg.line("<svg id=\"screen\" viewBox=\"0 -" + std::to_string(marker_strip) + " " + std::to_string(area_width) +
              " " + std::to_string(area_height + 2 * marker_strip) +
@@ -205,7 +203,7 @@ void write_screen(svg_writer& svg, const menu_picture& picture)
 
 // Each line as standard error has it, but the file name as it is written
 // and the menu's texts as the host shows them.
-void write_warnings(svg_writer& html, const diagnostics& found)
+void write_warnings(markup_writer& html, const diagnostics& found)
 {
     html.line("<ul id=\"warnings\">");
     for (const diagnostic& d : found.all())
@@ -222,9 +220,11 @@ void write_warnings(svg_writer& html, const diagnostics& found)
 
 void write_page(std::FILE* out, const menu_picture& picture, const diagnostics& found)
 {
-    svg_writer html(out, true);
+    markup_writer html(out, true);
     std::fputs(head, out);
     write_styles(html);
+    html.line("</head>");
+    html.line("<body>");
     html.line("<main>");
     html.line("<h1>barview: the menu as the host draws it</h1>");
     write_screen(html, picture);

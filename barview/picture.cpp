@@ -1,6 +1,5 @@
 #include "picture.h"
 
-#include "c_string.h"
 #include "screen.h"
 
 #include <algorithm>
@@ -92,7 +91,7 @@ shown_box box_of(const pull_node* entry, int left, int top, const char* what, in
     shown_box box{};
     box.name = entry->name ? entry->name : "";
     // The host's text ends at a NUL that an escape put there.
-    box.text = entry->text ? literal_bytes(entry->text).c_str() : "";
+    box.text = std::string(entry->shown.substr(0, entry->shown.find('\0')));
     box.what = entry->text ? box.text : what;
     box.x = entry->x;
     box.y = entry->y;

@@ -92,7 +92,7 @@ std::string legend_line_of(const shown_box& b, std::size_t name_width)
 }
 
 // Browsers keep a text's blanks only where the text itself says so.
-void draw_legend(svg_writer& svg, const panel& p, int top)
+void draw_legend(markup_writer& svg, const panel& p, int top)
 {
     svg.line("<svg class=\"note\" y=\"" + std::to_string(top) + "\" width=\"" + std::to_string(panel_width) +
              "\" height=\"" + std::to_string(legend_height(p)) + "\">");
@@ -112,7 +112,7 @@ void draw_legend(svg_writer& svg, const panel& p, int top)
     svg.line("</svg>");
 }
 
-void draw_panel(svg_writer& svg, const menu_picture& picture, const panel& p, int left, int top)
+void draw_panel(markup_writer& svg, const menu_picture& picture, const panel& p, int left, int top)
 {
     const std::string width = std::to_string(panel_width);
     svg.line("<g transform=\"translate(" + std::to_string(left) + " " + std::to_string(top) + ")\">");
@@ -182,7 +182,7 @@ void write_sheet(std::FILE* out, const menu_picture& picture)
     std::vector<panel> panels = panels_of(picture);
     grid g = lay_out_grid(panels);
 
-    svg_writer svg(out);
+    markup_writer svg(out);
     svg.line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     svg.line("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + scaled(g.width) + "\" height=\"" +
              scaled(g.height) + "\" viewBox=\"0 0 " + std::to_string(g.width) + " " + std::to_string(g.height) +

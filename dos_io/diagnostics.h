@@ -1,10 +1,10 @@
-// What a phase found, for the driver to print: library code never prints.
+// What a phase found, for the driver to print (console_report.h): library
+// code never prints.
 #ifndef DIAGNOSTICS_H
 #define DIAGNOSTICS_H
 
 #include <charconv>
 #include <cstddef>
-#include <cstdio>
 #include <deque>
 #include <string>
 
@@ -103,46 +103,11 @@ inline void append_located_line(std::string& out, const diagnostic& d)
     out += '\n';
 }
 
-// At least as many bytes as d takes as a located line or as a message
-// when its texts need no escapes, as nearly all do: the line number and
-// the words around the texts take fewer than 48.  Room for the worst case
-// would be four times as large, and a fresh mapping of the heap's.
-inline std::size_t located_length_hint(const diagnostic& d)
-{
-    return d.file.size() + d.text.size() + d.option.size() + 48;
-}
-
 inline std::string located_line(const diagnostic& d)
 {
     std::string line;
     append_located_line(line, d);
     return line;
-}
-
-// Prints each diagnostic: messages to messages_out as they stand, warnings
-// and errors to errors_out in the form compilers and editors know.  Each
-// run of warnings and errors goes out in one piece: standard error takes
-// every piece as a write of its own.
-inline void print_diagnostics(const diagnostics& found, std::FILE* messages_out, std::FILE* errors_out)
-{
-    std::string located;
-    auto print_located = [&] {
-        if (located.empty())
-            return;
-        // The tools' own lines come first where both streams are one.
-        std::fflush(messages_out);
-        std::fputs(located.c_str(), errors_out);
-        located.clear();
-    };
-    for (const diagnostic& d : found.all()) {
-        if (!is_console_line(d)) {
-            append_located_line(located, d);
-            continue;
-        }
-        print_located();
-        std::fputs(d.text.c_str(), messages_out);
-    }
-    print_located();
 }
 
 #endif

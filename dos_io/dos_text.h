@@ -55,14 +55,6 @@ public:
     reader(const reader&) = delete;
     reader& operator=(const reader&) = delete;
 
-    // The next byte, or -1 at the end of the input or after a read error.
-    int get()
-    {
-        if (pos_ == end_ && !refill(1))
-            return -1;
-        return static_cast<unsigned char>(buf_[pos_++]);
-    }
-
     // Make at least n bytes (n at most the block's size) available unless
     // the input ends first; returns how many are available.
     std::size_t ensure(std::size_t n)

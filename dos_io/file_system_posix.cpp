@@ -72,6 +72,22 @@ int unreachable_or_unknown()
     return unreachable ? no_descriptor : unknown_descriptor;
 }
 
+// Whether folder, a real path, lists this process's open descriptors:
+// /dev/fd on every system, and what only Linux has, the process's folder
+// in /proc and its one thread's (where /dev/fd leads there).
+bool lists_own_descriptors(const std::string& folder)
+{
+    if (folder == "/dev/fd")
+        return true;
+#ifdef __linux__
+    const std::string process = std::to_string(getpid());
+    const std::string self = "/proc/" + process;
+    return folder == self + "/fd" || folder == self + "/task/" + process + "/fd";
+#else
+    return false;
+#endif
+}
+
 // The descriptor whose entry name is, in the folder that lists this
 // process's open descriptors; no_descriptor when it is no such entry.
 int descriptor_entry(const std::string& name)
@@ -87,9 +103,7 @@ int descriptor_entry(const std::string& name)
         return unreachable_or_unknown();
     std::string folder = real;
     std::free(real);
-    // /proc/thread-self/fd is the one thread's folder.
-    std::string self = "/proc/" + std::to_string(getpid());
-    if (folder != "/dev/fd" && folder != self + "/fd" && folder != self + "/task/" + self.substr(6) + "/fd")
+    if (!lists_own_descriptors(folder))
         return no_descriptor;
     int descriptor = std::atoi(digits.c_str());
     if (fcntl(descriptor, F_GETFD) != -1)

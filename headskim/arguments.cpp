@@ -1,7 +1,6 @@
 #include "arguments.h"
 
-#include "collector.h"
-
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -13,12 +12,26 @@ bool ends_with(const std::string& name, const char* suffix)
     return name.size() >= n && name.compare(name.size() - n, n, suffix) == 0;
 }
 
-headskim_arguments refusal(std::string answer, std::string complaint = {})
+const char tool[] = "headskim";
+const char usage[] = "usage: headskim [-o FILE] name.c | name.asm\n"
+                     "Appends the header comment block of the source to headskim.out in this folder,\n"
+                     "or to FILE with -o FILE (--output FILE).\n"
+                     "See man headskim for the details.\n";
+
+headskim_arguments answered(command_request asked, command_answer answer)
 {
     headskim_arguments line;
+    line.asked = asked;
     line.answer = std::move(answer);
-    line.complaint = std::move(complaint);
     return line;
+}
+
+// The message on standard output, as it always was, after what was wrong
+// on standard error, when that says more.
+headskim_arguments refusal(std::string message, const std::string& complaint = {})
+{
+    return answered(command_request::refused,
+                    {complaint.empty() ? "" : complaint_line(tool, complaint), std::move(message), headskim_failure});
 }
 
 // The name checks, in their order: the first that fails gives its message.
@@ -27,7 +40,6 @@ headskim_arguments read_name(const std::string& name)
     if (name.size() < 3)
         return refusal("bad source filename\n");
     headskim_arguments line;
-    line.asked = headskim_arguments::collect;
     line.source.name = name;
     if (ends_with(name, ".c"))
         return line;
@@ -42,27 +54,16 @@ headskim_arguments read_name(const std::string& name)
 headskim_arguments read_words(const std::vector<char*>& words)
 {
     const std::size_t n = words.size();
-    if (n == 1 && (std::strcmp(words[0], "--help") == 0 || std::strcmp(words[0], "-h") == 0)) {
-        headskim_arguments line;
-        line.asked = headskim_arguments::help;
-        line.answer = "usage: headskim [-o FILE] name.c | name.asm\n"
-                      "Appends the header comment block of the source to headskim.out in this folder,\n"
-                      "or to FILE with -o FILE (--output FILE).\n"
-                      "See man headskim for the details.\n";
-        return line;
-    }
-    if (n == 1 && std::strcmp(words[0], "--version") == 0) {
-        headskim_arguments line;
-        line.asked = headskim_arguments::version;
-        line.answer = std::string("headskim ") + TOOLS_VERSION + "\n";
-        return line;
-    }
+    if (n == 1 && (std::strcmp(words[0], "--help") == 0 || std::strcmp(words[0], "-h") == 0))
+        return answered(command_request::help, {"", usage, EXIT_SUCCESS});
+    if (n == 1 && std::strcmp(words[0], "--version") == 0)
+        return answered(command_request::version, {"", version_text(tool), EXIT_SUCCESS});
     if (n != 1)
-        return refusal("no file name !!!", "headskim: " + std::to_string(n) + " file names given, 1 expected\n");
+        return refusal("no file name !!!", std::to_string(n) + " file names given, 1 expected");
     headskim_arguments line = read_name(words[0]);
     // A refused word that looks like an option is most likely one.
-    if (line.asked == headskim_arguments::refused && words[0][0] == '-')
-        line.complaint = "headskim: unknown option '" + shown_name(words[0]) + "'\n";
+    if (line.asked == command_request::refused && words[0][0] == '-')
+        line.answer.complaint = complaint_line(tool, "unknown option '" + std::string(words[0]) + "'");
     return line;
 }
 
@@ -85,9 +86,9 @@ headskim_arguments read_command_line(int argc, char** argv)
         }
         const std::string option = argv[i];
         if (i + 1 >= argc || argv[i + 1][0] == '\0')
-            return refusal("no file name !!!", "headskim: option '" + option + "' needs a file name\n");
+            return refusal("no file name !!!", "option '" + option + "' needs a file name");
         if (!collection.empty())
-            return refusal("no file name !!!", "headskim: option '" + option + "' given twice\n");
+            return refusal("no file name !!!", "option '" + option + "' given twice");
         collection = argv[++i];
     }
     headskim_arguments line = read_words(words);

@@ -3,6 +3,8 @@
 #ifndef HEADSKIM_ARGUMENTS_H
 #define HEADSKIM_ARGUMENTS_H
 
+#include "console_report.h"
+
 #include <string>
 
 // The run's source and mode.
@@ -11,20 +13,18 @@ struct source_choice {
     bool asm_source = false;
 };
 
-// What the command line asks for, with the texts the driver prints.  Its
-// own name: barforge's command_line lives in the same test program.
+// The status of a run that failed, a refused command line included.
+constexpr int headskim_failure = 255;
+
+// What the command line asks for.  Its own name: barforge's command_line
+// lives in the same test program.
 struct headskim_arguments {
-    enum kind {
-        collect,  // source is set
-        help,     // the usage is in answer, status 0
-        version,  // the name and version are in answer, status 0
-        refused,  // the message is in answer, status 255
-    };
-    kind asked = refused;
+    command_request asked = command_request::run;  // run: collect source
     source_choice source;
     std::string collection = "headskim.out";  // the file collected into
-    std::string answer;     // for standard output, as it stands
-    std::string complaint;  // what was wrong, for standard error first; may be empty
+    // For a line that asks for no run: the usage, the version, or for a
+    // refused one the message, status 255.
+    command_answer answer;
 };
 
 headskim_arguments read_command_line(int argc, char** argv);

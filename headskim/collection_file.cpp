@@ -1,6 +1,6 @@
 #include "collection_file.h"
 
-#include "collector.h"
+#include "diagnostics.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@ const int most_starts = 1000;
 
 std::string quoted(const std::string& name)
 {
-    return "\"" + shown_name(name) + "\"";
+    return "\"" + terminal_safe(name) + "\"";
 }
 
 // A note, which leaves the status as it is.
@@ -139,9 +139,17 @@ bool collection_file::mend(diagnostics& found)
         if (v == verdict::not_ours && writable)
             say(found, "dropped the record in " + journal + " of " + quoted(record.source) +
                            ": it does not match " + quoted(name_) + "; nothing cut");
+        const std::string why = locked_ ? "the journal cannot be written" : quoted(name_) + " cannot be locked";
         if (v == verdict::cut && !writable) {
             fail(found, "unable to take back the unfinished entry of " + quoted(record.source) + " that " + journal +
-                           " records: " + (locked_ ? "the journal cannot be written" : quoted(name_) + " cannot be locked") +
+                           " records: " + why + "; nothing written");
+            return false;
+        }
+        // A record of a run that died before its first byte still covers the
+        // end of the file: an entry appended under it, which this run cannot
+        // clear, would be cut by the next run as that torn one (invariant 7).
+        if (v == verdict::nothing_to_cut && !writable && length == record.length) {
+            fail(found, "unable to clear the record in " + journal + " of " + quoted(record.source) + ": " + why +
                            "; nothing written");
             return false;
         }

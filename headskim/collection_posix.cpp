@@ -27,6 +27,18 @@ auto again_on_interrupt(call c) noexcept -> decltype(c())
     return result;
 }
 
+// The file's bytes and what is needed to read them back, without its
+// times: fdatasync, which POSIX makes optional, where the system has it
+// (Linux does), and fsync elsewhere.
+int sync_file_data(int fd) noexcept
+{
+#if defined(_POSIX_SYNCHRONIZED_IO) && _POSIX_SYNCHRONIZED_IO > 0
+    return fdatasync(fd);
+#else
+    return fsync(fd);
+#endif
+}
+
 // Opens name, with write_flags where it can be read too: the mending reads
 // the bytes a record covers, while a collection that may only be written
 // is still appended to.
@@ -143,7 +155,7 @@ public:
         struct stat st;
         if (fstat(fd, &st) != 0)
             return false;
-        return !S_ISREG(st.st_mode) || again_on_interrupt([&] { return fdatasync(fd); }) == 0;
+        return !S_ISREG(st.st_mode) || again_on_interrupt([&] { return sync_file_data(fd); }) == 0;
     }
 
     // On every file system: none promises that a file's own sync makes its

@@ -112,7 +112,7 @@ bool stops_copy(const char* line, std::size_t n, bool asm_source)
            starts_with_any(line, n, asm_stop_words);
 }
 
-std::string shown_name(const std::string& name)
+std::string banner_name(const std::string& name)
 {
     std::string shown = name;
     for (char& c : shown)
@@ -123,7 +123,7 @@ std::string shown_name(const std::string& name)
 
 void write_banner(dos_text::writer& out, const std::string& source_name)
 {
-    std::string banner = "\n---------************* " + shown_name(source_name) + " *************-------\n\n";
+    std::string banner = "\n---------************* " + banner_name(source_name) + " *************-------\n\n";
     out.write(banner.data(), banner.size());
 }
 

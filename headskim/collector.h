@@ -17,9 +17,10 @@ class writer;
 // less than the whole line.
 bool stops_copy(const char* line, std::size_t n, bool asm_source);
 
-// The name as banners and messages show it: control bytes become '?', so
-// that no name can forge a banner line or reach a terminal raw.
-std::string shown_name(const std::string& name);
+// The name as a banner shows it: control bytes become '?', so that no name
+// can forge a banner line.  (Messages show names as every tool's do, with
+// terminal_safe.)
+std::string banner_name(const std::string& name);
 
 // Writes the banner for the source name.
 void write_banner(dos_text::writer& out, const std::string& source_name);

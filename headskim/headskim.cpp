@@ -2,6 +2,7 @@
 // interrupting signals noted, and prints; the failures among the
 // diagnostics set the status.
 #include "arguments.h"
+#include "console_report.h"
 #include "diagnostics.h"
 #include "interrupt.h"
 #include "run.h"
@@ -10,15 +11,6 @@
 #include <new>
 
 namespace {
-
-const int status_error = 255;
-
-// Whether the answer reached standard output whole.
-bool answered(const std::string& answer)
-{
-    std::fputs(answer.c_str(), stdout);
-    return std::fflush(stdout) == 0 && !std::ferror(stdout);
-}
 
 void collect(headskim_run& run, diagnostics& found)
 {
@@ -32,16 +24,13 @@ void collect(headskim_run& run, diagnostics& found)
 int main(int argc, char** argv)
 {
     headskim_arguments line = read_command_line(argc, argv);
-    std::fputs(line.complaint.c_str(), stderr);
-    if (line.asked != headskim_arguments::collect) {
-        bool ok = answered(line.answer) && line.asked != headskim_arguments::refused;
-        return ok ? 0 : status_error;
-    }
+    if (line.asked != command_request::run)
+        return print_report(answer_report(line.answer), headskim_failure);
     headskim_run run;
     run.source = line.source;
     run.collection_name = line.collection;
-    // Noted from before the open: a signal there (a file-size limit that
-    // the journal's record meets) takes back a collection just made, too.
+    // Noted from before the open: a signal there takes back a collection
+    // just made, too.
     run.interrupted = &note_interrupts();
     diagnostics found;
     try {
@@ -57,6 +46,10 @@ int main(int argc, char** argv)
         end_by(signal_number);
     }
     run.collection.release();
-    print_diagnostics(found, stdout, stderr);
-    return found.error_count() ? status_error : 0;
+    console_report report;
+    add_diagnostics(report, found, false);
+    report.status = found.error_count() ? headskim_failure : EXIT_SUCCESS;
+    // The status says what became of the entry, whether or not its
+    // messages could be printed.
+    return print_report(report, report.status);
 }

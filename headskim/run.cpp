@@ -12,7 +12,7 @@ namespace {
 
 void fail(diagnostics& found, const char* before, const std::string& name, const char* after)
 {
-    found.add(diagnostic::failure, before + shown_name(name) + after);
+    found.add(diagnostic::failure, before + terminal_safe(name) + after);
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ void open_files(headskim_run& run, diagnostics& found)
     // Appending a file to itself would grow it until the disk is full.
     if (file_system::names_open_file(run.collection_name.c_str(), run.source_file.get()))
         return fail(found, "unable to use \"", name,
-                    ("\" for input: it is \"" + shown_name(run.collection_name) + "\"\n").c_str());
+                    ("\" for input: it is \"" + terminal_safe(run.collection_name) + "\"\n").c_str());
     run.collection.stop_when(run.interrupted);
     run.collection.open(run.collection_name.c_str(), name, found);
 }

@@ -1,4 +1,5 @@
-// C string literals: the one escaper, and its reverse.
+// The one escaper of C string literals, and what the literals it writes
+// hold, both from one reading of the escapes an author writes.
 #include "c_string.h"
 
 #include <cstring>
@@ -38,14 +39,34 @@ void append_octal(std::string& out, unsigned char c)
     out += static_cast<char>('0' + (c & 7));
 }
 
-// Length of the escape an author wrote at s (which holds a backslash) when
-// C reads it as one byte, or 0 when it does not.  C reads up to three
-// octal digits, and every hex digit after \x.
-std::size_t author_escape_length(const char* s)
+// An escape an author wrote that C reads as one byte: how long it is and
+// the byte it stands for; length 0 when C would not read the backslash so.
+// C reads up to three octal digits, and every hex digit after \x.
+struct author_escape {
+    std::size_t length;
+    char value;
+};
+
+char simple_escape(char e)
+{
+    switch (e) {
+    case 'n': return '\n';
+    case 't': return '\t';
+    case 'v': return '\v';
+    case 'b': return '\b';
+    case 'r': return '\r';
+    case 'f': return '\f';
+    case 'a': return '\a';
+    default: return e;  // \\ \? \' \"
+    }
+}
+
+// s holds a backslash.
+author_escape read_author_escape(const char* s)
 {
     char c = s[1];
-    if (c != '\0' && std::strchr("ntvbrf\\?'\"", c))
-        return 2;
+    if (c != '\0' && std::strchr("ntvbrfa\\?'\"", c))
+        return {2, simple_escape(c)};
     std::size_t n = 1;
     unsigned value = 0;
     if (is_octal(c)) {
@@ -56,9 +77,11 @@ std::size_t author_escape_length(const char* s)
             if (value <= 0xFF)
                 value = value * 16 + hex_value(s[n]);
     } else {
-        return 0;
+        return {0, 0};
     }
-    return value <= 0xFF ? n : 0;
+    if (value > 0xFF)
+        return {0, 0};
+    return {n, static_cast<char>(value)};
 }
 
 }  // namespace
@@ -77,17 +100,18 @@ void append_c_string(std::string& out, const char* text)
     for (const char* s = text; *s; ++s) {
         char c = *s;
         if (c == '\\') {
-            if (s[1] == 'a') {
+            author_escape e = read_author_escape(s);
+            if (e.length == 0) {
+                out += "\\\\";
+                continue;
+            }
+            if (s[1] == 'a')
                 // The alert escape is younger than some DOS compilers,
                 // which stop at it; its byte reads the same everywhere.
                 append_octal(out, '\a');
-                ++s;
-            } else if (std::size_t n = author_escape_length(s)) {
-                out.append(s, n);
-                s += n - 1;
-            } else {
-                out += "\\\\";
-            }
+            else
+                out.append(s, e.length);
+            s += e.length - 1;
         } else if (c == '"') {
             out += "\\\"";
         } else if (c == '?' && out.size() > start && out.back() == '?') {
@@ -101,74 +125,14 @@ void append_c_string(std::string& out, const char* text)
     }
 }
 
-namespace {
-
-char simple_escape(char e)
+std::string shown_bytes(const char* text)
 {
-    switch (e) {
-    case 'n': return '\n';
-    case 't': return '\t';
-    case 'v': return '\v';
-    case 'b': return '\b';
-    case 'r': return '\r';
-    case 'f': return '\f';
-    case 'a': return '\a';
-    default: return e;  // \\ \? \' \"
-    }
-}
-
-// C's first translation phase: each trigraph becomes its byte.
-std::string replace_trigraphs(const std::string& body)
-{
-    static const char from[] = "=(/)'<!>-";
-    static const char to[] = "#[\\]^{|}~";
     std::string out;
-    for (std::size_t i = 0; i < body.size(); ++i) {
-        const char* at = i + 2 < body.size() && body[i] == '?' && body[i + 1] == '?'
-                             ? std::strchr(from, body[i + 2])
-                             : nullptr;
-        if (at && *at) {
-            out += to[at - from];
-            i += 2;
-        } else {
-            out += body[i];
-        }
+    for (const char* s = text; *s; ++s) {
+        author_escape e = *s == '\\' ? read_author_escape(s) : author_escape{0, 0};
+        out += e.length ? e.value : *s;
+        if (e.length)
+            s += e.length - 1;
     }
     return out;
-}
-
-}  // namespace
-
-std::string unescape_c_string(const std::string& literal)
-{
-    // Reads the literal's body as a C89 compiler does.
-    const std::string body = replace_trigraphs(literal);
-    std::string out;
-    const std::size_t n = body.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (body[i] != '\\' || i + 1 == n) {
-            out += body[i];
-            continue;
-        }
-        char e = body[++i];
-        unsigned v = 0;
-        if (is_octal(e)) {
-            for (std::size_t k = 0; k < 3 && i < n && is_octal(body[i]); ++k, ++i)
-                v = v * 8 + static_cast<unsigned>(body[i] - '0');
-            --i;
-            out += static_cast<char>(v & 0xFF);
-        } else if (e == 'x') {
-            for (; i + 1 < n && is_hex(body[i + 1]); ++i)
-                v = v * 16 + hex_value(body[i + 1]);
-            out += static_cast<char>(v & 0xFF);
-        } else {
-            out += simple_escape(e);
-        }
-    }
-    return out;
-}
-
-std::string literal_bytes(const char* text)
-{
-    return unescape_c_string(escape_c_string(text));
 }

@@ -1,7 +1,6 @@
 #include "checks.h"
 
 #include "menu.h"
-#include "c_string.h"
 #include "places.h"
 #include "screen.h"
 
@@ -82,10 +81,7 @@ private:
                 what == first_title ? "a blank line makes an empty first title"
                 : what == item      ? "a blank line makes an empty item"
                                     : "an empty title");
-        // A literal holds at most a byte for each byte of its text (an
-        // escape the author wrote stands for one), so only a text past the
-        // limit is worth the count.
-        std::size_t shown = std::strlen(entry->text) > c89_literal_limit ? literal_bytes(entry->text).size() : 0;
+        std::size_t shown = entry->shown.size();
         if (shown > c89_literal_limit)
             add(entry->line, warning::long_text,
                 message({"text of ", std::to_string(shown), " bytes is longer than the ",

@@ -1,5 +1,5 @@
-// The menu layout.  Every value is a 16-bit field computed in 16-bit
-// arithmetic that wraps; an entry remembers when one of its values did.
+// Every value is a 16-bit field computed in 16-bit arithmetic that wraps;
+// an entry remembers when one of its values did.
 #include "layout.h"
 
 #include "menu.h"

@@ -16,6 +16,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // One entry of the menu: top-level item, sub-item, drop-down frame or root.
 struct pull_node {
@@ -25,9 +26,12 @@ struct pull_node {
     std::int16_t w = 0;
     std::int16_t h = 0;
     pull_node* children = nullptr;
-    const char* text = nullptr;  // null for frames and the root
+    const char* text = nullptr;  // as the author typed it; null for frames and the root
+    // The bytes that the text's C literal holds: what the host shows, up to
+    // a NUL that an escape may put there.  Empty for frames and the root.
+    std::string_view shown;
     const char* name = nullptr;  // the C identifier written for the entry
-    std::int16_t indented = 0;
+    bool indented = false;  // the line began with white space: an item, not a title
     long line = 0;         // the outline line of an item; 0 for frames and the root
     bool wrapped = false;  // a position or size did not fit in 16 bits
 };
@@ -66,12 +70,13 @@ public:
     // Makes root the head, with the former head as its children.
     void put_root_in_front(pull_node* root);
     // Keeps a string as long as the tree without touching the pool, whose
-    // accounting must not depend on how names are repaired.
-    const char* keep_outside_pool(std::string s);
+    // accounting must not depend on how names are repaired, nor on the
+    // bytes that the texts show.
+    const std::string& keep_outside_pool(std::string s);
 
 private:
     std::deque<pull_node> entries_;  // a deque keeps addresses stable as it grows
-    std::deque<std::string> names_outside_pool_;
+    std::deque<std::string> kept_outside_pool_;
     pull_node* head_ = nullptr;
 };
 

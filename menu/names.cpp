@@ -183,7 +183,7 @@ void settle_names(menu_run& run)
     // where "Too many strings" falls, must not depend on whether a name
     // needed repair.
     for (pull_node* entry : to_repair) {
-        entry->name = run.tree().keep_outside_pool(names.nearest_free(entry->name));
+        entry->name = run.tree().keep_outside_pool(names.nearest_free(entry->name)).c_str();
         names.take(entry->name);
     }
 
@@ -191,5 +191,5 @@ void settle_names(menu_run& run)
     // them all they stay so.
     if (!run.prefix().empty())
         for (pull_node* entry : order)
-            entry->name = run.tree().keep_outside_pool(run.prefix() + "_" + entry->name);
+            entry->name = run.tree().keep_outside_pool(run.prefix() + "_" + entry->name).c_str();
 }

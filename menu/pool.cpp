@@ -30,9 +30,9 @@ void menu_tree::put_root_in_front(pull_node* root)
     head_ = root;
 }
 
-const char* menu_tree::keep_outside_pool(std::string s)
+const std::string& menu_tree::keep_outside_pool(std::string s)
 {
-    return names_outside_pool_.emplace_back(std::move(s)).c_str();
+    return kept_outside_pool_.emplace_back(std::move(s));
 }
 
 void menu_run::fail(const char* message, long line)

@@ -1,7 +1,7 @@
-// The outline reader.
 #include "reader.h"
 
 #include "menu.h"
+#include "c_string.h"
 #include "dos_text.h"
 #include "names.h"
 
@@ -166,13 +166,15 @@ pull_node* outline_reader::read_item()
         run_.fail("Out of memory", line_number_);
         return nullptr;
     }
-    item->indented = line_indented_ ? 1 : 0;
+    item->indented = line_indented_;
     item->line = line_number_;
     item->text = line_too_long_ ? nullptr : run_.pool().pool_save(outline_buf_.c_str());
     if (!item->text) {
         run_.fail_pool_full("Too many strings", line_number_);
         return nullptr;
     }
+    // Read once, here: the checks count these bytes and barview draws them.
+    item->shown = run_.tree().keep_outside_pool(shown_bytes(item->text));
     return item;
 }
 

@@ -82,9 +82,9 @@ std::string take_option(int argc, char** argv, int& i, command_line& line)
 {
     const std::string word = argv[i];
     if (word == "--help" || word == "-h")
-        line.asked = command_line::help;
+        line.asked = command_request::help;
     else if (word == "--version")
-        line.asked = command_line::version;
+        line.asked = command_request::version;
     else if (take_warning_option(word, line.warnings))
         ;
     else if (word == "--diagnostics-format=sarif" || word == "--diagnostics-format=text")
@@ -156,11 +156,11 @@ command_line parse_command_line(int argc, char** argv)
             line.complaint = complaint;
     }
     if (!line.complaint.empty())
-        line.asked = command_line::refused;
-    if (line.asked != command_line::run)
+        line.asked = command_request::refused;
+    if (line.asked != command_request::run)
         return line;
     if (names.size() != 2) {
-        line.asked = command_line::refused;
+        line.asked = command_request::refused;
         line.complaint = names_complaint(names.size());
         if (!option_after_names.empty())
             line.hint = "options come before the file names, and '" + option_after_names + "' stands after them";
@@ -168,7 +168,7 @@ command_line parse_command_line(int argc, char** argv)
     }
     // The log replaces its file: never the outline or the output.
     if (!line.sarif_output.empty() && (line.sarif_output == names[0] || line.sarif_output == names[1])) {
-        line.asked = command_line::refused;
+        line.asked = command_request::refused;
         line.complaint = "--sarif-output '" + line.sarif_output + "' names the outline or the output";
         line.sarif_output.clear();  // nor is the complaint's log written there
         return line;
@@ -177,20 +177,20 @@ command_line parse_command_line(int argc, char** argv)
     line.output = names[1];
     // The header goes beside the tables, never into the same stream.
     if (!line.header.empty() && (line.header == line.output || names_standard_output(line.header))) {
-        line.asked = command_line::refused;
+        line.asked = command_request::refused;
         line.complaint = "--header '" + line.header + "' must name a file other than the output";
     }
     return line;
 }
 
-answer answer_without_run(const command_line& line, const tool_usage& tool)
+command_answer answer_without_run(const command_line& line, const tool_usage& tool)
 {
-    if (line.asked == command_line::version)
-        return {"", std::string(tool.name) + " " + TOOLS_VERSION + "\n", EXIT_SUCCESS};
-    if (line.asked == command_line::refused) {
-        std::string said = std::string(tool.name) + ": " + terminal_safe(line.complaint) + "\n";
+    if (line.asked == command_request::version)
+        return {"", version_text(tool.name), EXIT_SUCCESS};
+    if (line.asked == command_request::refused) {
+        std::string said = complaint_line(tool.name, line.complaint);
         if (!line.hint.empty())
-            said += std::string(tool.name) + ": " + terminal_safe(line.hint) + "\n";
+            said += complaint_line(tool.name, line.hint);
         return {said, tool.text, EXIT_FAILURE};
     }
     return {"",

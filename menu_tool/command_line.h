@@ -3,6 +3,7 @@
 #ifndef BARFORGE_COMMAND_LINE_H
 #define BARFORGE_COMMAND_LINE_H
 
+#include "console_report.h"
 #include "warnings.h"
 
 #include <cstdio>
@@ -19,13 +20,7 @@ struct tool_usage {
 };
 
 struct command_line {
-    enum request {
-        run,      // build the menu from outline into output
-        help,     // -h, --help
-        version,  // --version
-        refused,  // what was wrong is in complaint
-    };
-    request asked = run;
+    command_request asked = command_request::run;  // run: build the menu from outline into output
     std::string complaint;  // "unknown option '-x'", for a refused line
     std::string hint;       // what may help with the complaint; may be empty
     warning_policy warnings;
@@ -44,11 +39,6 @@ command_line parse_command_line(int argc, char** argv);
 // What the tool answers a command line that asks for no run: for a refused
 // one the complaint, on standard error, then the usage; for --help the
 // usage and the options; for --version the name and the version.
-struct answer {
-    std::string complaint;  // for standard error, with its line end; may be empty
-    std::string text;       // for standard output
-    int status;
-};
-answer answer_without_run(const command_line& line, const tool_usage& tool);
+command_answer answer_without_run(const command_line& line, const tool_usage& tool);
 
 #endif

@@ -11,33 +11,6 @@
 
 namespace {
 
-tool_report answered(const answer& a, bool complaint_said)
-{
-    tool_report report;
-    if (complaint_said && !a.complaint.empty())
-        report.pieces.push_back({true, a.complaint});
-    report.pieces.push_back({false, a.text});
-    report.status = a.status;
-    return report;
-}
-
-// The piece of report that text joins: the last one when it goes to the
-// same stream, so that a run of lines is printed at once (standard error
-// takes each piece as a write of its own).  A new piece has room for all
-// of found, so that it is not copied as it grows (unless escapes make
-// it longer).
-std::string& piece_for(tool_report& report, bool to_errors, const diagnostics& found)
-{
-    if (report.pieces.empty() || report.pieces.back().to_errors != to_errors) {
-        std::size_t most = 0;
-        for (const diagnostic& d : found.all())
-            most += located_length_hint(d);
-        report.pieces.push_back({to_errors, {}});
-        report.pieces.back().text.reserve(most);
-    }
-    return report.pieces.back().text;
-}
-
 // The log goes to standard error in place of the lines, unless a file
 // takes it.
 bool log_replaces_lines(const command_line& line)
@@ -49,18 +22,10 @@ bool log_replaces_lines(const command_line& line)
 // messages go, warnings and errors on standard error, as lines or as one
 // SARIF log.  Nothing else goes to standard error beside a log, which holds
 // the tool's own lines too.
-tool_report reported(const diagnostics& found, bool messages_to_errors, const command_line& line)
+console_report reported(const diagnostics& found, bool messages_to_errors, const command_line& line)
 {
-    tool_report report;
-    bool lines = !log_replaces_lines(line);
-    for (const diagnostic& d : found.all()) {
-        if (!is_console_line(d)) {
-            if (lines)
-                append_located_line(piece_for(report, true, found), d);
-        } else if (lines || !messages_to_errors) {
-            piece_for(report, messages_to_errors, found) += d.text;
-        }
-    }
+    console_report report;
+    add_diagnostics(report, found, messages_to_errors, log_replaces_lines(line));
     report.status = found.error_count() == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
     return report;
 }
@@ -87,51 +52,51 @@ bool open_log(const command_line& line, output_file& log, diagnostics& found, ru
 // Adds the run's SARIF log to report, on standard error, or into the log
 // file opened before the run, which is put in place whole.  Its own
 // failure is said where the tool's messages go.
-void add_log(tool_report& report, const diagnostics& found, const command_line& line, const tool_usage& usage,
+void add_log(console_report& report, const diagnostics& found, const command_line& line, const tool_usage& usage,
              output_file& log, std::FILE* console)
 {
     if (!line.sarif && line.sarif_output.empty())
         return;
     std::string text = sarif_log(found, usage.name, working_folder());
     if (line.sarif_output.empty()) {
-        report.pieces.push_back({true, text});
+        report.say(true, text);
         return;
     }
     if (!log.stream())
         return;  // said already: it could not be opened
     if (std::fputs(text.c_str(), log.stream()) >= 0 && log.commit())
         return;
-    report.pieces.push_back({console == stderr, "Couldn't write " + terminal_safe(line.sarif_output) + ", sorry.\n"});
+    report.say(console == stderr, "Couldn't write " + terminal_safe(line.sarif_output) + ", sorry.\n");
     report.status = EXIT_FAILURE;
 }
 
 // A refused command line: what was wrong, as lines or in the log, and
 // then the usage.
-tool_report refused(const command_line& args, const tool_usage& usage, run_watch* watch)
+console_report refused(const command_line& args, const tool_usage& usage, run_watch* watch)
 {
-    tool_report report = answered(answer_without_run(args, usage), !log_replaces_lines(args));
+    console_report report = answer_report(answer_without_run(args, usage), !log_replaces_lines(args));
     diagnostics found;
     found.add(diagnostic::failure, args.complaint);
     if (!args.hint.empty())
         found.add(diagnostic::message, args.hint);
     output_file log;
     if (!open_log(args, log, found, watch))
-        report.pieces.push_back({true, found.all().back().text});
+        report.say(true, found.all().back().text);
     add_log(report, found, args, usage, log, stderr);
     return report;
 }
 
 }  // namespace
 
-tool_report run_menu_tool(const command_line& args, const tool_usage& usage, menu_writer write, run_watch* watch)
+console_report run_menu_tool(const command_line& args, const tool_usage& usage, menu_writer write, run_watch* watch)
 {
-    if (args.asked == command_line::refused)
+    if (args.asked == command_request::refused)
         return refused(args, usage, watch);
-    if (args.asked != command_line::run)
-        return answered(answer_without_run(args, usage), true);
+    if (args.asked != command_request::run)
+        return answer_report(answer_without_run(args, usage), true);
     if (!args.header.empty() && !usage.write_header) {
         command_line unknown = args;
-        unknown.asked = command_line::refused;
+        unknown.asked = command_request::refused;
         unknown.complaint = "unknown option '--header'";
         return refused(unknown, usage, watch);
     }
@@ -155,7 +120,7 @@ tool_report run_menu_tool(const command_line& args, const tool_usage& usage, men
         }
         console = files.console();
     }
-    tool_report report = reported(run.found(), console == stderr, args);
+    console_report report = reported(run.found(), console == stderr, args);
     add_log(report, run.found(), args, usage, log, console);
     return report;
 }

@@ -9,10 +9,13 @@
 
 namespace {
 
+const auto collect = command_request::run;
+const auto refused = command_request::refused;
+
 struct args_case {
     const char* name;
     std::vector<std::string> words;  // after the program name
-    headskim_arguments::kind result;
+    command_request result;
     std::string answer;
     std::string complaint;
     bool asm_source;
@@ -34,10 +37,11 @@ TEST_P(CommandLine, AcceptsOneName)
 {
     headskim_arguments line = read_words(GetParam().words);
     EXPECT_EQ(line.asked, GetParam().result);
-    EXPECT_EQ(line.answer, GetParam().answer);
-    EXPECT_EQ(line.complaint, GetParam().complaint);
+    EXPECT_EQ(line.answer.text, GetParam().answer);
+    EXPECT_EQ(line.answer.complaint, GetParam().complaint);
+    EXPECT_EQ(line.answer.status, GetParam().result == refused ? 255 : 0);
     EXPECT_EQ(line.collection, "headskim.out");
-    if (GetParam().result == headskim_arguments::collect) {
+    if (GetParam().result == collect) {
         EXPECT_EQ(line.source.name, GetParam().words[0]);
         EXPECT_EQ(line.source.asm_source, GetParam().asm_source);
     }
@@ -48,8 +52,6 @@ const std::string usage = "usage: headskim [-o FILE] name.c | name.asm\n"
                           "or to FILE with -o FILE (--output FILE).\n"
                           "See man headskim for the details.\n";
 const std::string version = std::string("headskim ") + TOOLS_VERSION + "\n";
-const auto collect = headskim_arguments::collect;
-const auto refused = headskim_arguments::refused;
 
 INSTANTIATE_TEST_SUITE_P(, CommandLine, ::testing::Values(
     args_case{"no_word", {}, refused, "no file name !!!", "headskim: 0 file names given, 1 expected\n", false},
@@ -67,9 +69,9 @@ INSTANTIATE_TEST_SUITE_P(, CommandLine, ::testing::Values(
     args_case{"header", {"menu.h"}, refused, "must be .c or .asm file\n", "", false},
     args_case{"include_file", {"macros.inc"}, refused, "must be .c or .asm file\n", "", false},
     args_case{"cpp", {"main.cpp"}, refused, "must be .c or .asm file\n", "", false},
-    args_case{"help", {"--help"}, headskim_arguments::help, usage, "", false},
-    args_case{"short_help", {"-h"}, headskim_arguments::help, usage, "", false},
-    args_case{"version", {"--version"}, headskim_arguments::version, version, "", false},
+    args_case{"help", {"--help"}, command_request::help, usage, "", false},
+    args_case{"short_help", {"-h"}, command_request::help, usage, "", false},
+    args_case{"version", {"--version"}, command_request::version, version, "", false},
     args_case{"help_and_a_name", {"--help", "x.c"}, refused, "no file name !!!",
               "headskim: 2 file names given, 1 expected\n", false},
     args_case{"short_unknown_option", {"-x"}, refused, "bad source filename\n", "headskim: unknown option '-x'\n",
@@ -77,14 +79,14 @@ INSTANTIATE_TEST_SUITE_P(, CommandLine, ::testing::Values(
     args_case{"long_unknown_option", {"--verbose"}, refused, "must be .c or .asm file\n",
               "headskim: unknown option '--verbose'\n", false},
     args_case{"unknown_option_with_control_bytes", {"-\033[2J\a.h"}, refused, "must be .c or .asm file\n",
-              "headskim: unknown option '-?[2J?.h'\n", false},
+              "headskim: unknown option '-\\033[2J\\007.h'\n", false},
     args_case{"dash_name_of_a_source", {"-old.c"}, collect, "", "", false}),
     case_name());
 
 struct output_case {
     const char* name;
     std::vector<std::string> words;
-    headskim_arguments::kind result;
+    command_request result;
     std::string source, collection, complaint;
 };
 
@@ -94,7 +96,7 @@ TEST_P(OutputOption, NamesTheCollection)
 {
     headskim_arguments line = read_words(GetParam().words);
     EXPECT_EQ(line.asked, GetParam().result);
-    EXPECT_EQ(line.complaint, GetParam().complaint);
+    EXPECT_EQ(line.answer.complaint, GetParam().complaint);
     if (GetParam().result != collect)
         return;
     EXPECT_EQ(line.source.name, GetParam().source);

@@ -1,15 +1,74 @@
-// The escaper and its reverse, held to one table: for every text, the
-// literal written for it, and the bytes a C compiler reads from that
-// literal, which are what the author meant and what the host will show.
+// The escaper and the bytes its literals hold, held to one table: for
+// every text, the literal written for it, and the bytes a C compiler reads
+// from that literal, which are what the author meant and what the host
+// will show.  The compiler's reading is the test's own, below, written
+// apart from the tools' reading of the author's escapes.
 #include "c_string.h"
 
 #include "case_names.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
+
+// The simple escapes, each letter before its byte.
+const char simple_escapes[] = "n\nt\tv\vb\br\rf\fa\a\\\\??\'\'\"\"";
+
+// C's first translation phase: each trigraph becomes its byte.
+std::string replace_trigraphs(const std::string& body)
+{
+    static const char from[] = "=(/)'<!>-";
+    static const char to[] = "#[\\]^{|}~";
+    std::string out;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const char* at = i + 2 < body.size() && body[i] == '?' && body[i + 1] == '?'
+                             ? std::strchr(from, body[i + 2])
+                             : nullptr;
+        if (at && *at) {
+            out += to[at - from];
+            i += 2;
+        } else {
+            out += body[i];
+        }
+    }
+    return out;
+}
+
+// The bytes a literal's body (the part between the quotes) holds once a
+// C89 compiler has read it.
+std::string read_as_c_does(const std::string& literal)
+{
+    const std::string body = replace_trigraphs(literal);
+    std::string out;
+    const std::size_t n = body.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (body[i] != '\\' || i + 1 == n) {
+            out += body[i];
+            continue;
+        }
+        const char e = body[++i];
+        // Every hex digit after x, or up to three octal digits.
+        auto run_end = [&](const char* digits, std::size_t from) {
+            std::size_t end = body.find_first_not_of(digits, from);
+            return end == std::string::npos ? n : end;
+        };
+        const std::size_t digits = e == 'x' ? run_end("0123456789abcdefABCDEF", i + 1) - i - 1
+                                            : std::min(run_end("01234567", i), i + 3) - i;
+        if (digits > 0) {
+            const std::size_t from = e == 'x' ? i + 1 : i;
+            out += static_cast<char>(std::stoul(body.substr(from, digits), nullptr, e == 'x' ? 16 : 8) & 0xFF);
+            i = from + digits - 1;
+        } else {
+            const char* at = std::strchr(simple_escapes, e);
+            out += at ? at[1] : e;
+        }
+    }
+    return out;
+}
 
 struct literal_case {
     const char* name;
@@ -24,7 +83,9 @@ TEST_P(StringLiterals, ReadAsMeant)
 {
     const literal_case& row = GetParam();
     EXPECT_EQ(escape_c_string(row.text.c_str()), row.literal);
-    EXPECT_EQ(unescape_c_string(row.literal), row.meant);
+    EXPECT_EQ(read_as_c_does(row.literal), row.meant);
+    // The tools know those bytes without a literal in between.
+    EXPECT_EQ(shown_bytes(row.text.c_str()), row.meant);
     // What was written is read back unchanged: every escape in it is one C
     // reads as one byte, and nothing raw in it needs escaping.
     EXPECT_EQ(escape_c_string(row.literal.c_str()), row.literal);
@@ -93,7 +154,8 @@ TEST(StringLiteralBytes, ShortTextsOfTrickyBytesComeBackUnchanged)
             for (char c : bytes) {
                 const std::string text{a, b, c};
                 const std::string literal = escape_c_string(text.c_str());
-                EXPECT_EQ(unescape_c_string(literal), text) << literal;
+                EXPECT_EQ(read_as_c_does(literal), text) << literal;
+                EXPECT_EQ(shown_bytes(text.c_str()), text) << literal;
                 EXPECT_EQ(literal.find("??"), std::string::npos) << literal;
                 for (char l : literal)
                     EXPECT_FALSE((l > 0 && l < 32 && l != '\t') || l == 127) << literal;
@@ -106,7 +168,8 @@ TEST(StringLiteralBytes, EveryByteComesBackAsItself)
     for (int b = 1; b < 256; ++b)
         if (b != '\\')
             text += static_cast<char>(b);
-    EXPECT_EQ(unescape_c_string(escape_c_string(text.c_str())), text);
+    EXPECT_EQ(read_as_c_does(escape_c_string(text.c_str())), text);
+    EXPECT_EQ(shown_bytes(text.c_str()), text);
 }
 
 }  // namespace

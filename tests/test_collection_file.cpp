@@ -198,7 +198,7 @@ TEST_P(Mending, CutsOnlyWhatItCovers)
     std::string expected = GetParam().console;
     for (auto [mark, path] : {std::pair<std::string, std::string>{"{J}", journal()}, {"{C}", name()}})
         for (std::size_t at; (at = expected.find(mark)) != std::string::npos;)
-            expected.replace(at, mark.size(), shown_name(path));
+            expected.replace(at, mark.size(), terminal_safe(path));
     EXPECT_EQ(console(found), expected);
     EXPECT_EQ(record(), "") << "the record is dropped";
     ASSERT_TRUE(collection.write("new\r\n", 5));
@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(, Mending, ::testing::Values(
               [](const std::string& p) { return record_over(p, 18, torn, "entry\r\n"); }, torn, ""},
     mend_case{"control_bytes_in_the_name",
               [](const std::string& p) { return record_over(p, 9, "earlier\r\n", "torn", false, "\x1b[2J.c"); },
-              "earlier\r\n", "took back an unfinished entry of \"?[2J.c\": 9 bytes cut\n"},
+              "earlier\r\n", "took back an unfinished entry of \"\\033[2J.c\": 9 bytes cut\n"},
     mend_case{"longer_than_the_file", [](const std::string& p) { return record_over(p, 500, "", "", false); }, torn,
               "dropped the record in \"{J}\" of \"old.c\": it does not match \"{C}\"; nothing cut\n"},
     mend_case{"other_bytes_before_it", [](const std::string& p) { return record_over(p, 9, "title\r\n\r\n", "torn", false); },
@@ -259,7 +259,7 @@ TEST_F(CollectionFolder, AHugeJournalIsReadOnlyAsFarAsARecordReaches)
     collection_file collection;
     diagnostics found;
     ASSERT_TRUE(collection.open(name().c_str(), "next.c", found));
-    EXPECT_EQ(console(found), "dropped \"" + shown_name(journal()) + "\": it holds no whole record; nothing cut\n");
+    EXPECT_EQ(console(found), "dropped \"" + terminal_safe(journal()) + "\": it holds no whole record; nothing cut\n");
     collection.release();
     EXPECT_EQ(contents(name()), torn);
 }

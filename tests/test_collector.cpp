@@ -211,14 +211,14 @@ struct name_case {
     std::string shown;
 };
 
-class ShownNames : public ::testing::TestWithParam<name_case> {};
+class BannerNames : public ::testing::TestWithParam<name_case> {};
 
-TEST_P(ShownNames, HideControlBytes)
+TEST_P(BannerNames, HideControlBytes)
 {
-    EXPECT_EQ(shown_name(GetParam().typed), GetParam().shown);
+    EXPECT_EQ(banner_name(GetParam().typed), GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(, ShownNames, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, BannerNames, ::testing::Values(
     name_case{"plain", "src/mouse.asm", "src/mouse.asm"},
     name_case{"forged_banner", "a\n\n---------************* fake.c", "a?\?---------************* fake.c"},
     name_case{"escape_sequence", "\x1b[31mred.c", "?[31mred.c"},

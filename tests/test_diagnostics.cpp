@@ -1,10 +1,7 @@
 #include "diagnostics.h"
 
-#include "memory_file.h"
-
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,37 +29,6 @@ TEST(LocatedLine, NamesTheWarningAsGccDoes)
               "m\\012.txt:12: warning: odd\\033 [-Wempty-item]\n");
     EXPECT_EQ(located_line({diagnostic::error, "full", "m.txt", 0, "bar-width"}), "m.txt: error: full [-Werror=bar-width]\n");
     EXPECT_EQ(located_line({diagnostic::error, "full", "m.txt", 3, ""}), "m.txt:3: error: full\n");
-}
-
-// The room a report makes for a diagnostic holds its line whenever its
-// texts need no escapes, at the longest line number and option.
-TEST(LocatedLine, FitsTheRoomHintedForTextsWithoutEscapes)
-{
-    const std::vector<diagnostic> cases = {
-        {diagnostic::error, "pool full", "menu.txt", std::numeric_limits<long>::max(), "drop-down-height"},
-        {diagnostic::warning, "a blank line makes an empty item", "m.txt", std::numeric_limits<long>::max(), "x"},
-        {diagnostic::error, "", "", 1, ""},
-    };
-    for (const diagnostic& d : cases)
-        EXPECT_LE(located_line(d).size(), located_length_hint(d)) << d.text;
-    const diagnostic message{diagnostic::message, "Couldn't open m.txt to read, sorry.\n", "", 0, ""};
-    EXPECT_LE(message.text.size(), located_length_hint(message));
-}
-
-// Runs of warnings go out whole, but on one stream every line stays where
-// it was said.
-TEST(PrintDiagnostics, KeepsTheOrderOnOneStream)
-{
-    diagnostics found;
-    found.add(diagnostic::warning, "one", "m.txt", 1, "wrap");
-    found.add(diagnostic::warning, "two", "m.txt", 2, "wrap");
-    found.add(diagnostic::message, "said\n");
-    found.add(diagnostic::error, "three", "m.txt", 3);
-    found.add(diagnostic::failure, "failed\n");
-    output_bytes both;
-    print_diagnostics(found, both.get(), both.get());
-    EXPECT_EQ(both.text(), "m.txt:1: warning: one [-Wwrap]\nm.txt:2: warning: two [-Wwrap]\nsaid\n"
-                           "m.txt:3: error: three\nfailed\n");
 }
 
 }  // namespace

@@ -20,8 +20,10 @@ std::string read_all(const std::string& input)
     input_bytes in(input);
     dos_text::reader reader(in.get());
     std::string out;
-    for (int c; (c = reader.get()) >= 0;)
-        out += static_cast<char>(c);
+    while (std::size_t n = reader.ensure(1)) {
+        out.append(reader.data(), n);
+        reader.consume(n);
+    }
     EXPECT_FALSE(reader.failed());
     return out;
 }
@@ -118,7 +120,7 @@ TEST(ReadingDos, ReportsAReadError)
     std::FILE* dir = file_system::open_for_reading(".");
     ASSERT_NE(dir, nullptr);
     dos_text::reader reader(dir);
-    EXPECT_EQ(reader.get(), -1);
+    EXPECT_EQ(reader.ensure(1), 0u);
     EXPECT_TRUE(reader.failed());
     std::fclose(dir);
 }

@@ -101,11 +101,28 @@ std::string big_source()
 const std::string earlier = banner("first.c") + "/* first */\r\n";
 
 // A run killed (kill -9) at its write number `write` in folder, under strace.
+// headskim under strace with these injections; the leak check cannot run
+// under a tracer.
+run_result traced_in(const std::string& folder, const std::vector<std::string>& injections, const std::string& source)
+{
+    std::vector<std::string> argv = {STRACE_PROGRAM, "-qq", "-f", "-o", "/dev/null"};
+    if (sanitized)
+        argv.insert(argv.end(), {"-E", traced_sanitizer_options});
+    for (const std::string& injection : injections)
+        argv.insert(argv.end(), {"-e", "inject=" + injection});
+    argv.insert(argv.end(), {HEADSKIM_PATH, source});
+    return run_tool(argv, folder);
+}
+
+// The sanitizers' run-time makes writes of its own; where it runs, only
+// the writes to the collection are counted.
 run_result killed_at_write(const std::string& folder, const std::string& source, int write)
 {
-    return run_tool({STRACE_PROGRAM, "-qq", "-f", "-o", "/dev/null", "-e",
-                     "inject=write:signal=KILL:when=" + std::to_string(write), HEADSKIM_PATH, source},
-                    folder);
+    std::vector<std::string> argv = {STRACE_PROGRAM, "-qq", "-f", "-o", "/dev/null"};
+    if (sanitized)
+        argv.insert(argv.end(), {"-E", traced_sanitizer_options, "-P", "headskim.out"});
+    argv.insert(argv.end(), {"-e", "inject=write:signal=KILL:when=" + std::to_string(write), HEADSKIM_PATH, source});
+    return run_tool(argv, folder);
 }
 
 // A folder with an earlier entry and the sources, where the run of source
@@ -225,25 +242,50 @@ TEST(HeadskimDurability, AHardLinkedJournalIsNeverWrittenThrough)
     }
 }
 
-// A run that cannot lock never appends after an entry it cannot mend.
-TEST(HeadskimDurability, WithoutALockARecordToMendRefusesTheRun)
+// A run of source in folder where no lock can be had (ENOLCK).
+run_result run_without_a_lock(const std::string& folder, const std::string& source)
+{
+    return traced_in(folder, {"fcntl:error=ENOLCK", "flock:error=ENOLCK"}, source);
+}
+
+// A run that cannot lock never appends after an entry it cannot mend, nor
+// under a record that it cannot clear: a run killed after its record and
+// before its entry's first byte leaves one that still covers the end of the
+// collection, and an entry appended there would be taken for that torn
+// entry and cut by the next locked run.
+struct lockless_case {
+    const char* name;
+    const char* source;  // whose run was killed
+    int killed_at_write;
+    std::string says;  // after the note that no lock can be had
+};
+
+class WithoutALock : public ::testing::TestWithParam<lockless_case> {};
+
+TEST_P(WithoutALock, RefusesARecordItCannotClear)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
     scratch_dir dir;
-    left_by_a_killed_run(dir, "big.c", 2);
-    const std::string torn = read_file(dir.file("headskim.out"));
-    run_result run = run_tool({STRACE_PROGRAM, "-qq", "-f", "-o", "/dev/null", "-e", "inject=fcntl:error=ENOLCK", "-e",
-                               "inject=flock:error=ENOLCK", HEADSKIM_PATH, "x.c"},
-                              dir.path());
-    EXPECT_EQ(run.output, "unable to lock \"headskim.out\": entries of parallel runs may mix\n"
-                          "unable to take back the unfinished entry of \"big.c\" that \"headskim.out.journal\" "
-                          "records: \"headskim.out\" cannot be locked; nothing written\n");
+    left_by_a_killed_run(dir, GetParam().source, GetParam().killed_at_write);
+    ASSERT_NE(record_in(dir.file("headskim.out.journal")), "");
+    const std::string left = read_file(dir.file("headskim.out"));
+    run_result run = run_without_a_lock(dir.path(), "x.c");
+    EXPECT_EQ(run.output, "unable to lock \"headskim.out\": entries of parallel runs may mix\n" + GetParam().says);
     EXPECT_EQ(run.status, 255);
-    EXPECT_EQ(read_file(dir.file("headskim.out")), torn);
+    EXPECT_EQ(read_file(dir.file("headskim.out")), left);
     run_result locked = headskim_in(dir.path(), {"x.c"});
     EXPECT_EQ(locked.status, 0);
     EXPECT_EQ(read_file(dir.file("headskim.out")), earlier + x_entry);
 }
+
+INSTANTIATE_TEST_SUITE_P(, WithoutALock, ::testing::Values(
+    lockless_case{"torn_entry", "big.c", 2,
+                 "unable to take back the unfinished entry of \"big.c\" that \"headskim.out.journal\" "
+                 "records: \"headskim.out\" cannot be locked; nothing written\n"},
+    lockless_case{"before_first_byte", "small.c", 1,
+                 "unable to clear the record in \"headskim.out.journal\" of \"small.c\": "
+                 "\"headskim.out\" cannot be locked; nothing written\n"}),
+    case_name());
 
 // A journal the user may not write is said to be the journal's fault, not
 // the collection's.

@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(, HeadskimExits, ::testing::Values(
     failure_case{"wrong_suffix", nothing, {"x.C"}, "must be .c or .asm file\n", afterwards::absent},
     failure_case{"missing_source", nothing, {"gone/missing.c"}, "unable to open \"gone/missing.c\" for input\n",
                  afterwards::absent},
-    failure_case{"escape_in_the_name", nothing, {"gone/\x1b[2J.c"}, "unable to open \"gone/?[2J.c\" for input\n",
+    failure_case{"escape_in_the_name", nothing, {"gone/\x1b[2J.c"}, "unable to open \"gone/\\033[2J.c\" for input\n",
                  afterwards::absent},
     failure_case{"collection_is_a_folder", folder_as_collection, {"x.c"},
                  "unable to open \"headskim.out\" for output\n", afterwards::unchecked},
@@ -221,9 +221,11 @@ INSTANTIATE_TEST_SUITE_P(, HeadskimExits, ::testing::Values(
     case_name());
 
 #ifndef _WIN32
+// The limit as a shell's ulimit -f sets it, the signal at its default:
+// headskim ignores it, and the write past the limit fails.
 void limit_file_size()
 {
-    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_DFL);
     struct rlimit limit = {64 * 1024, 64 * 1024};
     setrlimit(RLIMIT_FSIZE, &limit);
 }
@@ -282,17 +284,19 @@ TEST(HeadskimFailures, AFailedWriteDoesNotWaitForAStalledSource)
     EXPECT_FALSE(file_exists(dir.file("headskim.out")));
 }
 
-// No byte may be written, and the signal is not ignored: the run dies at
-// the journal's record, before its entry, and takes back what it made.
+// No byte may be written, and the signal is left at its default, which
+// the run ignores as every tool does: the write of the journal's record,
+// before the entry, fails, and the run takes back what it made.
 TEST(HeadskimFailures, AFileSizeLimitBeforeTheEntryLeavesNothing)
 {
     scratch_dir dir;
     write_file(dir.file("x.c"), "/* x */\n");
     run_result run = headskim(dir, {"x.c"}, [] {
+        std::signal(SIGXFSZ, SIG_DFL);
         struct rlimit limit = {0, 0};
         setrlimit(RLIMIT_FSIZE, &limit);
     });
-    EXPECT_EQ(run.status, -1) << "ends by the signal";
+    EXPECT_EQ(run.status, 255);
     EXPECT_FALSE(file_exists(dir.file("headskim.out")));
     EXPECT_FALSE(file_exists(dir.file("headskim.out.journal")));
 }
@@ -344,7 +348,7 @@ TEST_P(HeadskimInterrupted, TakesEntryBack)
 
 INSTANTIATE_TEST_SUITE_P(Signals, HeadskimInterrupted, ::testing::Values(
     signal_case{"interrupt", SIGINT}, signal_case{"terminate", SIGTERM}, signal_case{"hang_up", SIGHUP},
-    signal_case{"quit", SIGQUIT}, signal_case{"broken_pipe", SIGPIPE}, signal_case{"file_size_limit", SIGXFSZ},
+    signal_case{"quit", SIGQUIT}, signal_case{"broken_pipe", SIGPIPE},
     signal_case{"user_1", SIGUSR1}, signal_case{"user_2", SIGUSR2}, signal_case{"alarm", SIGALRM},
     signal_case{"virtual_alarm", SIGVTALRM}, signal_case{"profiling", SIGPROF}, signal_case{"io", SIGIO},
     signal_case{"power", SIGPWR}, signal_case{"processor_time", SIGXCPU}, signal_case{"bad_call", SIGSYS},

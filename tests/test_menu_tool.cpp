@@ -25,12 +25,12 @@ protected:
     void SetUp() override
     {
         folder_ = fs::temp_directory_path() /
-                  ("menu_tool_report_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  ("menu_console_report_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::create_directories(folder_);
     }
     void TearDown() override { fs::remove_all(folder_); }
 
-    tool_report run(const std::string& outline, const std::string& output)
+    console_report run(const std::string& outline, const std::string& output)
     {
         outline_ = (folder_ / "in.txt").string();
         std::ofstream(outline_, std::ios::binary) << outline;
@@ -53,7 +53,7 @@ protected:
 // of the lines is kept.
 TEST_F(MenuToolReport, WarningsAreOnePieceOnStandardError)
 {
-    tool_report report = run("File\n\n\n\n", "menu.c");
+    console_report report = run("File\n\n\n\n", "menu.c");
     ASSERT_EQ(report.pieces.size(), 1u);
     EXPECT_TRUE(report.pieces[0].to_errors);
     std::string blank = ": warning: a blank line makes an empty item [-Wempty-item]\n";
@@ -65,7 +65,7 @@ TEST_F(MenuToolReport, MessagesAndErrorsStayApartOrTogetherByStream)
 {
     const std::string too_long = "File\n " + std::string(9000, 'x') + "\n";
     const std::string error = outline_name() + ":2: error: the string pool's 8192 bytes are full\n";
-    tool_report to_file = run(too_long, "menu.c");
+    console_report to_file = run(too_long, "menu.c");
     ASSERT_EQ(to_file.pieces.size(), 2u);
     EXPECT_FALSE(to_file.pieces[0].to_errors);
     EXPECT_EQ(to_file.pieces[0].text, "Too many strings\n");
@@ -73,7 +73,7 @@ TEST_F(MenuToolReport, MessagesAndErrorsStayApartOrTogetherByStream)
     EXPECT_EQ(to_file.pieces[1].text, error);
 
     // With the table on standard output, the messages join the errors.
-    tool_report to_stdout = run(too_long, "-");
+    console_report to_stdout = run(too_long, "-");
     ASSERT_EQ(to_stdout.pieces.size(), 1u);
     EXPECT_TRUE(to_stdout.pieces[0].to_errors);
     EXPECT_EQ(to_stdout.pieces[0].text, "Too many strings\n" + error);

@@ -65,21 +65,4 @@ TEST(PoolSaveCopies, SameTextTwiceIsStoredTwice)
     EXPECT_EQ(pool.used(), 10u);
 }
 
-// The tree links entries by address: one made early must stay where it is,
-// with what it holds, however many are made after it.
-TEST(MenuTree, EntriesKeepTheirPlacesAsMoreAreMade)
-{
-    menu_tree tree;
-    std::vector<pull_node*> made;
-    for (int i = 0; i < 20000; ++i) {
-        pull_node* entry = tree.new_entry();
-        ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->next, nullptr);
-        entry->line = i;
-        made.push_back(entry);
-    }
-    for (int i = 0; i < 20000; ++i)
-        ASSERT_EQ(made[static_cast<std::size_t>(i)]->line, i);
-}
-
 }  // namespace

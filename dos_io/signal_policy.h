@@ -1,0 +1,32 @@
+// How every tool meets the POSIX signals that would end it, in one place:
+// it catches them with a handler of its own where their default action
+// stands, and leaves alone what whoever started it chose: a signal
+// ignored stays ignored, and a handler installed before the run (a
+// sanitizer's, a host's) is kept.  A write past the file-size limit is a
+// failed write with its message, not a signal: SIGXFSZ is ignored where
+// its default action stands.  Windows has none of these signals; each tool
+// there has a console control handler of its own.
+#ifndef SIGNAL_POLICY_H
+#define SIGNAL_POLICY_H
+
+namespace signal_policy {
+
+using handler = void (*)(int signal_number);  // an extern "C" function
+
+enum class handling {
+    holds_every_signal,  // every signal is blocked while the handler runs
+    once,                // the default action is back once the handler runs
+};
+
+// Installs on_signal, as handling says, for every signal whose default
+// action ends the process and that a handler may catch, wherever that
+// default stands; and ignores SIGXFSZ where its default stands.
+void catch_ending_signals(handler on_signal, handling how);
+
+// Ends the process by signal_number as its default action would, so that
+// make sees an interrupted command; from a handler too.
+[[noreturn]] void end_by(int signal_number);
+
+}  // namespace signal_policy
+
+#endif

@@ -1,0 +1,82 @@
+#include "signal_policy.h"
+
+#include <cstdlib>
+
+#include <signal.h>
+
+namespace signal_policy {
+
+namespace {
+
+// Every signal whose default action ends the process and that a handler
+// may catch, as POSIX and the systems name them.  A list rather than every
+// number: on some systems a number that Linux leaves free is a signal
+// whose default is to be ignored (SIGINFO, SIGTHR).
+const int ending[] = {
+    SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE,
+    SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
+
+// Only where the default action stands.
+void set_if_default(int signal_number, const struct sigaction& action)
+{
+    struct sigaction before;
+    if (sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler == SIG_DFL &&
+        !(before.sa_flags & SA_SIGINFO))
+        sigaction(signal_number, &action, nullptr);
+}
+
+}  // namespace
+
+void catch_ending_signals(handler on_signal, handling how)
+{
+    struct sigaction action = {};
+    action.sa_handler = on_signal;
+    if (how == handling::holds_every_signal) {
+        sigfillset(&action.sa_mask);
+    } else {
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+    }
+    for (int signal_number : ending)
+        set_if_default(signal_number, action);
+#ifdef SIGRTMIN
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+        set_if_default(signal_number, action);
+#endif
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    set_if_default(SIGXFSZ, ignore);
+}
+
+void end_by(int signal_number)
+{
+    struct sigaction by_default = {};
+    by_default.sa_handler = SIG_DFL;
+    sigemptyset(&by_default.sa_mask);
+    sigaction(signal_number, &by_default, nullptr);
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, signal_number);
+    sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+    raise(signal_number);
+    std::_Exit(128 + signal_number);  // not reached: the signal ends the process
+}
+
+}  // namespace signal_policy
