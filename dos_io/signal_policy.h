@@ -15,7 +15,9 @@ using handler = void (*)(int signal_number);  // an extern "C" function
 
 enum class handling {
     holds_every_signal,  // every signal is blocked while the handler runs
-    once,                // the default action is back once the handler runs
+    notes_again,         // a repeated signal finds the handler still there;
+                         // a fault's (SIGSEGV and the like) goes with the
+                         // first, so that the fault ends the process
 };
 
 // Installs on_signal, as handling says, for every signal whose default

@@ -32,6 +32,18 @@ const int ending[] = {
 #endif
 };
 
+// The signals that a fault raises: a handler that returns finds the fault
+// again, so the default must be back by then.
+const int faults[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
+
+bool is_fault(int signal_number)
+{
+    for (int fault : faults)
+        if (fault == signal_number)
+            return true;
+    return false;
+}
+
 // Only where the default action stands.
 void set_if_default(int signal_number, const struct sigaction& action)
 {
@@ -47,14 +59,15 @@ void catch_ending_signals(handler on_signal, handling how)
 {
     struct sigaction action = {};
     action.sa_handler = on_signal;
-    if (how == handling::holds_every_signal) {
+    if (how == handling::holds_every_signal)
         sigfillset(&action.sa_mask);
-    } else {
+    else
         sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESETHAND;
-    }
+    struct sigaction for_fault = action;
+    if (how == handling::notes_again)
+        for_fault.sa_flags = SA_RESETHAND;
     for (int signal_number : ending)
-        set_if_default(signal_number, action);
+        set_if_default(signal_number, is_fault(signal_number) ? for_fault : action);
 #ifdef SIGRTMIN
     for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
         set_if_default(signal_number, action);

@@ -9,7 +9,8 @@ volatile std::sig_atomic_t noted = 0;
 
 extern "C" void note_signal(int signal_number)
 {
-    noted = signal_number;
+    if (!noted)
+        noted = signal_number;
 }
 
 }  // namespace
@@ -17,11 +18,12 @@ extern "C" void note_signal(int signal_number)
 const volatile std::sig_atomic_t& note_interrupts()
 {
     // Installed without SA_RESTART, so that a call that waits (a read of a
-    // FIFO source) returns and the run sees the note.  The handler goes
-    // with its first signal: a fault (SIGSEGV and the like) then ends the
-    // process when it comes again, and a second Ctrl-C does not wait for
-    // the take-back.
-    signal_policy::catch_ending_signals(note_signal, signal_policy::handling::once);
+    // FIFO source) returns and the run sees the note.  A signal repeated
+    // (timeout sends its signal to the tool and then to its group) is
+    // noted again, and the entry still goes; a fault's handler goes with
+    // its first signal, so that the fault ends the process when it comes
+    // again.
+    signal_policy::catch_ending_signals(note_signal, signal_policy::handling::notes_again);
     return noted;
 }
 

@@ -658,6 +658,23 @@ TEST(HeadskimCutShort, ASignalAtTheRecordLeavesNoRecord)
     }
 }
 
+// A second signal while the run takes its entry back (timeout sends its
+// signal to the tool and then to its group) is noted too: the cut goes on,
+// and nothing is left for the next run to mend.
+TEST(HeadskimCutShort, ASecondSignalDuringTheTakeBackLeavesNothing)
+{
+    SKIP_WITHOUT(STRACE_PROGRAM, "strace");
+    cut_short_folder f(true, true);
+    run_result run = traced(f, {"-o", "/dev/null", "-e", "inject=write:signal=TERM:when=2", "-e",
+                                "inject=ftruncate:signal=TERM:when=1"});
+    EXPECT_EQ(run.status, -1) << "ends by the signal";
+    EXPECT_EQ(collection(f.dir), earlier);
+    EXPECT_EQ(journal_record_in(f.dir), "");
+    run_result next = headskim(f.dir, {"next.c"});
+    EXPECT_EQ(next.output, "");
+    EXPECT_EQ(collection(f.dir), earlier + serial().next);
+}
+
 TEST(HeadskimCutShort, AFailedTakeBackSaysSoAndTheNextRunMendsIt)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");

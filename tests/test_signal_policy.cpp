@@ -9,6 +9,9 @@ namespace {
 extern "C" void before_the_run(int) {}
 extern "C" void the_tools(int) {}
 
+volatile sig_atomic_t noted = 0;
+extern "C" void counting(int) { noted = noted + 1; }
+
 // The signals the test sets, put back as they were when it ends.
 class SignalPolicy : public ::testing::Test {
 protected:
@@ -37,8 +40,8 @@ protected:
         return now.sa_handler;
     }
 
-    static constexpr int count = 5;
-    const int numbers[count] = {SIGTERM, SIGUSR1, SIGUSR2, SIGXFSZ, SIGHUP};
+    static constexpr int count = 6;
+    const int numbers[count] = {SIGTERM, SIGUSR1, SIGUSR2, SIGXFSZ, SIGHUP, SIGSEGV};
     struct sigaction saved[count];
 };
 
@@ -49,13 +52,30 @@ TEST_F(SignalPolicy, CatchesOnlyWhereTheDefaultStands)
     set(SIGUSR2, SIG_IGN);
     set(SIGHUP, SIG_DFL);
     set(SIGXFSZ, SIG_DFL);
-    signal_policy::catch_ending_signals(the_tools, signal_policy::handling::once);
+    signal_policy::catch_ending_signals(the_tools, signal_policy::handling::notes_again);
     EXPECT_EQ(handler_of(SIGTERM), the_tools);
     EXPECT_EQ(handler_of(SIGHUP), the_tools);
     EXPECT_EQ(handler_of(SIGUSR1), before_the_run);
     EXPECT_EQ(handler_of(SIGUSR2), SIG_IGN);
     // A write past the file-size limit fails instead.
     EXPECT_EQ(handler_of(SIGXFSZ), SIG_IGN);
+}
+
+// A signal repeated finds the handler still there, as timeout's second
+// one does; a fault's handler goes with the first.
+TEST_F(SignalPolicy, NotesARepeatedSignalAgainButNotAFault)
+{
+    set(SIGTERM, SIG_DFL);
+    set(SIGSEGV, SIG_DFL);
+    noted = 0;
+    signal_policy::catch_ending_signals(counting, signal_policy::handling::notes_again);
+    raise(SIGTERM);
+    raise(SIGTERM);
+    EXPECT_EQ(noted, 2);
+    EXPECT_EQ(handler_of(SIGTERM), counting);
+    raise(SIGSEGV);
+    EXPECT_EQ(noted, 3);
+    EXPECT_EQ(handler_of(SIGSEGV), SIG_DFL);
 }
 
 TEST_F(SignalPolicy, KeepsAHandlerOfTheFileSizeLimit)
