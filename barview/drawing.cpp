@@ -3,6 +3,7 @@
 #include "screen.h"
 
 #include <algorithm>
+#include <vector>
 
 const char bar_colour[] = "#aaaaaa";
 const char open_title_colour[] = "#ffffff";
@@ -59,10 +60,19 @@ void markup_writer::rect(int x, int y, int w, int h, const char* fill, const cha
     line(r + "/>");
 }
 
-void markup_writer::box(const shown_box& b, const char* fill, const char* stroke)
+// On the page a box with a text is an HTML box of the same colour too,
+// over its rectangle: a checker of contrast such as axe-core reads a
+// text's background from HTML boxes, never from SVG fills.
+void markup_writer::box(const shown_box& b, const char* fill, const char* stroke, int rise)
 {
-    for (const piece& p : pieces_of(b))
-        rect(p.x, p.y, p.w, p.h, p.past ? overflow_colour : fill, p.past ? nullptr : stroke);
+    for (const piece& p : pieces_of(b)) {
+        const char* colour = p.past ? overflow_colour : fill;
+        rect(p.x, p.y, p.w, p.h, colour, p.past ? nullptr : stroke);
+        if (live_ && !b.text.empty())
+            line("<foreignObject x=\"" + std::to_string(p.x) + "\" y=\"" + std::to_string(p.y - rise) +
+                 "\" width=\"" + std::to_string(p.w) + "\" height=\"" + std::to_string(p.h + rise) + "\" color=\"" +
+                 colour + "\"/>");
+    }
 }
 
 // Every blank of the text takes its cell, as on the host: browsers keep a
@@ -91,10 +101,57 @@ void draw_title(markup_writer& svg, const shown_title& title, const char* fill)
 {
     const shown_box& t = title.title;
     svg.open_entry(hover_text(t), &t, "title", !title.items.empty());
-    svg.box(t, fill);
+    // A line of text rises above the 8-pixel cell that holds it; at y -1
+    // that rise is above the bar, where the drawing area cuts it off.
+    svg.box(t, fill, nullptr, 1);
     svg.text(t.left + title_text_inset, t.top, t.text);
     svg.close_entry();
 }
+
+namespace {
+
+bool on_bar(const shown_title& t, int up_to)
+{
+    return t.title.wrapped || t.title.left < up_to;
+}
+
+struct cells {
+    int x, y, w, h;
+    const char* fill;
+};
+
+struct text_run {
+    int x, y;
+    std::string bytes;
+    int end() const { return x + cell_width * static_cast<int>(bytes.size()); }
+};
+
+void add_cells(std::vector<cells>& all, const shown_box& b)
+{
+    for (const piece& p : pieces_of(b)) {
+        const char* fill = p.past ? overflow_colour : bar_colour;
+        cells* last = all.empty() ? nullptr : &all.back();
+        if (last && last->fill == fill && last->y == p.y && last->h == p.h && last->x + last->w == p.x)
+            last->w += p.w;
+        else
+            all.push_back({p.x, p.y, p.w, p.h, fill});
+    }
+}
+
+// A text that starts on the cells of the one before it, past its end,
+// continues it after blanks: each glyph takes its cell all the same.
+void add_text(std::vector<text_run>& all, int x, int y, const std::string& bytes)
+{
+    if (bytes.empty())
+        return;
+    text_run* last = all.empty() ? nullptr : &all.back();
+    if (last && last->y == y && x >= last->end() && (x - last->x) % cell_width == 0)
+        last->bytes += std::string((x - last->end()) / cell_width, ' ') + bytes;
+    else
+        all.push_back({x, y, bytes});
+}
+
+}  // namespace
 
 void draw_bar(markup_writer& svg, const menu_picture& picture, int up_to)
 {
@@ -102,8 +159,26 @@ void draw_bar(markup_writer& svg, const menu_picture& picture, int up_to)
     svg.box(picture.bar, bar_colour);
     svg.close_entry();
     for (const shown_title& t : picture.titles)
-        if (t.title.wrapped || t.title.left < up_to)
+        if (on_bar(t, up_to))
             draw_title(svg, t, bar_colour);
+}
+
+// Titles' texts stay inside their cells, so drawn over every cell they
+// look as they do drawn title by title.
+void draw_bar_picture(markup_writer& svg, const menu_picture& picture, int up_to)
+{
+    std::vector<cells> boxes;
+    std::vector<text_run> texts;
+    add_cells(boxes, picture.bar);
+    for (const shown_title& t : picture.titles)
+        if (on_bar(t, up_to)) {
+            add_cells(boxes, t.title);
+            add_text(texts, t.title.left + title_text_inset, t.title.top, t.title.text);
+        }
+    for (const cells& c : boxes)
+        svg.rect(c.x, c.y, c.w, c.h, c.fill);
+    for (const text_run& r : texts)
+        svg.text(r.x, r.y, r.bytes);
 }
 
 void draw_drop_down(markup_writer& svg, const shown_title& t)

@@ -39,8 +39,9 @@ public:
                     bool opens = false);
     void close_entry() { line("</g>"); }
     void rect(int x, int y, int w, int h, const char* fill, const char* stroke = nullptr);
-    // A box, its parts past the screen in red.
-    void box(const shown_box& b, const char* fill, const char* stroke = nullptr);
+    // A box, its parts past the screen in red.  On the page, a box with a
+    // text is an HTML box too, which reaches rise pixels above it.
+    void box(const shown_box& b, const char* fill, const char* stroke = nullptr, int rise = 0);
     // Bytes as the host shows them, in the character cells whose top left
     // corner is at x, y.
     void text(int x, int y, const std::string& bytes);
@@ -58,6 +59,12 @@ void draw_screen(markup_writer& svg);
 // The bar and the titles that start left of up_to: what stands further
 // right is never shown.
 void draw_bar(markup_writer& svg, const menu_picture& picture, int up_to);
+// The same as a picture alone, every title closed, for each of the sheet's
+// panels: no entry of its own to hover, cells of one colour that meet as
+// one rectangle and texts on one grid of cells as one text.  A few
+// elements a panel, where an entry a title (or a <use> of them) took a
+// browser most of a second to lay out on a sheet of 481 panels.
+void draw_bar_picture(markup_writer& svg, const menu_picture& picture, int up_to);
 void draw_title(markup_writer& svg, const shown_title& title, const char* fill);
 void draw_drop_down(markup_writer& svg, const shown_title& title);
 // Dashed lines just outside the screen's right and bottom edges, as far as

@@ -27,7 +27,6 @@ const int legend_baseline = 7;
 // the panel is wide.
 const std::size_t legend_glyphs = 84;
 
-const char bar_id[] = "bar";
 const char sheet_colour[] = "#ffffff";
 
 // Around the panels the sheet follows the reader's colour scheme; the
@@ -131,7 +130,7 @@ void draw_panel(markup_writer& svg, const menu_picture& picture, const panel& p,
     svg.line("<svg y=\"" + std::to_string(caption_height) + "\" width=\"" + width + "\" height=\"" +
              std::to_string(area_height) + "\">");
     draw_screen(svg);
-    svg.line("<use href=\"#" + std::string(bar_id) + "\"/>");
+    draw_bar_picture(svg, picture, panel_width);
     if (p.title) {
         draw_title(svg, *p.title, open_title_colour);
         draw_drop_down(svg, *p.title);
@@ -190,14 +189,6 @@ void write_sheet(std::FILE* out, const menu_picture& picture)
     svg.line(sheet_style);
     svg.line("<g font-family=\"monospace\" font-size=\"7\" fill=\"" + std::string(text_colour) +
              "\" xml:space=\"preserve\">");
-    // The bar with every title closed, drawn once and shown by every panel;
-    // it holds only the titles that start in the area, since every panel
-    // cuts the rest, and a browser lays each out once a panel.
-    svg.line("<defs>");
-    svg.line("<g id=\"" + std::string(bar_id) + "\">");
-    draw_bar(svg, picture, panel_width);
-    svg.line("</g>");
-    svg.line("</defs>");
     svg.line("<rect class=\"paper\" width=\"" + std::to_string(g.width) + "\" height=\"" + std::to_string(g.height) +
              "\" fill=\"" + sheet_colour + "\"/>");
     for (std::size_t i = 0; i < panels.size(); ++i)

@@ -118,11 +118,15 @@ class Page(unittest.TestCase):
         # Selenium's scripts are the browser's own: the page's policy does
         # not stop them.
         self.browser.execute_script(source)
+        # Violations and the results axe-core could not decide (incomplete:
+        # "needs review"), each as "rule (impact): the elements".
         found = self.browser.execute_async_script(
             "var done = arguments[arguments.length - 1];"
-            "axe.run(document).then(function (r) { done(r.violations.map(function (v) {"
+            "function named(list) { return list.map(function (v) {"
             " return v.id + ' (' + v.impact + '): ' + v.nodes.map(function (n) { return n.target.join(' '); })"
-            ".join(', '); })); }, function (e) { done(['axe failed: ' + e]); });")
+            ".join(', '); }); }"
+            "axe.run(document).then(function (r) { done([named(r.violations), named(r.incomplete)]); },"
+            " function (e) { done([['axe failed: ' + e], []]); });")
         return found
 
     def pdf_pages(self):
@@ -301,11 +305,40 @@ class Page(unittest.TestCase):
         self.assertEqual(paper, "rgb(30, 30, 30)")
 
     def test_axe_core_finds_nothing(self):
-        for outline in ("worked_example.txt", "wide_bar.txt", "long_texts.txt", "empty.txt"):
+        # Every text of the host's stands on an HTML box of its colour, so
+        # axe-core computes each contrast, closed and with a drop-down open.
+        # Not yet on outlines whose texts run past the screen's edge, onto
+        # two colours, or whose markers stand where a cut drop-down would
+        # be (axe-core ignores the cut): there it finds no violation, and
+        # leaves those texts to review.
+        for outline, decided in (("worked_example.txt", True), ("wide_bar.txt", False),
+                                 ("long_texts.txt", False), ("empty.txt", True)):
             self.open(outline)
-            self.assertEqual(self.axe(), [], outline)
-            self.keys(Keys.TAB, Keys.DOWN)  # a drop-down open, an item focused
-            self.assertEqual(self.axe(), [], outline + ", open")
+            for state in ("closed", "open"):
+                if state == "open":
+                    self.keys(Keys.TAB, Keys.DOWN)  # a drop-down open, an item focused
+                violations, incomplete = self.axe()
+                self.assertEqual(violations, [], outline + ", " + state)
+                if decided:
+                    self.assertEqual(incomplete, [], outline + ", " + state)
+
+    def test_axe_core_reads_the_colours_drawn(self):
+        # The HTML boxes under the texts are of the colours the rectangles
+        # are drawn in, the highlight's and the open title's included, and
+        # every text is of the colour it is drawn in.
+        self.open("wide_bar.txt")
+        self.keys(Keys.TAB, Keys.DOWN)
+        mismatches = self.browser.execute_script(
+            "var bad = [];"
+            "document.querySelectorAll('#screen foreignObject:not(.strip)').forEach(function (f) {"
+            " var r = f.previousElementSibling;"
+            " if (getComputedStyle(f).backgroundColor !== getComputedStyle(r).fill) bad.push(f.outerHTML); });"
+            "document.querySelectorAll('#screen text').forEach(function (t) {"
+            " var s = getComputedStyle(t); if (s.color !== s.fill) bad.push(t.outerHTML); });"
+            "return bad;")
+        self.assertEqual(mismatches, [])
+        boxes = self.browser.execute_script("return document.querySelectorAll('#screen foreignObject').length")
+        self.assertGreater(boxes, 8)
 
     def test_prints_on_one_page(self):
         # The sheet of eight titles, three rows, and the page with its status.

@@ -72,9 +72,9 @@ TEST_P(BarviewPictures, MarkOverflowInRed)
 INSTANTIATE_TEST_SUITE_P(Fixtures, BarviewPictures, ::testing::Values(
     picture_case{"worked_example", "worked_example.txt", "", 0, {">File</text>", ">Quit</text>"}},
     // The eighth title's cell runs from 300 to 342: its part past 320 is
-    // red once on the bar that every panel shows, and once on its own
-    // panel, where it is open; its legend line is red too.
-    picture_case{"eight_titles", "wide_bar.txt", "8: warning: title \"Hhhh\" ends at x 342, past the bar's 320 [-Wbar-width]\n", 3,
+    // red on the bar of each of the eight panels, and once more on its
+    // own panel, where it is open; its legend line is red too.
+    picture_case{"eight_titles", "wide_bar.txt", "8: warning: title \"Hhhh\" ends at x 342, past the bar's 320 [-Wbar-width]\n", 10,
                  {"<rect x=\"320\" y=\"-1\" width=\"22\" height=\"8\" fill=\"#ff0000\"/>",
                   "fill=\"#ff0000\">hhh_pull   x 300, y -1, w 42, h 8  \u2192 x 342  Hhhh</text>"}},
     // Items 25 to 30 lie wholly below the screen, item 24 and the frame in
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, BarviewPictures, ::testing::Values(
     picture_case{"escaping", "escaping.txt", "", 0,
                  {">Fonts &amp; &lt;Sizes&gt;</text>", ">&quot;Big&quot; text</text>",
                   ">caf\xc3\xa9 cr\xc3\xa8me</text>", ">\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97 box</text>"}},
-    picture_case{"nasty", "nasty.txt", "21: warning: title \"Rab\" ends at x 348, past the bar's 320 [-Wbar-width]\n", 3, {}}));
+    picture_case{"nasty", "nasty.txt", "21: warning: title \"Rab\" ends at x 348, past the bar's 320 [-Wbar-width]\n", 10, {}}));
 
 // The page for an output named .html; the picture for any other name.
 struct output_case {

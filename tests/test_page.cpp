@@ -85,13 +85,15 @@ TEST(Page, ListsTheWarningsAsTheConsoleDoes)
     EXPECT_NE(page_of(worked_example).find("<ul id=\"warnings\">\n</ul>\n"), std::string::npos);
 }
 
+// Where the rectangles stand, whatever their colour: the sheet draws each
+// title's cell of its own, in its colour when open, only in its panel.
 std::set<std::string> rects_of(const std::string& picture)
 {
     std::set<std::string> rects;
     std::istringstream lines(picture);
     for (std::string line; std::getline(lines, line);)
         if (line.rfind("<rect x=", 0) == 0)
-            rects.insert(line);
+            rects.insert(line.substr(0, line.find(" fill=")));
     return rects;
 }
 

@@ -301,6 +301,14 @@ INSTANTIATE_TEST_SUITE_P(, PreviewTexts, ::testing::Values(
               "fill=\"#ff0000\">www_pull   x 6, y -1, w -29518, h 8  wraps in 16 bits  www"},
     text_case{"legend_shows_the_bytes", "File\n Caf\\351 & <co>\n",
               "fil_caf_pull  x 1, y 1, w 87, h 9  Caf\u0398 &amp; &lt;co&gt;</text>"},
+    // Every panel's bar, titles closed: one text on the titles' cells,
+    // blanks between, each glyph in its cell as when drawn title by title.
+    text_case{"bar_of_every_panel", "File\n Open\nHelp\n",
+              "<text x=\"15\" y=\"5\" textLength=\"66\" lengthAdjust=\"spacingAndGlyphs\" xml:space=\"preserve\">File   Help</text>"},
+    // A title's cell counts the escapes of its literal; its text only the
+    // bytes they stand for.
+    text_case{"bar_of_every_panel_after_escapes", "Say \\\"hi\\\"\nB\n",
+              "textLength=\"84\" lengthAdjust=\"spacingAndGlyphs\" xml:space=\"preserve\">Say &quot;hi&quot;     B</text>"},
     // Drawn texts: the bytes of the literal, in as many cells as they take.
     text_case{"quotes_escaped_by_the_author", "Say \\\"hi\\\"\n",
               "textLength=\"48\" lengthAdjust=\"spacingAndGlyphs\" xml:space=\"preserve\">Say &quot;hi&quot;</text>"},
