@@ -68,22 +68,49 @@ void markup_writer::box(const shown_box& b, const char* fill, const char* stroke
     for (const piece& p : pieces_of(b)) {
         const char* colour = p.past ? overflow_colour : fill;
         rect(p.x, p.y, p.w, p.h, colour, p.past ? nullptr : stroke);
+        // The glyph that crosses the edge belongs to the text inside: its
+        // box reaches under all of it, and the red box drawn next covers
+        // that reach again.
+        int w = p.past || b.right() <= p.x + p.w ? p.w : std::min(p.w + cell_width - 1, b.width);
         if (live_ && !b.text.empty())
             line("<foreignObject x=\"" + std::to_string(p.x) + "\" y=\"" + std::to_string(p.y - rise) +
-                 "\" width=\"" + std::to_string(p.w) + "\" height=\"" + std::to_string(p.h + rise) + "\" color=\"" +
+                 "\" width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(p.h + rise) + "\" color=\"" +
                  colour + "\"/>");
     }
 }
 
 // Every blank of the text takes its cell, as on the host: browsers keep a
 // run of blanks only where the text itself says so.
-void markup_writer::text(int x, int y, const std::string& bytes)
+//
+// A checker of contrast reads one background a text: on the page, the
+// glyphs that start past the screen's edge are a span of their own, on
+// the red box, in the one text that the entry's name still matches.
+void markup_writer::text(int x, int y, const std::string& bytes, const shown_box* on)
 {
     if (bytes.empty())
         return;
-    line("<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y + baseline) + "\" textLength=\"" +
-         std::to_string(cell_width * bytes.size()) + "\" lengthAdjust=\"spacingAndGlyphs\" xml:space=\"preserve\">" + xml_text(bytes) +
-         "</text>");
+    const int end = x + cell_width * static_cast<int>(bytes.size());
+    std::vector<std::pair<int, std::string>> parts{{x, bytes}};
+    if (live_ && on && !on->wrapped && x < on->limit_x && on->limit_x < end) {
+        std::size_t inside = static_cast<std::size_t>((on->limit_x - x + cell_width - 1) / cell_width);
+        if (inside < bytes.size())
+            parts = {{x, bytes.substr(0, inside)}, {x + cell_width * static_cast<int>(inside), bytes.substr(inside)}};
+    }
+    auto cells = [](int at, const std::string& run) {
+        return "x=\"" + std::to_string(at) + "\" textLength=\"" + std::to_string(cell_width * run.size()) +
+               "\" lengthAdjust=\"spacingAndGlyphs\"";
+    };
+    const std::string top = "y=\"" + std::to_string(y + baseline) + "\" xml:space=\"preserve\">";
+    if (parts.size() == 1) {
+        line("<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y + baseline) + "\" textLength=\"" +
+             std::to_string(cell_width * bytes.size()) + "\" lengthAdjust=\"spacingAndGlyphs\" xml:space=\"preserve\">" +
+             xml_text(bytes) + "</text>");
+        return;
+    }
+    std::string spans;
+    for (const auto& [at, run] : parts)
+        spans += "<tspan " + cells(at, run) + ">" + xml_text(run) + "</tspan>";
+    line("<text " + top + spans + "</text>");
 }
 
 std::string hover_text(const shown_box& b)
@@ -104,7 +131,7 @@ void draw_title(markup_writer& svg, const shown_title& title, const char* fill)
     // A line of text rises above the 8-pixel cell that holds it; at y -1
     // that rise is above the bar, where the drawing area cuts it off.
     svg.box(t, fill, nullptr, 1);
-    svg.text(t.left + title_text_inset, t.top, t.text);
+    svg.text(t.left + title_text_inset, t.top, t.text, &t);
     svg.close_entry();
 }
 
@@ -197,7 +224,7 @@ void draw_drop_down(markup_writer& svg, const shown_title& t)
         return;
     svg.line("<g pointer-events=\"none\" aria-hidden=\"true\">");
     for (const shown_box& item : t.items)
-        svg.text(item.left + item_text_inset, item.top + item_text_inset, item.text);
+        svg.text(item.left + item_text_inset, item.top + item_text_inset, item.text, &item);
     svg.line("</g>");
 }
 

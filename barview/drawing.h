@@ -43,8 +43,9 @@ public:
     // text is an HTML box too, which reaches rise pixels above it.
     void box(const shown_box& b, const char* fill, const char* stroke = nullptr, int rise = 0);
     // Bytes as the host shows them, in the character cells whose top left
-    // corner is at x, y.
-    void text(int x, int y, const std::string& bytes);
+    // corner is at x, y.  On the page, a text on a box that crosses the
+    // screen's edge is two texts, each glyph in its cell all the same.
+    void text(int x, int y, const std::string& bytes, const shown_box* on = nullptr);
 
 private:
     std::FILE* out_;

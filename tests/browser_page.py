@@ -125,7 +125,12 @@ class Page(unittest.TestCase):
             "function named(list) { return list.map(function (v) {"
             " return v.id + ' (' + v.impact + '): ' + v.nodes.map(function (n) { return n.target.join(' '); })"
             ".join(', '); }); }"
-            "axe.run(document).then(function (r) { done([named(r.violations), named(r.incomplete)]); },"
+            # The host's symbol glyphs (\u263a\u25ba\u25c4\u2302 and the like) are
+            # text on its screen, in the colour of every other text, not icons
+            # that carry no meaning: axe-core skips a text made only of them
+            # unless told to rate it too.
+            "axe.run(document, {checks: {'color-contrast': {options: {ignoreUnicode: false}}}})"
+            ".then(function (r) { done([named(r.violations), named(r.incomplete)]); },"
             " function (e) { done([['axe failed: ' + e], []]); });")
         return found
 
@@ -306,21 +311,15 @@ class Page(unittest.TestCase):
 
     def test_axe_core_finds_nothing(self):
         # Every text of the host's stands on an HTML box of its colour, so
-        # axe-core computes each contrast, closed and with a drop-down open.
-        # Not yet on outlines whose texts run past the screen's edge, onto
-        # two colours, or whose markers stand where a cut drop-down would
-        # be (axe-core ignores the cut): there it finds no violation, and
-        # leaves those texts to review.
-        for outline, decided in (("worked_example.txt", True), ("wide_bar.txt", False),
-                                 ("long_texts.txt", False), ("empty.txt", True)):
+        # axe-core computes each contrast, closed and with a drop-down open:
+        # a text that runs past the screen's edge too, whose glyphs past it
+        # are a span on the red box, and a text of symbols alone.
+        for outline in ("worked_example.txt", "wide_bar.txt", "long_texts.txt", "empty.txt"):
             self.open(outline)
             for state in ("closed", "open"):
                 if state == "open":
                     self.keys(Keys.TAB, Keys.DOWN)  # a drop-down open, an item focused
-                violations, incomplete = self.axe()
-                self.assertEqual(violations, [], outline + ", " + state)
-                if decided:
-                    self.assertEqual(incomplete, [], outline + ", " + state)
+                self.assertEqual(self.axe(), [[], []], outline + ", " + state)
 
     def test_axe_core_reads_the_colours_drawn(self):
         # The HTML boxes under the texts are of the colours the rectangles

@@ -109,4 +109,22 @@ TEST(Page, DrawsTheSheetsBoxes)
         EXPECT_EQ(sheet.count(rect), 1u) << rect;
 }
 
+// A text that crosses the screen's edge is one text on the page, its
+// glyphs past the edge a span of their own on the red box, each glyph in
+// the cell it takes on the sheet; the box inside reaches under the glyph
+// that crosses the edge.
+TEST(Page, SplitsATextAtTheScreensEdgeInItsCells)
+{
+    const std::string outline = "Aaaa\nBbbb\nCccc\nDddd\nEeee\nFfff\nGggg\nHhhh\n";
+    const std::string page = page_of(outline);
+    EXPECT_NE(page.find("<foreignObject x=\"300\" y=\"-2\" width=\"25\" height=\"9\" color=\"#aaaaaa\"/>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<text y=\"5\" xml:space=\"preserve\">"
+                        "<tspan x=\"309\" textLength=\"12\" lengthAdjust=\"spacingAndGlyphs\">Hh</tspan>"
+                        "<tspan x=\"321\" textLength=\"12\" lengthAdjust=\"spacingAndGlyphs\">hh</tspan></text>"),
+              std::string::npos);
+    EXPECT_NE(sheet_of(outline).find("<text x=\"309\" y=\"5\" textLength=\"24\""), std::string::npos);
+    EXPECT_EQ(page_of("File\n Open\n").find("<tspan"), std::string::npos);
+}
+
 }  // namespace
