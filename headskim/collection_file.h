@@ -11,7 +11,6 @@
 #include "diagnostics.h"
 #include "journal.h"
 
-#include <atomic>
 #include <csignal>
 #include <cstdint>
 #include <string>
@@ -100,7 +99,7 @@ private:
     bool journal_created_ = false;
     bool names_synced_ = false;
     bool journaled_ = false;
-    std::atomic<bool> kept_{false};
+    bool kept_ = false;
     const volatile std::sig_atomic_t* interrupted_ = nullptr;
     std::uint64_t length_before_ = 0;
 };
