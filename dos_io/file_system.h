@@ -4,7 +4,6 @@
 #ifndef FILE_SYSTEM_H
 #define FILE_SYSTEM_H
 
-#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -23,9 +22,6 @@ std::string written_file(const std::string& name);
 // first read, as on POSIX systems, so that it gives the same message on
 // every platform.
 std::FILE* open_for_reading(const char* name);
-// The size of the regular file open on stream; 0 for anything else, or
-// where the system would not say.
-std::uint64_t regular_size(std::FILE* stream);
 
 }  // namespace file_system
 

@@ -66,12 +66,4 @@ std::FILE* open_for_reading(const char* name)
     return std::fopen(name, "rb");
 }
 
-std::uint64_t regular_size(std::FILE* stream)
-{
-    struct stat st;
-    if (fstat(fileno(stream), &st) != 0 || !S_ISREG(st.st_mode))
-        return 0;
-    return static_cast<std::uint64_t>(st.st_size);
-}
-
 }  // namespace file_system

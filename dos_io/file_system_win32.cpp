@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstring>
@@ -100,14 +99,6 @@ std::FILE* open_for_reading(const char* name)
     if (!file)
         _close(fd);
     return file;
-}
-
-std::uint64_t regular_size(std::FILE* stream)
-{
-    struct _stat64 st;
-    if (_fstat64(_fileno(stream), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG)
-        return 0;
-    return static_cast<std::uint64_t>(st.st_size);
 }
 
 }  // namespace file_system
