@@ -1,74 +1,27 @@
-// The few file-system questions and moves that standard C++ streams cannot
-// answer portably.  One implementation per platform sits beside this
-// header; the phases never see which.
+// The few file-system questions that standard C++ streams cannot answer
+// portably, and that both tool families ask.  One implementation per
+// platform sits beside this header; the phases never see which.
 #ifndef FILE_SYSTEM_H
 #define FILE_SYSTEM_H
 
-#include <atomic>
-#include <cstdint>
 #include <cstdio>
 #include <string>
 
 namespace file_system {
 
-// Where the name of a temporary file is kept while the file exists, for a
-// signal handler to remove it: a lock-free atomic is safe to read there.
-using temporary_watch = std::atomic<const char*>;
-static_assert(temporary_watch::is_always_lock_free, "a signal handler must read the temporary file's name");
-
 // True when name leads to the file open on descriptor (or stream), through
 // any link; false when name does not exist.  Async-signal-safe on POSIX.
 bool names_open_file(const char* name, int descriptor) noexcept;
 bool names_open_file(const char* name, std::FILE* stream) noexcept;
-// How a name, or a second stream, stands to the file open on stream.
-// unknown when the system would not say: it may then be that file.
-enum class sameness { different, same, unknown };
-// Through any link; a name that does not exist is different.
-sameness same_file(std::FILE* stream, const char* name);
-// As same_file, but only a regular file can be the same: what a
-// redirection can make of a tool's "-".
-sameness same_regular_file(std::FILE* stream, const char* name);
-sameness same_regular_file(std::FILE* a, std::FILE* b);
-
-// The descriptor that name stands for when it is an entry of this
-// process's open descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N, or
-// a link to one) and that descriptor is open; no_descriptor when it is
-// not, unknown_descriptor when the system would not say.
-constexpr int no_descriptor = -1;
-constexpr int unknown_descriptor = -2;
-int named_descriptor(const char* name);
-// A stream writing through a copy of descriptor, at its offset; null when
-// the descriptor is not open for writing.
-std::FILE* write_through(int descriptor);
-
-// True when name is a regular file or does not exist yet: the outputs that
-// can be replaced whole.
-bool replaceable(const char* name);
 
 // The file that writing to name would change: the target of a symbolic
 // link, so that replacing the output keeps the link; name itself otherwise.
 std::string written_file(const std::string& name);
 
-// A new, empty temporary file in the folder of target, open for binary
-// writing, its name in temp_name; null when none can be made there.  When
-// watch is given, it holds temp_name before any signal can see the file.
-std::FILE* create_temp_beside(const std::string& target, std::string& temp_name,
-                              temporary_watch* watch = nullptr);
-
-// Moves from over to, replacing it in one step; false when it cannot.
-bool replace_file(const std::string& from, const std::string& to);
-
 // Opens name for binary reading.  A folder opens and then fails at its
 // first read, as on POSIX systems, so that it gives the same message on
 // every platform.
 std::FILE* open_for_reading(const char* name);
-// The size of the regular file open on stream; 0 for anything else, or
-// where the system would not say.
-std::uint64_t regular_size(std::FILE* stream);
-
-// Puts a standard stream into binary mode where the platform has a text
-// mode; the tools write their own line ends.
-void set_binary(std::FILE* stream);
 
 }  // namespace file_system
 

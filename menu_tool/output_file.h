@@ -6,7 +6,7 @@
 #ifndef OUTPUT_FILE_H
 #define OUTPUT_FILE_H
 
-#include "file_system.h"
+#include "output_target.h"
 
 #include <cstdio>
 #include <string>
@@ -20,7 +20,7 @@ public:
 
     // Opens name for writing; false when it cannot be written.  While a
     // temporary file exists, watch (when given) holds its name.
-    bool open(const std::string& name, file_system::temporary_watch* watch = nullptr);
+    bool open(const std::string& name, output_target::temporary_watch* watch = nullptr);
     std::FILE* stream() const { return file_; }
 
     // Flushes and closes, then puts the file in place; false when any
@@ -35,7 +35,7 @@ private:
     std::string name_;       // the file written: a symbolic link's target
     std::string temp_name_;  // empty when writing straight to the target
     std::FILE* file_ = nullptr;
-    file_system::temporary_watch* watch_ = nullptr;
+    output_target::temporary_watch* watch_ = nullptr;
 };
 
 // True when an output of that name is, or may be, written to standard

@@ -1,7 +1,7 @@
 #include "run_files.h"
 
 #include "diagnostics.h"
-#include "file_system.h"
+#include "output_target.h"
 
 bool run_files::open(const std::string& outline_name, const std::string& output_name, diagnostics& found,
                      run_watch* watch)
@@ -19,15 +19,15 @@ bool run_files::open(const std::string& outline_name, const std::string& output_
 bool run_files::open_output(const std::string& outline_name, const std::string& output_name, diagnostics& found,
                             run_watch* watch)
 {
-    file_system::sameness over = overlap(outline_name, output_name);
-    if (over == file_system::sameness::same) {
+    output_target::sameness over = overlap(outline_name, output_name);
+    if (over == output_target::sameness::same) {
         found.add(diagnostic::failure, "Couldn't write " + terminal_safe(output_name) + " over the outline, sorry.\n",
                   output_name);
         return false;
     }
     // An output the system would not describe may be the outline: it is
     // not opened.
-    if (over == file_system::sameness::unknown || !output_.open(output_name, watch ? &watch->temporary : nullptr)) {
+    if (over == output_target::sameness::unknown || !output_.open(output_name, watch ? &watch->temporary : nullptr)) {
         found.add(diagnostic::failure, "Couldn't open " + terminal_safe(output_name) + " to write, sorry.\n", output_name);
         return false;
     }
@@ -36,19 +36,19 @@ bool run_files::open_output(const std::string& outline_name, const std::string& 
 
 // "-" is whatever file the shell put there, so standard input and output
 // are asked what they really are.
-file_system::sameness run_files::overlap(const std::string& outline_name, const std::string& output_name) const
+output_target::sameness run_files::overlap(const std::string& outline_name, const std::string& output_name) const
 {
     if (output_name == "-")
-        return file_system::same_regular_file(outline_, stdout);
+        return output_target::same_regular_file(outline_, stdout);
     if (outline_name == "-")
-        return file_system::same_regular_file(outline_, output_name.c_str());
-    return file_system::same_file(outline_, output_name.c_str());
+        return output_target::same_regular_file(outline_, output_name.c_str());
+    return output_target::same_file(outline_, output_name.c_str());
 }
 
 bool run_files::open_header(const std::string& header_name, diagnostics& found, run_watch* watch)
 {
     header_name_ = header_name;
-    if (file_system::same_file(outline_, header_name.c_str()) == file_system::sameness::same) {
+    if (output_target::same_file(outline_, header_name.c_str()) == output_target::sameness::same) {
         found.add(diagnostic::failure, "Couldn't write " + terminal_safe(header_name) + " over the outline, sorry.\n", header_name);
         return false;
     }

@@ -18,9 +18,9 @@ std::FILE* console_for(const std::string& output_name);
 // temporary output, header and SARIF log that a signal handler
 // removes, and where the tool's own messages go.
 struct run_watch {
-    file_system::temporary_watch temporary{nullptr};
-    file_system::temporary_watch header_temporary{nullptr};  // --header's
-    file_system::temporary_watch log_temporary{nullptr};
+    output_target::temporary_watch temporary{nullptr};
+    output_target::temporary_watch header_temporary{nullptr};  // --header's
+    output_target::temporary_watch log_temporary{nullptr};
     std::FILE* console = stdout;
 };
 
@@ -58,7 +58,7 @@ public:
 private:
     bool open_output(const std::string& outline_name, const std::string& output_name, diagnostics& found,
                      run_watch* watch);
-    file_system::sameness overlap(const std::string& outline_name, const std::string& output_name) const;
+    output_target::sameness overlap(const std::string& outline_name, const std::string& output_name) const;
 
     std::string output_name_;
     std::string header_name_;

@@ -20,7 +20,7 @@ run_watch watch;
 // there.
 extern "C" void remove_and_end(int signal_number)
 {
-    for (const file_system::temporary_watch* temporary : {&watch.temporary, &watch.header_temporary, &watch.log_temporary})
+    for (const output_target::temporary_watch* temporary : {&watch.temporary, &watch.header_temporary, &watch.log_temporary})
         if (const char* name = temporary->load())
             unlink(name);
     signal_policy::end_by(signal_number);

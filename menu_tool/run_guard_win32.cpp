@@ -26,7 +26,7 @@ BOOL WINAPI remove_and_end(DWORD)
     }
     // The file was opened to be deleted while open; it goes at the last
     // close, which ending the process makes.
-    for (const file_system::temporary_watch* temporary : {&watch.temporary, &watch.header_temporary, &watch.log_temporary})
+    for (const output_target::temporary_watch* temporary : {&watch.temporary, &watch.header_temporary, &watch.log_temporary})
         if (const char* name = temporary->load())
             DeleteFileA(name);
     TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
