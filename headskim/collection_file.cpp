@@ -45,10 +45,12 @@ void say_torn(diagnostics& found, const std::string& source, std::uint64_t bytes
                     " bytes remain");
 }
 
-// Whether name ends as a journal's does, in any case: where the file
-// system folds case (Windows, a casefold folder) either case reaches it.
-bool named_as_journal(const std::string& name)
+// Whether name ends as a journal's does, in any case and with any dots or
+// blanks after it: where the file system folds case (Windows, a casefold
+// folder) either case reaches the journal, and Windows drops those.
+bool named_as_journal(std::string name)
 {
+    name.erase(name.find_last_not_of(". ") + 1);
     const std::size_t n = std::strlen(journal_suffix);
     if (name.size() < n)
         return false;

@@ -260,12 +260,12 @@ INSTANTIATE_TEST_SUITE_P(, Mending, ::testing::Values(
     mend_case{"torn_within_a_large_entrys_head",
               [](const std::string& p) { return record_over(p, at_torn, earlier, old_entry, false); }, earlier,
               "took back an unfinished entry of \"old.c\": " + torn_cut},
-    mend_case{"a_line_by_hand_after_a_record", [](const std::string& p) { return record_over(p, at_torn, earlier, old_entry); },
+    mend_case{"by_hand_after_a_record", [](const std::string& p) { return record_over(p, at_torn, earlier, old_entry); },
               by_hand, dropped, by_hand},
-    mend_case{"a_line_by_hand_in_a_large_entrys_head",
+    mend_case{"by_hand_in_a_large_head",
               [](const std::string& p) { return record_over(p, at_torn, earlier, old_entry, false); }, by_hand, dropped,
               by_hand},
-    mend_case{"a_line_by_hand_that_begins_as_an_entry",
+    mend_case{"by_hand_beginning_as_an_entry",
               [](const std::string& p) { return record_over(p, at_torn, earlier, old_entry); },
               earlier + "\r\nnote\r\n", dropped, earlier + "\r\nnote\r\n"},
     mend_case{"record_without_its_numbers", [](const std::string&) { return std::string("9\nold.c"); }, torn,
@@ -356,11 +356,11 @@ TEST(JournalRecords, WhatBeginsOtherwiseIsNoJournal)
 }
 
 // Its journal would be another collection's: refused before anything is
-// made, in either case, since where the file system folds case both
-// names reach one file.
+// made, in either case and with the dots or blanks after it that Windows
+// drops, since there all these names reach one file.
 TEST_F(CollectionFolder, NoCollectionIsOpenedAtAJournalsName)
 {
-    for (const std::string& path : {journal(), name() + ".JOURNAL"}) {
+    for (const std::string& path : {journal(), name() + ".JOURNAL", journal() + ". ."}) {
         collection_file collection;
         diagnostics found;
         EXPECT_FALSE(collection.open(path.c_str(), "x.c", found));

@@ -107,7 +107,7 @@ std::string named_as_journal(const std::string& name)
 // A collection at another's journal name would be read as that one's
 // journal, and its bytes cleared: no run makes one there, and where one
 // stands all the same (moved in by hand), the other's runs leave it alone.
-TEST(HeadskimDurability, ACollectionAtAJournalsNameIsNeverWrittenThrough)
+TEST(HeadskimDurability, ACollectionAtAJournalsNameIsLeft)
 {
     scratch_dir dir;
     write_file(dir.file("x.c"), "/* x */\n");
@@ -126,8 +126,8 @@ TEST(HeadskimDurability, ACollectionAtAJournalsNameIsNeverWrittenThrough)
 }
 
 // The other order: a collection's journal, then a run told to collect
-// into it, by its name in any case (one file where the file system folds
-// case) or through a link.
+// into it, by its name in any case or with a dot after it (one file on
+// Windows) or through a link.
 TEST(HeadskimDurability, AJournalIsNeverTakenForACollection)
 {
     scratch_dir dir;
@@ -135,7 +135,7 @@ TEST(HeadskimDurability, AJournalIsNeverTakenForACollection)
     write_file(dir.file("y.c"), "/* y */\n");
     ASSERT_EQ(headskim_in(dir.path(), {"x.c"}).status, 0);
     const std::string journal = read_file(dir.file("headskim.out.journal"));
-    std::vector<std::string> names = {"headskim.out.journal", "HEADSKIM.OUT.JOURNAL"};
+    std::vector<std::string> names = {"headskim.out.journal", "HEADSKIM.OUT.JOURNAL", "headskim.out.journal."};
     if (make_symlink("headskim.out.journal", dir.file("all.out")))
         names.push_back("all.out");
     const std::vector<std::string> before = names_in(dir.path());
@@ -288,8 +288,8 @@ INSTANTIATE_TEST_SUITE_P(, AfterACrash, ::testing::Values(
     changed_case{"a_backup_put_back_in_place", "small.c", 1, [](const scratch_dir& d) {
         write_file(d.file("headskim.out"), backup);
         return backup; }},
-    changed_case{"a_line_appended_after_a_record", "small.c", 1, echo_note},
-    changed_case{"a_line_appended_in_a_large_entrys_head", "big.c", 1, echo_note},
+    changed_case{"a_line_by_hand_after_a_record", "small.c", 1, echo_note},
+    changed_case{"a_line_by_hand_in_a_large_head", "big.c", 1, echo_note},
     changed_case{"another_collection_moved_in", "big.c", 2, [](const scratch_dir& d) {
         const std::string other = "other\r\n" + std::string(2 * 1024 * 1024, 'o');
         write_file(d.file("other.out"), other);

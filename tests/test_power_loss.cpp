@@ -513,9 +513,9 @@ std::vector<scenario> scenarios()
         {"a_run_making_the_journal", true, false, held, {{"a.c", entry_a}, {"b.asm", entry_b}}},
         {"entries_too_large_to_hold", true, true, small_limit, {{"a.c", entry_a}, {"b.asm", entry_b}}},
         {"a_large_entry_making_both_files", false, false, small_limit, {{"a.c", entry_a}}},
-        {"a_line_by_hand_after_the_crash", true, true, held, {{"a.c", entry_a}, {"b.asm", entry_b}}, true},
-        {"a_line_by_hand_after_the_crash_large", true, true, small_limit, {{"a.c", entry_a}, {"b.asm", entry_b}}, true},
-        {"a_line_by_hand_after_making_both_files", false, false, small_limit, {{"a.c", entry_a}}, true},
+        {"by_hand_after_the_crash", true, true, held, {{"a.c", entry_a}, {"b.asm", entry_b}}, true},
+        {"by_hand_after_the_crash_large", true, true, small_limit, {{"a.c", entry_a}, {"b.asm", entry_b}}, true},
+        {"by_hand_after_making_both_files", false, false, small_limit, {{"a.c", entry_a}}, true},
         // The journal goes where its record cannot be synced.
         {"a_record_that_cannot_be_synced", true, true, held, {{"a.c", entry_a, SIZE_MAX, 0}, {"b.asm", entry_b}}},
         {"a_record_that_cannot_be_synced_large", true, true, small_limit, {{"a.c", entry_a, SIZE_MAX, 0}, {"b.asm", entry_b}}},
@@ -614,7 +614,7 @@ INSTANTIATE_TEST_SUITE_P(, AppendedByHand, ::testing::Values(held, small_limit),
 // Where the disk fails the record's sync, the journal goes, and the run
 // syncs its folder before the entry's first byte (the power-loss scenarios
 // show why); where that sync fails too, the run fails before it.
-TEST(ARecordThatCannotBeSynced, FailsTheRunWhereTheJournalCannotSurelyGo)
+TEST(RecordSyncFailure, FailsWhereTheJournalCannotSurelyGo)
 {
     for (bool folder_fails : {false, true}) {
         logging_system system(start_of({"", true, true, small_limit, {}}));
