@@ -1,8 +1,11 @@
 #include "collection_file.h"
 
+#include "collector.h"
 #include "diagnostics.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 
 using collection_platform::journal_state;
 
@@ -42,6 +45,21 @@ void say_torn(diagnostics& found, const std::string& source, std::uint64_t bytes
                     " bytes remain");
 }
 
+// Whether name ends as a journal's does, in any case and with any dots or
+// blanks after it: where the file system folds case (Windows, a casefold
+// folder) either case reaches the journal, and Windows drops those.
+bool named_as_journal(std::string name)
+{
+    name.erase(name.find_last_not_of(". ") + 1);
+    const std::size_t n = std::strlen(journal_suffix);
+    if (name.size() < n)
+        return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(name[name.size() - n + i])) != journal_suffix[i])
+            return false;
+    return true;
+}
+
 }  // namespace
 
 bool collection_file::open(const char* name, const std::string& source, diagnostics& found)
@@ -49,8 +67,13 @@ bool collection_file::open(const char* name, const std::string& source, diagnost
     name_ = name;
     // Every name that leads to one file shares its journal.
     real_name_ = system_.real_file(name);
-    journal_name_ = real_name_ + ".journal";
+    journal_name_ = real_name_ + journal_suffix;
     source_ = source;
+    // Another collection's run would take it for its journal (invariant 9).
+    if (named_as_journal(real_name_)) {
+        fail(found, "unable to use " + quoted(name) + " for output: it is named as a collection's journal");
+        return false;
+    }
     bool opened = false, retry = true;
     for (int start = 0; !opened && retry && start < most_starts; ++start)
         opened = open_locked(retry);
@@ -113,15 +136,16 @@ bool collection_file::mend(diagnostics& found)
         return false;
     }
     text.resize(static_cast<std::size_t>(n));
+    journal_reading reading = read_journal_text(text);
     // Only a run under the lock may write the journal, and only one of one
-    // link (invariant 7); any other is only read.
-    const bool writable = locked_ && state == journal_state::usable;
+    // link (invariant 7) that is a journal at all (invariant 9); any other
+    // is only read, and finish() says that the entry went without a record.
+    const bool writable = locked_ && state == journal_state::usable && reading.found != journal_reading::not_a_journal;
     if (!writable && journal_ >= 0) {
         system_.close_descriptor(journal_);
         journal_ = -1;
     }
-    journal_reading reading = read_journal_text(text);
-    if (reading.found == journal_reading::empty)
+    if (reading.found == journal_reading::empty || reading.found == journal_reading::not_a_journal)
         return true;
     // What cuts nothing is dropped only where the journal is this run's to
     // clear; finish() says when it is not.
@@ -190,6 +214,16 @@ collection_file::verdict collection_file::judge(const journal_record& record, st
         return verdict::not_ours;
     if (length == record.length)
         return verdict::nothing_to_cut;
+    // What follows is the record's run's only where it begins as every
+    // entry does, byte for byte or with the NUL bytes of a write that a
+    // power loss kept only in size (invariant 4).
+    static const std::string lead = stored_banner_lead();
+    std::string first(static_cast<std::size_t>(std::min<std::uint64_t>(length - record.length, lead.size())), '\0');
+    if (system_.read_at(hold_, record.length, &first[0], first.size()) != static_cast<long>(first.size()))
+        return verdict::unreadable;
+    for (std::size_t i = 0; i < first.size(); ++i)
+        if (first[i] != '\0' && first[i] != lead[i])
+            return verdict::not_ours;
     // An open record's entry is cut while the file ends within its head,
     // or holds that head, which was synced before the rest.
     if (!record.closed) {
@@ -245,14 +279,15 @@ bool collection_file::write_record(bool closed, const char* more, std::size_t n)
     // From its first byte on, a failure clears the record again.
     journaled_ = true;
     journaled_ = system_.write_at(journal_, 0, text.data(), text.size()) && system_.sync_data(journal_);
-    if (journaled_ || system_.remove_file(journal_name_.c_str())) {
-        if (!journaled_) {
-            system_.close_descriptor(journal_);
-            journal_ = -1;
-        }
+    if (journaled_)
         return true;
-    }
-    return false;
+    // The journal goes, and its folder is synced before the entry's first
+    // byte: no power loss brings the record back over an entry written
+    // without it (invariant 8).
+    system_.close_descriptor(journal_);
+    journal_ = -1;
+    journal_failed_ = !(system_.remove_file(journal_name_.c_str()) && system_.sync_folder_of(real_name_.c_str()));
+    return !journal_failed_;
 }
 
 // A collection or journal that this run made is not on the disk until its
@@ -327,7 +362,8 @@ bool collection_file::finish(diagnostics& found)
     // no sync, nor even success.  An open one's clearing is the commit.
     if (done && journaled_) {
         bool cleared = system_.write_at(journal_, 0, clear_.data(), clear_.size());
-        done = record_.closed || (cleared && system_.sync_data(journal_));
+        journal_failed_ = !record_.closed && !(cleared && system_.sync_data(journal_));
+        done = !journal_failed_;
     }
     kept_ = done;
     // An entry written without the journal's cover is whole, but one cut

@@ -54,6 +54,9 @@ public:
     bool finish(diagnostics& found);
     // Whether finish() has made the entry whole: then nothing takes it back.
     bool kept() const noexcept { return kept_; }
+    // The file that write() or finish() failed to write: the journal where
+    // it was its record (or the record's removal), else the collection.
+    std::string failed_file() const { return journal_failed_ ? journal_name_ : name_; }
 
     // Cuts the file back to its length before the entry and clears the
     // record, but only while this run holds the lock and the file still
@@ -100,6 +103,7 @@ private:
     bool names_synced_ = false;
     bool journaled_ = false;
     bool kept_ = false;
+    bool journal_failed_ = false;
     const volatile std::sig_atomic_t* interrupted_ = nullptr;
     std::uint64_t length_before_ = 0;
 };

@@ -121,10 +121,26 @@ std::string banner_name(const std::string& name)
     return shown;
 }
 
+// The banner up to the source's name: how every entry begins.
+const char banner_lead[] = "\n---------************* ";
+
 void write_banner(dos_text::writer& out, const std::string& source_name)
 {
-    std::string banner = "\n---------************* " + banner_name(source_name) + " *************-------\n\n";
+    std::string banner = banner_lead + banner_name(source_name) + " *************-------\n\n";
     out.write(banner.data(), banner.size());
+}
+
+std::string stored_banner_lead()
+{
+    std::string stored;
+    auto keep = [&stored](const char* bytes, std::size_t n) {
+        stored.append(bytes, n);
+        return true;
+    };
+    dos_text::writer out(keep, 0, 64);
+    out.put(banner_lead);
+    out.flush();
+    return stored;
 }
 
 void copy_header(dos_text::reader& in, dos_text::writer& out, bool asm_source)

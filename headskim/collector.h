@@ -24,6 +24,9 @@ std::string banner_name(const std::string& name);
 
 // Writes the banner for the source name.
 void write_banner(dos_text::writer& out, const std::string& source_name);
+// The bytes that every entry begins with, as the collection stores them:
+// the banner up to the source's name, its line feed as CR LF.
+std::string stored_banner_lead();
 
 // Copies whole lines from in to out until the stop test of the mode holds
 // or the source ends.  Lines of any length stream through.

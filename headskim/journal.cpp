@@ -66,6 +66,10 @@ journal_reading read_journal_text(const std::string& text)
     journal_reading reading;
     if (text.find_first_not_of('\0') == std::string::npos)
         return reading;
+    if (text[0] != '\0' && (text[0] < '0' || text[0] > '9')) {
+        reading.found = journal_reading::not_a_journal;
+        return reading;
+    }
     reading.found = journal_reading::not_a_record;
     journal_record& r = reading.read;
     std::size_t at = 0;

@@ -17,11 +17,16 @@
 //     (an entry too large to hold in memory first) needs its clearing
 //     synced before the run says status 0: that clearing is its commit.
 //  4. A run cuts only bytes that a record covers and that are not its
-//     whole entry: from the recorded length to the end of the file, and
-//     only when the file ends within the entry (closed record) or within
-//     or past the entry's head (open record: the end and checksum of the
-//     entry's first bytes, which reach the disk before the rest).  Other
-//     bytes there are someone else's, and nothing is cut.
+//     whole entry: from the recorded length to the end of the file, only
+//     when they begin as every entry begins (the banner up to the source's
+//     name, or NUL bytes where a power loss kept a write only in size),
+//     and only when the file ends within the entry (closed record) or
+//     within or past the entry's head (open record: the end and checksum
+//     of the entry's first bytes, which reach the disk before the rest).
+//     Other bytes there are someone else's (a line appended by hand after
+//     a run that died before its first byte), and nothing is cut.  A torn
+//     entry and bytes appended after it go together: nothing tells where
+//     the one ends.
 //  5. The cut reaches the disk before the record that asks for it is
 //     overwritten: a power loss between the two cuts again at the same
 //     place, or finds nothing to cut.
@@ -33,8 +38,15 @@
 //     opened without following links: the writes in place never land in
 //     another file.  A run that cannot mend a record that asks for a cut
 //     (no lock, or a journal it cannot write) writes nothing.
-//  8. The names of a collection or journal that a run made reach the disk
-//     (their folder synced) before the entry's first byte.
+//  8. The names of a collection or journal that a run made, and the
+//     removal of a journal whose record could not be written, reach the
+//     disk (their folder synced) before the entry's first byte; where they
+//     cannot, the run fails before it.
+//  9. A journal begins with NUL bytes or with a record's length in
+//     decimal.  A file at a journal's name that begins otherwise (every
+//     entry begins with a line end) is neither read as a record nor
+//     written, and no collection is opened at a name that ends as a
+//     journal's does.
 #ifndef HEADSKIM_JOURNAL_H
 #define HEADSKIM_JOURNAL_H
 
@@ -58,6 +70,8 @@ struct journal_record {
 const std::size_t journal_block = 512;
 // How many bytes before the recorded length the tail checksum covers.
 const std::size_t tail_span = 4096;
+// What a journal's name adds to its collection's.
+const char journal_suffix[] = ".journal";
 // The longest source name a record keeps; only its messages use it.
 const std::size_t most_source_bytes = 4096;
 // The most bytes a record can reach.
@@ -71,9 +85,10 @@ std::uint64_t checksum(const char* bytes, std::size_t n, std::uint64_t sum = 146
 // to the end of a block.
 std::string journal_text(const journal_record& record);
 
-// What the start of a journal holds.
+// What the start of a journal holds, or that it is no journal's
+// (invariant 9).
 struct journal_reading {
-    enum kind { empty, record, not_a_record } found = empty;
+    enum kind { empty, record, not_a_record, not_a_journal } found = empty;
     journal_record read;  // for record
 };
 // text: the journal's first bytes, at most journal_most of them.

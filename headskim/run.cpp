@@ -50,7 +50,7 @@ void append_entry(headskim_run& run, diagnostics& found)
     if (in.failed())
         fail(found, "unable to read \"", run.source.name, "\"\n");
     else
-        fail(found, "unable to write \"", run.collection_name, "\"\n");
+        fail(found, "unable to write \"", collection.failed_file(), "\"\n");
     if (!taken_back)
         collection.say_left_over(found);
 }

@@ -159,7 +159,20 @@ std::uint64_t identity_of(const std::string& path)
     return id;
 }
 
-const std::string torn = "earlier\r\ntorn entr";  // 9 bytes, then 9 of an entry of 12
+// Entries as the collection holds them: each begins with its banner.
+std::string entry_of(const std::string& source, const std::string& header)
+{
+    return "\r\n---------************* " + source + " *************-------\r\n\r\n" + header;
+}
+
+const std::string earlier = entry_of("first.c", "/* first */\r\n");
+const std::string old_entry = entry_of("old.c", "/* old */\r\n");
+const std::string torn_part = old_entry.substr(0, 30);
+const std::string torn = earlier + torn_part;
+const std::uint64_t at_torn = earlier.size();
+const std::string torn_cut = std::to_string(torn_part.size()) + " bytes cut\n";
+// Begins as an entry does, but is not old.c's.
+const std::string other_head = entry_of("new.c", "").substr(0, 28);
 
 // A record over the collection at path: from length on, of an entry that
 // ends with these bytes (closed), or whose head they are (open), with a
@@ -182,15 +195,16 @@ std::string record_over(const std::string& path, std::uint64_t length, const std
 struct mend_case {
     const char* name;
     std::function<std::string(const std::string& path)> journal;
-    std::string left;     // of torn
+    std::string left;     // of the collection
     std::string console;  // J for the journal's name, C for the collection's
+    std::string collection = torn;  // before the run
 };
 
 class Mending : public CollectionFolder, public ::testing::WithParamInterface<mend_case> {};
 
 TEST_P(Mending, CutsOnlyWhatItCovers)
 {
-    append(name(), torn);
+    append(name(), GetParam().collection);
     append(journal(), GetParam().journal(name()));
     collection_file collection;
     diagnostics found;
@@ -201,53 +215,71 @@ TEST_P(Mending, CutsOnlyWhatItCovers)
             expected.replace(at, mark.size(), terminal_safe(path));
     EXPECT_EQ(console(found), expected);
     EXPECT_EQ(record(), "") << "the record is dropped";
-    ASSERT_TRUE(collection.write("new\r\n", 5));
+    const std::string next = entry_of("next.c", "");
+    ASSERT_TRUE(collection.write(next.data(), next.size()));
     EXPECT_TRUE(collection.finish(found));
     collection.release();
-    EXPECT_EQ(contents(name()), GetParam().left + "new\r\n");
+    EXPECT_EQ(contents(name()), GetParam().left + next);
 }
 
-const std::string whole = "earlier\r\ntorn entr";
+const std::string dropped = "dropped the record in \"{J}\" of \"old.c\": it does not match \"{C}\"; nothing cut\n";
+// A run that died after its record and before its entry's first byte,
+// then a line appended by hand: the line is not the entry's.
+const std::string by_hand = earlier + "note\n";
 
 INSTANTIATE_TEST_SUITE_P(, Mending, ::testing::Values(
-    mend_case{"torn_entry", [](const std::string& p) { return record_over(p, 9, "earlier\r\n", "torn entry\r\n"); },
-              "earlier\r\n", "took back an unfinished entry of \"old.c\": 9 bytes cut\n"},
-    mend_case{"torn_large_entry", [](const std::string& p) { return record_over(p, 9, "earlier\r\n", "torn", false); },
-              "earlier\r\n", "took back an unfinished entry of \"old.c\": 9 bytes cut\n"},
+    mend_case{"torn_entry", [](const std::string& p) { return record_over(p, at_torn, earlier, old_entry); },
+              earlier, "took back an unfinished entry of \"old.c\": " + torn_cut},
+    mend_case{"torn_large_entry",
+              [](const std::string& p) { return record_over(p, at_torn, earlier, old_entry.substr(0, 10), false); },
+              earlier, "took back an unfinished entry of \"old.c\": " + torn_cut},
+    mend_case{"torn_to_nul_bytes", [](const std::string& p) { return record_over(p, at_torn, earlier, old_entry); },
+              earlier, "took back an unfinished entry of \"old.c\": 40 bytes cut\n",
+              earlier + std::string(20, '\0') + old_entry.substr(20, 20)},
     mend_case{"whole_entry_clearing_lost",
-              [](const std::string& p) { return record_over(p, 9, "earlier\r\n", "torn entr"); }, torn, ""},
+              [](const std::string& p) { return record_over(p, at_torn, earlier, torn_part); }, torn, ""},
     mend_case{"died_before_its_first_byte",
-              [](const std::string& p) { return record_over(p, 18, torn, "entry\r\n"); }, torn, ""},
+              [](const std::string& p) { return record_over(p, torn.size(), torn, old_entry); }, torn, ""},
     mend_case{"control_bytes_in_the_name",
-              [](const std::string& p) { return record_over(p, 9, "earlier\r\n", "torn", false, "\x1b[2J.c"); },
-              "earlier\r\n", "took back an unfinished entry of \"\\033[2J.c\": 9 bytes cut\n"},
+              [](const std::string& p) {
+                  return record_over(p, at_torn, earlier, old_entry.substr(0, 10), false, "\x1b[2J.c");
+              },
+              earlier, "took back an unfinished entry of \"\\033[2J.c\": " + torn_cut},
     mend_case{"longer_than_the_file", [](const std::string& p) { return record_over(p, 500, "", "", false); }, torn,
-              "dropped the record in \"{J}\" of \"old.c\": it does not match \"{C}\"; nothing cut\n"},
-    mend_case{"other_bytes_before_it", [](const std::string& p) { return record_over(p, 9, "title\r\n\r\n", "torn", false); },
-              torn, "dropped the record in \"{J}\" of \"old.c\": it does not match \"{C}\"; nothing cut\n"},
-    mend_case{"another_file", [](const std::string& p) { return record_over(p, 9, "earlier\r\n", "torn", false, "old.c", false); },
-              torn, "dropped the record in \"{J}\" of \"old.c\": it does not match \"{C}\"; nothing cut\n"},
+              dropped},
+    mend_case{"other_bytes_before_it",
+              [](const std::string& p) { return record_over(p, at_torn, "title\r\n\r\n", old_entry, false); }, torn,
+              dropped},
+    mend_case{"another_file",
+              [](const std::string& p) { return record_over(p, at_torn, earlier, old_entry, false, "old.c", false); },
+              torn, dropped},
     mend_case{"other_bytes_past_its_end",
-              [](const std::string& p) { return record_over(p, 9, "earlier\r\n", "tent"); }, torn,
-              "dropped the record in \"{J}\" of \"old.c\": it does not match \"{C}\"; nothing cut\n"},
+              [](const std::string& p) { return record_over(p, at_torn, earlier, other_head); }, torn, dropped},
     mend_case{"other_than_a_large_head",
-              [](const std::string& p) { return record_over(p, 9, "earlier\r\n", "tent", false); }, torn,
-              "dropped the record in \"{J}\" of \"old.c\": it does not match \"{C}\"; nothing cut\n"},
+              [](const std::string& p) { return record_over(p, at_torn, earlier, other_head, false); }, torn, dropped},
     mend_case{"torn_within_a_large_entrys_head",
-              [](const std::string& p) { return record_over(p, 9, "earlier\r\n", "torn entry\r\n", false); },
-              "earlier\r\n", "took back an unfinished entry of \"old.c\": 9 bytes cut\n"},
+              [](const std::string& p) { return record_over(p, at_torn, earlier, old_entry, false); }, earlier,
+              "took back an unfinished entry of \"old.c\": " + torn_cut},
+    mend_case{"by_hand_after_a_record", [](const std::string& p) { return record_over(p, at_torn, earlier, old_entry); },
+              by_hand, dropped, by_hand},
+    mend_case{"by_hand_in_a_large_head",
+              [](const std::string& p) { return record_over(p, at_torn, earlier, old_entry, false); }, by_hand, dropped,
+              by_hand},
+    mend_case{"by_hand_beginning_as_an_entry",
+              [](const std::string& p) { return record_over(p, at_torn, earlier, old_entry); },
+              earlier + "\r\nnote\r\n", dropped, earlier + "\r\nnote\r\n"},
     mend_case{"record_without_its_numbers", [](const std::string&) { return std::string("9\nold.c"); }, torn,
               "dropped \"{J}\": it holds no whole record; nothing cut\n"},
     mend_case{"record_with_a_changed_byte",
               [](const std::string& p) {
-                  std::string r = record_over(p, 9, "earlier\r\n", "torn", false);
+                  std::string r = record_over(p, at_torn, earlier, old_entry, false);
                   r[0] = '8';
                   return r;
               },
               torn, "dropped \"{J}\": it holds no whole record; nothing cut\n"},
     mend_case{"empty_journal", [](const std::string&) { return std::string(); }, torn, ""},
     mend_case{"cleared_record", [](const std::string&) { return std::string(journal_block, '\0'); }, torn, ""},
-    mend_case{"garbage_without_an_end", [](const std::string&) { return std::string(3 * journal_block, 'x'); }, torn,
+    mend_case{"garbage_without_an_end", [](const std::string&) { return std::string(3 * journal_block, '7'); }, torn,
               "dropped \"{J}\": it holds no whole record; nothing cut\n"}),
     case_name());
 
@@ -287,10 +319,13 @@ TEST_P(RecordBytes, RoundTrip)
     EXPECT_EQ(back.read.identity, r.identity);
     EXPECT_LE(text.size(), journal_most);
     std::size_t used = text.find_last_not_of('\0') + 1;
+    // A first byte that is no digit is no journal's.
     for (std::size_t at = 0; at < used; ++at) {
         std::string changed = text;
         changed[at] = static_cast<char>(changed[at] ^ 0x04);
-        EXPECT_EQ(read_journal_text(changed).found, journal_reading::not_a_record) << at;
+        journal_reading::kind found = read_journal_text(changed).found;
+        EXPECT_TRUE(found == journal_reading::not_a_record || (at == 0 && found == journal_reading::not_a_journal))
+            << at;
     }
     EXPECT_EQ(read_journal_text(text.substr(0, used - 1)).found, journal_reading::not_a_record);
 }
@@ -309,6 +344,50 @@ TEST(JournalRecords, NothingButNulIsEmpty)
     EXPECT_EQ(read_journal_text("").found, journal_reading::empty);
     EXPECT_EQ(read_journal_text(std::string(journal_block, '\0')).found, journal_reading::empty);
     EXPECT_EQ(read_journal_text(std::string("\0\nold.c", 7)).found, journal_reading::not_a_record);
+}
+
+// A journal begins with NUL bytes or a record's length; a collection
+// begins with a line end.
+TEST(JournalRecords, WhatBeginsOtherwiseIsNoJournal)
+{
+    EXPECT_EQ(read_journal_text(earlier).found, journal_reading::not_a_journal);
+    EXPECT_EQ(read_journal_text("note\n").found, journal_reading::not_a_journal);
+    EXPECT_EQ(read_journal_text(std::string(journal_block, '\0') + earlier).found, journal_reading::not_a_record);
+}
+
+// Its journal would be another collection's: refused before anything is
+// made, in either case and with the dots or blanks after it that Windows
+// drops, since there all these names reach one file.
+TEST_F(CollectionFolder, NoCollectionIsOpenedAtAJournalsName)
+{
+    for (const std::string& path : {journal(), name() + ".JOURNAL", journal() + ". ."}) {
+        collection_file collection;
+        diagnostics found;
+        EXPECT_FALSE(collection.open(path.c_str(), "x.c", found));
+        EXPECT_EQ(console(found),
+                  "unable to use \"" + terminal_safe(path) + "\" for output: it is named as a collection's journal\n");
+        EXPECT_FALSE(exists(path));
+        EXPECT_FALSE(exists(path + ".journal"));
+    }
+}
+
+// A collection at the journal's name is neither read as a record nor
+// written: the entry goes without one, and says so.
+TEST_F(CollectionFolder, ACollectionAtTheJournalsNameIsLeftAsItIs)
+{
+    append(name(), earlier);
+    append(journal(), old_entry);
+    collection_file collection;
+    diagnostics found;
+    ASSERT_TRUE(collection.open(name().c_str(), "next.c", found));
+    EXPECT_EQ(console(found), "");
+    ASSERT_TRUE(collection.write(old_entry.data(), old_entry.size()));
+    EXPECT_TRUE(collection.finish(found));
+    collection.release();
+    EXPECT_EQ(console(found),
+              "unable to write \"" + terminal_safe(journal()) + "\": a run cut short would leave its entry torn\n");
+    EXPECT_EQ(contents(journal()), old_entry);
+    EXPECT_EQ(contents(name()), earlier + old_entry);
 }
 
 }  // namespace

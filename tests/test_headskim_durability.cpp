@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -87,6 +88,69 @@ INSTANTIATE_TEST_SUITE_P(, HeadskimOutputRefused, ::testing::Values(
     refused_case{"no_folder_there", {"-o", "none/all.txt", "x.c"}, "unable to open \"none/all.txt\" for output\n", ""},
     refused_case{"the_source_itself", {"-o", "x.c", "x.c"}, "unable to use \"x.c\" for input: it is \"x.c\"\n", ""}),
     case_name());
+
+// The names in folder.
+std::vector<std::string> names_in(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string named_as_journal(const std::string& name)
+{
+    return "unable to use \"" + name + "\" for output: it is named as a collection's journal\n";
+}
+
+// A collection at another's journal name would be read as that one's
+// journal, and its bytes cleared: no run makes one there, and where one
+// stands all the same (moved in by hand), the other's runs leave it alone.
+TEST(HeadskimDurability, ACollectionAtAJournalsNameIsLeft)
+{
+    scratch_dir dir;
+    write_file(dir.file("x.c"), "/* x */\n");
+    write_file(dir.file("y.c"), "/* y */\n");
+    run_result refused = headskim_in(dir.path(), {"-o", "headskim.out.journal", "x.c"});
+    EXPECT_EQ(refused.output, named_as_journal("headskim.out.journal"));
+    EXPECT_EQ(refused.status, 255);
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"x.c", "y.c"})) << "nothing is made";
+    ASSERT_EQ(headskim_in(dir.path(), {"-o", "other.out", "x.c"}).status, 0);
+    std::filesystem::rename(dir.file("other.out"), dir.file("headskim.out.journal"));
+    run_result run = headskim_in(dir.path(), {"y.c"});
+    EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\": a run cut short would leave its entry torn\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(read_file(dir.file("headskim.out.journal")), x_entry);
+    EXPECT_EQ(read_file(dir.file("headskim.out")), banner("y.c") + "/* y */\r\n");
+}
+
+// The other order: a collection's journal, then a run told to collect
+// into it, by its name in any case or with a dot after it (one file on
+// Windows) or through a link.
+TEST(HeadskimDurability, AJournalIsNeverTakenForACollection)
+{
+    scratch_dir dir;
+    write_file(dir.file("x.c"), "/* x */\n");
+    write_file(dir.file("y.c"), "/* y */\n");
+    ASSERT_EQ(headskim_in(dir.path(), {"x.c"}).status, 0);
+    const std::string journal = read_file(dir.file("headskim.out.journal"));
+    std::vector<std::string> names = {"headskim.out.journal", "HEADSKIM.OUT.JOURNAL", "headskim.out.journal."};
+    if (make_symlink("headskim.out.journal", dir.file("all.out")))
+        names.push_back("all.out");
+    const std::vector<std::string> before = names_in(dir.path());
+    for (const std::string& name : names) {
+        run_result refused = headskim_in(dir.path(), {"-o", name, "y.c"});
+        EXPECT_EQ(refused.output, named_as_journal(name));
+        EXPECT_EQ(refused.status, 255);
+        EXPECT_EQ(read_file(dir.file("headskim.out.journal")), journal) << name;
+        EXPECT_EQ(names_in(dir.path()), before) << name;
+    }
+    run_result run = headskim_in(dir.path(), {"y.c"});
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(read_file(dir.file("headskim.out")), x_entry + banner("y.c") + "/* y */\r\n");
+}
 
 #ifndef _WIN32
 // A source whose entry takes several writes: more than a run holds.
@@ -175,7 +239,8 @@ TEST(HeadskimDurability, TwoFoldersShareOneJournal)
 // covered is not there, and nothing is cut.
 struct changed_case {
     const char* name;
-    int killed_at_write;  // of big.c's run
+    const char* source;   // small.c's entry is held, big.c's is not
+    int killed_at_write;  // of that source's run
     // Changes the collection; what the next run must find before its entry.
     std::function<std::string(const scratch_dir&)> change;
 };
@@ -186,12 +251,11 @@ TEST_P(AfterACrash, KeepsUserChanges)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
     scratch_dir dir;
-    left_by_a_killed_run(dir, GetParam().killed_at_write == 1 ? "small.c" : "big.c", GetParam().killed_at_write);
+    left_by_a_killed_run(dir, GetParam().source, GetParam().killed_at_write);
     ASSERT_NE(record_in(dir.file("headskim.out.journal")), "");
     const std::string left = GetParam().change(dir);
     run_result run = headskim_in(dir.path(), {"x.c"});
-    const std::string source = GetParam().killed_at_write == 1 ? "small.c" : "big.c";
-    EXPECT_EQ(run.output, "dropped the record in \"headskim.out.journal\" of \"" + source +
+    EXPECT_EQ(run.output, "dropped the record in \"headskim.out.journal\" of \"" + std::string(GetParam().source) +
                               "\": it does not match \"headskim.out\"; nothing cut\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(read_file(dir.file("headskim.out")), left + x_entry);
@@ -208,15 +272,25 @@ std::string fresh(const scratch_dir& d, const std::string& bytes)
     return bytes;
 }
 
+// A line appended by hand after a run that died before its entry's first
+// byte (write 1) is not that entry: the record still covers the end.
+std::string echo_note(const scratch_dir& d)
+{
+    EXPECT_EQ(run_tool({"/bin/sh", "-c", "echo note >> headskim.out"}, d.path()).status, 0);
+    return read_file(d.file("headskim.out"));
+}
+
 INSTANTIATE_TEST_SUITE_P(, AfterACrash, ::testing::Values(
-    changed_case{"fresh_with_a_title", 2,
+    changed_case{"fresh_with_a_title", "big.c", 2,
                  [](const scratch_dir& d) { return fresh(d, "Header comments\n"); }},
-    changed_case{"fresh_as_long_as_old", 2, [](const scratch_dir& d) {
+    changed_case{"fresh_as_long_as_old", "big.c", 2, [](const scratch_dir& d) {
         return fresh(d, std::string(read_file(d.file("headskim.out")).size(), '=')); }},
-    changed_case{"a_backup_put_back_in_place", 1, [](const scratch_dir& d) {
+    changed_case{"a_backup_put_back_in_place", "small.c", 1, [](const scratch_dir& d) {
         write_file(d.file("headskim.out"), backup);
         return backup; }},
-    changed_case{"another_collection_moved_in", 2, [](const scratch_dir& d) {
+    changed_case{"a_line_by_hand_after_a_record", "small.c", 1, echo_note},
+    changed_case{"a_line_by_hand_in_a_large_head", "big.c", 1, echo_note},
+    changed_case{"another_collection_moved_in", "big.c", 2, [](const scratch_dir& d) {
         const std::string other = "other\r\n" + std::string(2 * 1024 * 1024, 'o');
         write_file(d.file("other.out"), other);
         std::filesystem::rename(d.file("other.out"), d.file("headskim.out"));

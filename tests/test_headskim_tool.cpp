@@ -724,6 +724,44 @@ TEST(HeadskimCutShort, AnEntryWrittenWithoutAJournalSaysSo)
     EXPECT_EQ(collection(f.dir), earlier + serial().big);
 }
 
+// Where the record cannot be synced the journal goes, and its folder is
+// synced before the entry's first byte: a power loss must not bring the
+// record back over an entry written without it.  Where that sync fails,
+// the run fails before its first byte, and names the journal.
+TEST(HeadskimCutShort, AJournalThatMustGoButMayComeBackFailsTheRun)
+{
+    SKIP_WITHOUT(STRACE_PROGRAM, "strace");
+    if (sanitized)
+        GTEST_SKIP() << "the sanitizers' run-time stops at a failing call before the tool's code sees it";
+    cut_short_folder f(true, true);
+    run_result run = traced(f, {"-o", "/dev/null", "-e", "inject=fdatasync:error=EIO:when=1", "-e",
+                                "inject=fsync:error=EIO"});
+    EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\"\n");
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(collection(f.dir), earlier);
+    EXPECT_FALSE(file_exists(f.dir.file(journal_name)));
+    run_result next = headskim(f.dir, {"next.c"});
+    EXPECT_EQ(next.output, "");
+    EXPECT_EQ(collection(f.dir), earlier + serial().next);
+}
+
+// A large entry's record whose clearing cannot be synced: the entry goes
+// again, and the message names the journal, not the collection.
+TEST(HeadskimCutShort, AClearingThatCannotBeSyncedNamesTheJournal)
+{
+    SKIP_WITHOUT(STRACE_PROGRAM, "strace");
+    if (sanitized)
+        GTEST_SKIP() << "the sanitizers' run-time stops at a failing call before the tool's code sees it";
+    int syncs = 0;
+    for (const std::string& line : calls_of_a_run(true, true))
+        syncs += call_name(line) == "fdatasync";
+    cut_short_folder f(true, true);
+    run_result run = traced(f, "fdatasync:error=EIO:when=" + std::to_string(syncs));
+    EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\"\n");
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(collection(f.dir), earlier);
+}
+
 TEST(HeadskimFailures, OutOfMemoryIsAMessageAndLeavesNothing)
 {
     if (sanitized)

@@ -5,7 +5,8 @@
 // kept, dropped, kept as zeros or kept in part by then, is one crash state;
 // one more run on each must find every entry whole that a run said
 // status 0 for, no torn entry, nothing earlier cut, and say nothing that
-// is not so.
+// is not so.  A line appended by hand after the crash stays, unless it
+// follows bytes of a run that the next run must cut.
 #include "collection_file.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,10 @@ public:
     std::size_t die_at_ = SIZE_MAX;  // the number of operations at which the process is killed
     bool lockable_ = true;
     collection_platform::journal_state journal_as_ = collection_platform::journal_state::usable;
+    // A sync that the disk fails, doing nothing: the number of syncs before it.
+    std::size_t failing_sync_ = SIZE_MAX;
+    std::size_t syncs_ = 0;
+    bool folder_syncs_fail_ = false;
 
     int open_appending(const char* name, bool& created) noexcept override
     {
@@ -130,8 +135,14 @@ public:
     {
         return !dead_ && log({operation::cut, "", open_[fd].file, length});
     }
-    bool sync_data(int fd) noexcept override { return !dead_ && log({operation::sync, "", open_[fd].file}); }
-    bool sync_folder_of(const char*) noexcept override { return !dead_ && log({operation::folder_sync}); }
+    bool sync_data(int fd) noexcept override
+    {
+        return !dead_ && syncs_++ != failing_sync_ && log({operation::sync, "", open_[fd].file});
+    }
+    bool sync_folder_of(const char*) noexcept override
+    {
+        return !dead_ && !folder_syncs_fail_ && log({operation::folder_sync});
+    }
     void remove_created(const char* name, const char* journal) noexcept override
     {
         if (journal)
@@ -228,6 +239,11 @@ std::string console_of(const diagnostics& found)
     return text;
 }
 
+// The bytes of each write of an entry, and a limit of the bytes held that
+// its second write outgrows.
+const std::size_t piece = 16;
+const std::size_t small_limit = 20;
+
 // One run as the tool makes it: open, the entry in pieces, finish, or
 // take back.
 run_result run_on(collection_platform::system& system, const std::string& source, const std::string& entry,
@@ -238,8 +254,8 @@ run_result run_on(collection_platform::system& system, const std::string& source
     collection_file collection(system, whole_entry_limit);
     if (collection.open(collection_name.c_str(), source, found)) {
         bool written = true;
-        for (std::size_t at = 0; written && at < entry.size(); at += 7)
-            written = collection.write(entry.data() + at, std::min<std::size_t>(7, entry.size() - at));
+        for (std::size_t at = 0; written && at < entry.size(); at += piece)
+            written = collection.write(entry.data() + at, std::min(piece, entry.size() - at));
         result.status_zero = written && collection.finish(found);
         if (!result.status_zero && !collection.take_back())
             collection.say_left_over(found);
@@ -251,7 +267,8 @@ run_result run_on(collection_platform::system& system, const std::string& source
 
 struct planned_run {
     std::string source, entry;
-    std::size_t kill_after = SIZE_MAX;  // operations of the run before kill -9
+    std::size_t kill_after = SIZE_MAX;    // operations of the run before kill -9
+    std::size_t failing_sync = SIZE_MAX;  // the run's sync, from 0, that the disk fails
 };
 
 struct scenario {
@@ -260,10 +277,19 @@ struct scenario {
     bool journal;    // and a cleared journal beside it
     std::size_t whole_entry_limit;
     std::vector<planned_run> runs;
+    bool line_by_hand = false;  // appended after the crash, before the next run
 };
 
-const std::string earlier_entry = "earlier\r\n";
-const std::string next_entry = "---- next.c ----\r\n/* next */\r\n";
+// Entries as the collection holds them: each begins with its banner.
+std::string entry_of(const std::string& source, const std::string& header)
+{
+    return "\r\n---------************* " + source + " *************-------\r\n\r\n" + header;
+}
+
+const std::string earlier_entry = entry_of("first.c", "/* first */\r\n");
+const std::string next_entry = entry_of("next.c", "/* next */\r\n");
+// What echo note >> out/headskim.out appends.
+const std::string note = "note\n";
 
 disk start_of(const scenario& s)
 {
@@ -294,6 +320,7 @@ history play(const scenario& s)
     for (const planned_run& r : s.runs) {
         system.dead_ = false;
         system.die_at_ = r.kill_after == SIZE_MAX ? SIZE_MAX : system.log_.size() + r.kill_after;
+        system.failing_sync_ = r.failing_sync == SIZE_MAX ? SIZE_MAX : system.syncs_ + r.failing_sync;
         run_result result = run_on(system, r.source, r.entry, s.whole_entry_limit);
         h.said_zero_at.push_back(result.status_zero && !system.dead_ ? system.log_.size() : SIZE_MAX);
     }
@@ -335,10 +362,10 @@ bool synced(const std::vector<operation>& log, std::size_t i, std::size_t end)
     return op.what == operation::sync || op.what == operation::folder_sync;
 }
 
-// Every collection that a sound design may leave after the crash and the
-// next run: the earlier entry, each planned entry whole or not there
-// (whole where its run said status 0 before the power went), then next.c's.
-std::set<std::string> allowed_after(const scenario& s, const history& h, std::size_t moment)
+// Every collection that a sound design may leave after the crash, before
+// the next run's entry: the earlier entry, then each planned entry whole or
+// not there (whole where its run said status 0 before the power went).
+std::set<std::string> allowed_before_next(const scenario& s, const history& h, std::size_t moment)
 {
     std::set<std::string> allowed = {s.earlier ? earlier_entry : ""};
     for (std::size_t r = 0; r < s.runs.size(); ++r) {
@@ -350,32 +377,65 @@ std::set<std::string> allowed_after(const scenario& s, const history& h, std::si
         }
         allowed = longer;
     }
-    std::set<std::string> whole;
-    for (const std::string& before : allowed)
-        whole.insert(before + next_entry);
-    return whole;
+    return allowed;
+}
+
+// Whether the collection is one that a sound design may leave, followed by
+// more bytes.
+bool torn_after_a_sound_part(const std::set<std::string>& allowed, const std::string& collection)
+{
+    for (const std::string& sound : allowed)
+        if (sound.size() < collection.size() && collection.compare(0, sound.size(), sound) == 0)
+            return true;
+    return false;
+}
+
+std::string collection_on(disk& d)
+{
+    return d.names.count(collection_name) ? d.files[d.names[collection_name]] : "";
 }
 
 // What is wrong with one crash state after the next run; empty when nothing.
 std::string check_state(const scenario& s, const history& h, std::size_t moment, disk crashed)
 {
     crashed.next_file = h.next_file;
-    std::string before = crashed.names.count(collection_name) ? crashed.files[crashed.names[collection_name]] : "";
+    const std::string crash_left = collection_on(crashed);
+    if (s.line_by_hand) {
+        if (!crashed.names.count(collection_name)) {
+            crashed.names[collection_name] = crashed.next_file;
+            crashed.files[crashed.next_file++];
+        }
+        crashed.files[crashed.names[collection_name]] += note;
+    }
+    const std::string before = collection_on(crashed);
     logging_system system(crashed);
     run_result next = run_on(system, "next.c", next_entry, s.whole_entry_limit);
-    std::string after = system.now_.names.count(collection_name) ? system.now_.files[system.now_.names[collection_name]] : "";
+    std::string after = collection_on(system.now_);
     if (!next.status_zero)
         return "the next run failed: " + next.console;
-    if (!allowed_after(s, h, moment).count(after))
+    const std::set<std::string> allowed = allowed_before_next(s, h, moment);
+    // What the next run kept before its own entry.
+    std::size_t kept = after.size() >= next_entry.size() ? after.size() - next_entry.size() : 0;
+    bool sound = after.compare(kept, std::string::npos, next_entry) == 0 && allowed.count(after.substr(0, kept));
+    // The line stays, and nothing is cut, where the crash left a sound
+    // collection.  After bytes of a run that the crash tore, nothing tells
+    // where those end: the line may go with them, or they stay with it.
+    bool line_stays = s.line_by_hand && after == crash_left + note + next_entry;
+    if (s.line_by_hand)
+        sound = (line_stays && (allowed.count(crash_left) || torn_after_a_sound_part(allowed, crash_left))) ||
+                (sound && kept < crash_left.size());
+    if (!sound)
         return "left " + testing::PrintToString(after);
-    // Bytes cut are said, and with their number; nothing else is said.
-    std::size_t kept = after.size() - next_entry.size();
+    // Bytes cut are said, and with their number; nothing else is said, but
+    // that a record that covers the line was dropped.
     std::string said;
-    if (kept < before.size()) {
-        for (const planned_run& r : s.runs)
-            if (next.console == "took back an unfinished entry of \"" + r.source + "\": " +
-                                    std::to_string(before.size() - kept) + " bytes cut\n")
-                said = next.console;
+    for (const planned_run& r : s.runs) {
+        if (kept < before.size() && next.console == "took back an unfinished entry of \"" + r.source + "\": " +
+                                                        std::to_string(before.size() - kept) + " bytes cut\n")
+            said = next.console;
+        if (line_stays && next.console == "dropped the record in \"" + journal_name + "\" of \"" + r.source +
+                                              "\": it does not match \"" + collection_name + "\"; nothing cut\n")
+            said = next.console;
     }
     if (next.console != said)
         return "said " + testing::PrintToString(next.console) + " where " + std::to_string(before.size() - kept) +
@@ -388,7 +448,14 @@ std::vector<std::string> every_crash_state(const scenario& s, std::size_t& state
 {
     history h = play(s);
     std::vector<std::string> failures;
-    for (std::size_t moment = 0; moment <= h.log.size(); ++moment) {
+    // A run whose record the disk failed went without one, and said so: a
+    // crash before its status 0 may leave its entry torn.  From then on its
+    // entry must stay.
+    std::size_t first_moment = 0;
+    for (std::size_t r = 0; r < s.runs.size(); ++r)
+        if (s.runs[r].failing_sync != SIZE_MAX)
+            first_moment = std::max(first_moment, h.said_zero_at[r]);
+    for (std::size_t moment = first_moment; moment <= h.log.size(); ++moment) {
         std::vector<std::size_t> open;
         for (std::size_t i = 0; i < moment; ++i)
             if (!synced(h.log, i, moment))
@@ -419,8 +486,8 @@ std::vector<std::string> every_crash_state(const scenario& s, std::size_t& state
     return failures;
 }
 
-const std::string entry_a = "---- a.c ----\r\n/* a, a header of some lines */\r\n";
-const std::string entry_b = "---- b.asm ----\r\n; b\r\n";
+const std::string entry_a = entry_of("a.c", "/* a, a header of some lines */\r\n");
+const std::string entry_b = entry_of("b.asm", "; b\r\n");
 
 class PowerLoss : public ::testing::TestWithParam<scenario> {};
 
@@ -444,12 +511,18 @@ std::vector<scenario> scenarios()
         {"two_runs_after_earlier_entries", true, true, held, {{"a.c", entry_a}, {"b.asm", entry_b}}},
         {"two_runs_making_the_collection", false, false, held, {{"a.c", entry_a}, {"b.asm", entry_b}}},
         {"a_run_making_the_journal", true, false, held, {{"a.c", entry_a}, {"b.asm", entry_b}}},
-        {"entries_too_large_to_hold", true, true, 10, {{"a.c", entry_a}, {"b.asm", entry_b}}},
-        {"a_large_entry_making_both_files", false, false, 10, {{"a.c", entry_a}}},
+        {"entries_too_large_to_hold", true, true, small_limit, {{"a.c", entry_a}, {"b.asm", entry_b}}},
+        {"a_large_entry_making_both_files", false, false, small_limit, {{"a.c", entry_a}}},
+        {"by_hand_after_the_crash", true, true, held, {{"a.c", entry_a}, {"b.asm", entry_b}}, true},
+        {"by_hand_after_the_crash_large", true, true, small_limit, {{"a.c", entry_a}, {"b.asm", entry_b}}, true},
+        {"by_hand_after_making_both_files", false, false, small_limit, {{"a.c", entry_a}}, true},
+        // The journal goes where its record cannot be synced.
+        {"a_record_that_cannot_be_synced", true, true, held, {{"a.c", entry_a, SIZE_MAX, 0}, {"b.asm", entry_b}}},
+        {"a_record_that_cannot_be_synced_large", true, true, small_limit, {{"a.c", entry_a, SIZE_MAX, 0}, {"b.asm", entry_b}}},
     };
     // kill -9 at each operation of a run, then a run that mends.
     for (std::size_t kill = 0; kill < 12; ++kill)
-        for (std::size_t limit : {held, std::size_t(10)}) {
+        for (std::size_t limit : {held, small_limit}) {
             all.push_back({"killed_at_" + std::to_string(kill) + (limit == held ? "" : "_large"), true, true, limit,
                            {{"a.c", entry_a, kill}, {"b.asm", entry_b}}});
         }
@@ -472,10 +545,10 @@ class Unmendable : public ::testing::TestWithParam<unmendable_case> {};
 
 TEST_P(Unmendable, NeverAppends)
 {
-    logging_system system(start_of({"", true, true, 10, {}}));
+    logging_system system(start_of({"", true, true, small_limit, {}}));
     if (GetParam().killed_first) {
         system.die_at_ = 3;  // the record, its sync, the entry's first block
-        run_on(system, "a.c", entry_a, 10);
+        run_on(system, "a.c", entry_a, small_limit);
         system.dead_ = false;
         system.die_at_ = SIZE_MAX;
     }
@@ -507,6 +580,53 @@ INSTANTIATE_TEST_SUITE_P(, Unmendable, ::testing::Values(
     unmendable_case{"unwritable_journal_nothing_to_mend", false, true, journal_state::read_only, true,
                     "unable to write \"out/headskim.out.journal\": a run cut short would leave its entry torn\n"}),
     [](const testing::TestParamInfo<unmendable_case>& info) { return info.param.name; });
+
+// kill -9 once the record is synced and before the entry's first byte,
+// then echo note >> out/headskim.out, then a run: the line is not the
+// entry's, and nothing is cut.  For a held entry's record and for a large
+// one's, whose head the file then ends within.
+class AppendedByHand : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(AppendedByHand, AfterARecordStays)
+{
+    logging_system system(start_of({"", true, true, GetParam(), {}}));
+    system.die_at_ = 2;  // the record and its sync
+    run_on(system, "a.c", entry_a, GetParam());
+    system.dead_ = false;
+    system.die_at_ = SIZE_MAX;
+    std::string& collection = system.now_.files[system.now_.names[collection_name]];
+    ASSERT_EQ(collection, earlier_entry);
+    const std::string record_start = std::to_string(earlier_entry.size()) + "\na.c";
+    ASSERT_EQ(system.now_.files[system.now_.names[journal_name]].rfind(record_start, 0), 0u) << "a record";
+    collection += note;
+    run_result next = run_on(system, "next.c", next_entry, GetParam());
+    EXPECT_TRUE(next.status_zero);
+    EXPECT_EQ(next.console, "dropped the record in \"" + journal_name +
+                                "\" of \"a.c\": it does not match \"" + collection_name + "\"; nothing cut\n");
+    EXPECT_EQ(system.now_.files[system.now_.names[collection_name]], earlier_entry + note + next_entry);
+}
+
+INSTANTIATE_TEST_SUITE_P(, AppendedByHand, ::testing::Values(held, small_limit),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                             return std::string(info.param == held ? "held_entry" : "large_entry");
+                         });
+
+// Where the disk fails the record's sync, the journal goes, and the run
+// syncs its folder before the entry's first byte (the power-loss scenarios
+// show why); where that sync fails too, the run fails before it.
+TEST(RecordSyncFailure, FailsWhereTheJournalCannotSurelyGo)
+{
+    for (bool folder_fails : {false, true}) {
+        logging_system system(start_of({"", true, true, small_limit, {}}));
+        system.failing_sync_ = 0;
+        system.folder_syncs_fail_ = folder_fails;
+        run_result run = run_on(system, "a.c", entry_a, small_limit);
+        EXPECT_EQ(run.status_zero, !folder_fails) << folder_fails;
+        EXPECT_EQ(system.now_.files[system.now_.names[collection_name]], earlier_entry + (folder_fails ? "" : entry_a))
+            << folder_fails;
+        EXPECT_FALSE(system.now_.names.count(journal_name)) << folder_fails;
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(, PowerLoss, ::testing::ValuesIn(scenarios()),
                          [](const testing::TestParamInfo<scenario>& info) { return info.param.name; });
