@@ -3,10 +3,12 @@
 #include "memory_file.h"
 
 #include "case_names.h"
+#include "pseudo_random.h"
 #include "stored_text.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -128,8 +130,55 @@ INSTANTIATE_TEST_SUITE_P(, CopyHeader, ::testing::Values(
     copy_case{"crlf_include_across_the_block_edge", false, to_the_edge_crlf + "#include <a.h>\r\n/* late */\r\n",
               to_the_edge_crlf},
     copy_case{"odd_first_bytes_copied", true, odd_starts_asm + "code\n", stored(odd_starts_asm)},
-    copy_case{"crlf_source", false, "/* a */\r\n/* b */\r\n#include <x.h>\r\n", "/* a */\r\n/* b */\r\n"}),
+    copy_case{"crlf_source", false, "/* a */\r\n/* b */\r\n#include <x.h>\r\n", "/* a */\r\n/* b */\r\n"},
+    copy_case{"include_cut_short_by_the_end", false, "/* a */\n#includ", "/* a */\r\n#includ"},
+    copy_case{"public_cut_short_by_the_end", true, "; a\n\tpubli", "; a\r\n\tpubli"}),
     case_name());
+
+// Every pattern of line feeds in 8 bytes, and runs of them, at each
+// offset of 16 bytes, in a header with no stop line: all of it is stored.
+TEST(CopyHeaderLines, StoresEveryPatternOfLineFeeds)
+{
+    std::string text;
+    for (int feeds = 0; feeds < 256; ++feeds)
+        for (int i = 0; i < 8; ++i)
+            text += feeds >> i & 1 ? '\n' : static_cast<char>('a' + i);
+    text += std::string(200, '\n') + std::string(3, '\0') + "\n\xff\n";
+    for (std::size_t lead = 0; lead < 16; ++lead) {
+        std::string source = std::string(lead, '-') + text;
+        EXPECT_EQ(collect(source, false), stored(source)) << lead << " bytes ahead";
+    }
+}
+
+// Texts of line feeds at every density, of lines that stop the copy,
+// lines that only begin as those do, and others: the copy stores every
+// line up to the first that the stop rule stops at.
+TEST(CopyHeaderLines, StopsAtTheFirstStopLine)
+{
+    const std::vector<std::string> pieces = {"#include", "#inc", "#", "\tpublic", "\tTITLE", "\tpub", "\t", ";",
+                                             "x", " ", "/*", std::string(1, '\0'), "\xff", "\n", "\n", "\n"};
+    pseudo_random next(12345);
+    for (int round = 0; round < 3000; ++round) {
+        std::string source;
+        std::size_t length = 1 + next(round % 100 == 0 ? 300000 : 400);
+        std::uint32_t density = 1 + next(30);
+        while (source.size() < length)
+            source += next(density) == 0 ? "\n" : pieces[next(static_cast<std::uint32_t>(pieces.size()))];
+        for (bool asm_source : {false, true}) {
+            std::size_t stop = source.size();
+            for (std::size_t at = 0; at < source.size(); at = source.find('\n', at) + 1) {
+                if (stops_copy(source.data() + at, source.size() - at, asm_source)) {
+                    stop = at;
+                    break;
+                }
+                if (source.find('\n', at) == std::string::npos)
+                    break;
+            }
+            ASSERT_EQ(collect(source, asm_source), stored(source.substr(0, stop)))
+                << "round " << round << (asm_source ? ", asm" : ", C");
+        }
+    }
+}
 
 // A stop line whose first byte lands on every position near the edges of
 // the 64-byte steps, of the writer's half block and of the reader's block,

@@ -194,6 +194,26 @@ TEST(WritingDos, HandsEachFullBlockToItsSink)
         }
 }
 
+// Line after line put, over several blocks, each block handed on once
+// full, and only then.
+TEST(WritingDos, PutsLineAfterLineBlockByBlock)
+{
+    std::string text;
+    recording_sink sink;
+    dos_text::writer writer(sink.write(), 0);
+    while (text.size() < 3 * dos_text::writer::block + 1000) {
+        std::string line(1 + text.size() % 150, 'a' + static_cast<char>(text.size() % 26));
+        writer.put_line(line.data(), line.size());
+        text += line + "\n";
+    }
+    ASSERT_TRUE(writer.flush());
+    EXPECT_EQ(sink.text, stored(text));
+    EXPECT_EQ(sink.ends.size(), stored(text).size() / dos_text::writer::block + 1);
+    for (std::size_t i = 0; i + 1 < sink.ends.size(); ++i)
+        EXPECT_GT(sink.ends[i], static_cast<long long>((i + 1) * (dos_text::writer::block - 2 * dos_text::page_block::page)))
+            << "block " << i;
+}
+
 // A sink that takes nothing more fails the writer, which then hands it
 // nothing more.
 TEST(WritingDos, FailsWhenItsSinkFails)
