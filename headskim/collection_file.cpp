@@ -214,15 +214,17 @@ collection_file::verdict collection_file::judge(const journal_record& record, st
         return verdict::not_ours;
     if (length == record.length)
         return verdict::nothing_to_cut;
-    // What follows is the record's run's only where it begins as every
-    // entry does, byte for byte or with the NUL bytes of a write that a
-    // power loss kept only in size (invariant 4).
-    static const std::string lead = stored_banner_lead();
-    std::string first(static_cast<std::size_t>(std::min<std::uint64_t>(length - record.length, lead.size())), '\0');
+    // What follows is the record's run's only where it begins as that
+    // run's entry does, with the banner of the source its record names,
+    // byte for byte or with the NUL bytes of a write that a power loss
+    // kept only in size (invariant 4).  A record keeps a long name cut
+    // short: then only as far as the name.
+    const std::string head = stored_banner(record.source, record.source.size() < most_source_bytes);
+    std::string first(static_cast<std::size_t>(std::min<std::uint64_t>(length - record.length, head.size())), '\0');
     if (system_.read_at(hold_, record.length, &first[0], first.size()) != static_cast<long>(first.size()))
         return verdict::unreadable;
     for (std::size_t i = 0; i < first.size(); ++i)
-        if (first[i] != '\0' && first[i] != lead[i])
+        if (first[i] != '\0' && first[i] != head[i])
             return verdict::not_ours;
     // An open record's entry is cut while the file ends within its head,
     // or holds that head, which was synced before the rest.

@@ -70,24 +70,30 @@ std::string banner_name(const std::string& name)
     return shown;
 }
 
-// The banner up to the source's name: how every entry begins.
+namespace {
+
+// The banner around the source's name.
 const char banner_lead[] = "\n---------************* ";
+const char banner_trail[] = " *************-------\n\n";
+
+}  // namespace
 
 void write_banner(dos_text::writer& out, const std::string& source_name)
 {
-    std::string banner = banner_lead + banner_name(source_name) + " *************-------\n\n";
+    std::string banner = banner_lead + banner_name(source_name) + banner_trail;
     out.write(banner.data(), banner.size());
 }
 
-std::string stored_banner_lead()
+std::string stored_banner(const std::string& source_name, bool name_whole)
 {
     std::string stored;
     auto keep = [&stored](const char* bytes, std::size_t n) {
         stored.append(bytes, n);
         return true;
     };
-    dos_text::writer out(keep, 0, 64);
-    out.put(banner_lead);
+    dos_text::writer out(keep, 0);
+    std::string banner = banner_lead + banner_name(source_name) + (name_whole ? banner_trail : "");
+    out.write(banner.data(), banner.size());
     out.flush();
     return stored;
 }

@@ -1,5 +1,6 @@
 #include "journal.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -66,7 +67,12 @@ journal_reading read_journal_text(const std::string& text)
     journal_reading reading;
     if (text.find_first_not_of('\0') == std::string::npos)
         return reading;
-    if (text[0] != '\0' && (text[0] < '0' || text[0] > '9')) {
+    // A record begins with the length in decimal and a line feed; a power
+    // loss may keep only a part of it, the rest NUL bytes.
+    const std::size_t digits = std::min(text.find_first_not_of("0123456789"), text.size());
+    const bool journal_start = text[0] == '\0' || (digits > 0 && digits <= 20 &&
+                                                    (digits == text.size() || text[digits] == '\n' || text[digits] == '\0'));
+    if (!journal_start) {
         reading.found = journal_reading::not_a_journal;
         return reading;
     }

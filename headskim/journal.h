@@ -18,15 +18,18 @@
 //     synced before the run says status 0: that clearing is its commit.
 //  4. A run cuts only bytes that a record covers and that are not its
 //     whole entry: from the recorded length to the end of the file, only
-//     when they begin as every entry begins (the banner up to the source's
-//     name, or NUL bytes where a power loss kept a write only in size),
-//     and only when the file ends within the entry (closed record) or
-//     within or past the entry's head (open record: the end and checksum
-//     of the entry's first bytes, which reach the disk before the rest).
-//     Other bytes there are someone else's (a line appended by hand after
-//     a run that died before its first byte), and nothing is cut.  A torn
-//     entry and bytes appended after it go together: nothing tells where
-//     the one ends.
+//     when they begin as the record's entry begins (the banner of the
+//     source it names, or NUL bytes where a power loss kept a write only
+//     in size), and only when the file ends within the entry (closed
+//     record) or within or past the entry's head (open record: the end and
+//     checksum of the entry's first bytes, which reach the disk before the
+//     rest).  Other bytes there are someone else's (a line or a collection
+//     appended by hand after a run that died before its first byte), and
+//     nothing is cut.  A torn entry and bytes appended after it that end
+//     within the entry go together: nothing tells where the one ends.
+//     Where the file runs on past a closed record's entry that is not
+//     whole, nothing is cut either: the bytes past it are someone else's,
+//     and the torn entry before them stays, with the record's note.
 //  5. The cut reaches the disk before the record that asks for it is
 //     overwritten: a power loss between the two cuts again at the same
 //     place, or finds nothing to cut.
@@ -43,10 +46,11 @@
 //     disk (their folder synced) before the entry's first byte; where they
 //     cannot, the run fails before it.
 //  9. A journal begins with NUL bytes or with a record's length in
-//     decimal.  A file at a journal's name that begins otherwise (every
-//     entry begins with a line end) is neither read as a record nor
-//     written, and no collection is opened at a name that ends as a
-//     journal's does.
+//     decimal and its line feed (or as much of them as a power loss kept).
+//     A file at a journal's name that begins otherwise (every entry begins
+//     with a line end; a title such as "1994 sources" has a blank after
+//     its digits) is neither read as a record nor written, and no
+//     collection is opened at a name that ends as a journal's does.
 #ifndef HEADSKIM_JOURNAL_H
 #define HEADSKIM_JOURNAL_H
 

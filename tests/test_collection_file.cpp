@@ -240,11 +240,13 @@ INSTANTIATE_TEST_SUITE_P(, Mending, ::testing::Values(
               [](const std::string& p) { return record_over(p, at_torn, earlier, torn_part); }, torn, ""},
     mend_case{"died_before_its_first_byte",
               [](const std::string& p) { return record_over(p, torn.size(), torn, old_entry); }, torn, ""},
+    // The banner shows the name's control bytes as '?'.
     mend_case{"control_bytes_in_the_name",
               [](const std::string& p) {
-                  return record_over(p, at_torn, earlier, old_entry.substr(0, 10), false, "\x1b[2J.c");
+                  return record_over(p, at_torn, earlier, entry_of("?[2J.c", "").substr(0, 10), false, "\x1b[2J.c");
               },
-              earlier, "took back an unfinished entry of \"\\033[2J.c\": " + torn_cut},
+              earlier, "took back an unfinished entry of \"\\033[2J.c\": " + torn_cut,
+              earlier + entry_of("?[2J.c", "").substr(0, torn_part.size())},
     mend_case{"longer_than_the_file", [](const std::string& p) { return record_over(p, 500, "", "", false); }, torn,
               dropped},
     mend_case{"other_bytes_before_it",
@@ -268,6 +270,11 @@ INSTANTIATE_TEST_SUITE_P(, Mending, ::testing::Values(
     mend_case{"by_hand_beginning_as_an_entry",
               [](const std::string& p) { return record_over(p, at_torn, earlier, old_entry); },
               earlier + "\r\nnote\r\n", dropped, earlier + "\r\nnote\r\n"},
+    // Another collection, or an entry written by hand, appended after a run
+    // that died before its first byte: its banner names another source.
+    mend_case{"another_collection_appended",
+              [](const std::string& p) { return record_over(p, at_torn, earlier, old_entry); },
+              earlier + other_head, dropped, earlier + other_head},
     mend_case{"record_without_its_numbers", [](const std::string&) { return std::string("9\nold.c"); }, torn,
               "dropped \"{J}\": it holds no whole record; nothing cut\n"},
     mend_case{"record_with_a_changed_byte",
@@ -279,7 +286,8 @@ INSTANTIATE_TEST_SUITE_P(, Mending, ::testing::Values(
               torn, "dropped \"{J}\": it holds no whole record; nothing cut\n"},
     mend_case{"empty_journal", [](const std::string&) { return std::string(); }, torn, ""},
     mend_case{"cleared_record", [](const std::string&) { return std::string(journal_block, '\0'); }, torn, ""},
-    mend_case{"garbage_without_an_end", [](const std::string&) { return std::string(3 * journal_block, '7'); }, torn,
+    mend_case{"garbage_without_an_end",
+              [](const std::string&) { return "7\n" + std::string(3 * journal_block, '7'); }, torn,
               "dropped \"{J}\": it holds no whole record; nothing cut\n"}),
     case_name());
 
@@ -319,12 +327,14 @@ TEST_P(RecordBytes, RoundTrip)
     EXPECT_EQ(back.read.identity, r.identity);
     EXPECT_LE(text.size(), journal_most);
     std::size_t used = text.find_last_not_of('\0') + 1;
-    // A first byte that is no digit is no journal's.
+    // A first line that is no length in decimal is no journal's.
+    const std::size_t first_line_end = text.find('\n');
     for (std::size_t at = 0; at < used; ++at) {
         std::string changed = text;
         changed[at] = static_cast<char>(changed[at] ^ 0x04);
         journal_reading::kind found = read_journal_text(changed).found;
-        EXPECT_TRUE(found == journal_reading::not_a_record || (at == 0 && found == journal_reading::not_a_journal))
+        EXPECT_TRUE(found == journal_reading::not_a_record ||
+                    (at <= first_line_end && found == journal_reading::not_a_journal))
             << at;
     }
     EXPECT_EQ(read_journal_text(text.substr(0, used - 1)).found, journal_reading::not_a_record);
@@ -348,11 +358,22 @@ TEST(JournalRecords, NothingButNulIsEmpty)
 
 // A journal begins with NUL bytes or a record's length; a collection
 // begins with a line end.
+// A journal begins with NUL bytes or a record's length in decimal and its
+// line feed, or as much of them as a power loss kept.
 TEST(JournalRecords, WhatBeginsOtherwiseIsNoJournal)
 {
-    EXPECT_EQ(read_journal_text(earlier).found, journal_reading::not_a_journal);
-    EXPECT_EQ(read_journal_text("note\n").found, journal_reading::not_a_journal);
-    EXPECT_EQ(read_journal_text(std::string(journal_block, '\0') + earlier).found, journal_reading::not_a_record);
+    const std::pair<std::string, journal_reading::kind> cases[] = {
+        {earlier, journal_reading::not_a_journal},
+        {"note\n", journal_reading::not_a_journal},
+        {"1994 sources\r\n" + earlier, journal_reading::not_a_journal},
+        {std::string(21, '1') + "\n", journal_reading::not_a_journal},
+        {std::string(journal_block, '\0') + earlier, journal_reading::not_a_record},
+        {"1994\nsources" + std::string(10, '\0'), journal_reading::not_a_record},
+        {"19" + std::string(journal_block - 2, '\0'), journal_reading::not_a_record},
+        {"19", journal_reading::not_a_record},
+    };
+    for (const auto& [text, kind] : cases)
+        EXPECT_EQ(read_journal_text(text).found, kind) << terminal_safe(text.substr(0, 20));
 }
 
 // Its journal would be another collection's: refused before anything is

@@ -125,6 +125,21 @@ TEST(HeadskimDurability, ACollectionAtAJournalsNameIsLeft)
     EXPECT_EQ(read_file(dir.file("headskim.out")), banner("y.c") + "/* y */\r\n");
 }
 
+// A user's file there whose first line begins with digits, as a title
+// might, is no record's start either.
+TEST(HeadskimDurability, AFileOfDigitsAndWordsIsNoJournal)
+{
+    scratch_dir dir;
+    write_file(dir.file("y.c"), "/* y */\n");
+    const std::string titled = "1994 sources\r\n" + x_entry;
+    write_file(dir.file("headskim.out.journal"), titled);
+    run_result run = headskim_in(dir.path(), {"y.c"});
+    EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\": a run cut short would leave its entry torn\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(read_file(dir.file("headskim.out.journal")), titled);
+    EXPECT_EQ(read_file(dir.file("headskim.out")), banner("y.c") + "/* y */\r\n");
+}
+
 // The other order: a collection's journal, then a run told to collect
 // into it, by its name in any case or with a dot after it (one file on
 // Windows) or through a link.
