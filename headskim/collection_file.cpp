@@ -123,8 +123,12 @@ bool collection_file::open_locked(bool& retry)
 // covers and no more goes (invariants 2 to 7).
 bool collection_file::mend(diagnostics& found)
 {
+    // A file of more than one name has a journal beside each: a record in
+    // one is not seen by a run through another, so none is written, nor
+    // made (invariant 7).
+    const bool one_name = system_.link_count(hold_) == 1;
     journal_state state = journal_state::missing;
-    journal_ = system_.open_journal(journal_name_.c_str(), hold_, locked_, journal_created_, state);
+    journal_ = system_.open_journal(journal_name_.c_str(), hold_, locked_ && one_name, journal_created_, state);
     if (state == journal_state::unusable || state == journal_state::missing)
         return true;  // nothing there can hold a record, and none can be kept
     std::string text(journal_most, '\0');
@@ -138,9 +142,11 @@ bool collection_file::mend(diagnostics& found)
     text.resize(static_cast<std::size_t>(n));
     journal_reading reading = read_journal_text(text);
     // Only a run under the lock may write the journal, and only one of one
-    // link (invariant 7) that is a journal at all (invariant 9); any other
-    // is only read, and finish() says that the entry went without a record.
-    const bool writable = locked_ && state == journal_state::usable && reading.found != journal_reading::not_a_journal;
+    // link of a collection of one link (invariant 7) that is a journal at
+    // all (invariant 9); any other is only read, and finish() says that the
+    // entry went without a record.
+    const bool writable =
+        locked_ && one_name && state == journal_state::usable && reading.found != journal_reading::not_a_journal;
     if (!writable && journal_ >= 0) {
         system_.close_descriptor(journal_);
         journal_ = -1;
@@ -163,7 +169,9 @@ bool collection_file::mend(diagnostics& found)
         if (v == verdict::not_ours && writable)
             say(found, "dropped the record in " + journal + " of " + quoted(record.source) +
                            ": it does not match " + quoted(name_) + "; nothing cut");
-        const std::string why = locked_ ? "the journal cannot be written" : quoted(name_) + " cannot be locked";
+        const std::string why = !locked_   ? quoted(name_) + " cannot be locked"
+                                : !one_name ? quoted(name_) + " has more than one link"
+                                            : "the journal cannot be written";
         if (v == verdict::cut && !writable) {
             fail(found, "unable to take back the unfinished entry of " + quoted(record.source) + " that " + journal +
                            " records: " + why + "; nothing written");

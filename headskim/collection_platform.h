@@ -45,6 +45,9 @@ public:
     // name (its index and birth time where the system keeps them), and
     // that a power loss keeps.
     virtual std::uint64_t identity(int fd) noexcept = 0;
+    // How many names the file open on fd has (its hard links); 0 where the
+    // system cannot tell.
+    virtual std::uint64_t link_count(int fd) noexcept = 0;
 
     virtual bool file_length(int fd, std::uint64_t& length) noexcept = 0;
     // Where this descriptor's last appending write ended.

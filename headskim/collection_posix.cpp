@@ -124,6 +124,12 @@ public:
         return id;
     }
 
+    std::uint64_t link_count(int fd) noexcept override
+    {
+        struct stat st;
+        return fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_nlink) : 0;
+    }
+
     bool file_length(int fd, std::uint64_t& length) noexcept override
     {
         struct stat st;

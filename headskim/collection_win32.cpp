@@ -30,6 +30,18 @@ OVERLAPPED at_offset(std::uint64_t offset)
     return at;
 }
 
+// The name that Windows reaches by name: without the dots and blanks that
+// end its last part, so that "x.out." and "x.out " share the journal of
+// x.out.  A name that would be left with no last part, and one that
+// Windows takes as it stands (\\?\ before it), stay as they are.
+std::string as_reached(std::string name)
+{
+    std::string::size_type last = name.find_last_of("/\\:") + 1, end = name.find_last_not_of(". ") + 1;
+    if (name.compare(0, 4, "\\\\?\\") != 0 && end > last)
+        name.erase(end);
+    return name;
+}
+
 int descriptor_of(HANDLE h, int flags)
 {
     if (h == INVALID_HANDLE_VALUE)
@@ -58,9 +70,12 @@ public:
 
     // The journal follows the file that a link leads to here as well: the
     // system names the file that an open of name reaches.  The name as it
-    // stands where no link is on the way, or where the file is not there.
-    std::string real_file(const char* name) override
+    // stands where no link is on the way, or where the file is not there,
+    // without what Windows drops from it.
+    std::string real_file(const char* typed) override
     {
+        const std::string reached = as_reached(typed);
+        const char* name = reached.c_str();
         HANDLE h = CreateFileA(name, 0, share_all, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (h == INVALID_HANDLE_VALUE)
             return name;
@@ -103,6 +118,15 @@ public:
         if (!GetFileInformationByHandle(handle_of(fd), &info))
             return 0;
         return (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    }
+
+    // A device or a pipe has no names to share.
+    std::uint64_t link_count(int fd) noexcept override
+    {
+        BY_HANDLE_FILE_INFORMATION info;
+        if (GetFileType(handle_of(fd)) != FILE_TYPE_DISK)
+            return 1;
+        return GetFileInformationByHandle(handle_of(fd), &info) ? info.nNumberOfLinks : 0;
     }
 
     bool file_length(int fd, std::uint64_t& length) noexcept override

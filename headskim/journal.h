@@ -39,8 +39,11 @@
 //  7. Only a run that holds the collection's lock reads a record to act
 //     on it or writes the journal, and only a regular file of one link
 //     opened without following links: the writes in place never land in
-//     another file.  A run that cannot mend a record that asks for a cut
-//     (no lock, or a journal it cannot write) writes nothing.
+//     another file.  Only the journal of a collection of one link is
+//     written or made: a file of more names has a journal beside each, and
+//     a run through one would not see another's record.  A run that
+//     cannot mend a record that asks for a cut (no lock, a journal it
+//     cannot write, a collection of more links) writes nothing.
 //  8. The names of a collection or journal that a run made, and the
 //     removal of a journal whose record could not be written, reach the
 //     disk (their folder synced) before the entry's first byte; where they

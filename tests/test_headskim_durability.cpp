@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifndef _WIN32
@@ -167,17 +169,97 @@ TEST(HeadskimDurability, AJournalIsNeverTakenForACollection)
     EXPECT_EQ(read_file(dir.file("headskim.out")), x_entry + banner("y.c") + "/* y */\r\n");
 }
 
-#ifndef _WIN32
 // A source whose entry takes several writes: more than a run holds.
-std::string big_source()
+std::string big_source(std::size_t bytes = 1600 * 1024)
 {
     std::string header;
-    for (int i = 0; header.size() < 1600 * 1024; ++i)
+    for (int i = 0; header.size() < bytes; ++i)
         header += "/* line " + std::to_string(i) + " of a header of several blocks */\n";
     return header + "#include <dos.h>\n";
 }
 
 const std::string earlier = banner("first.c") + "/* first */\r\n";
+const std::string a_entry = banner("a.c") + "/* a */\r\n";
+const std::string b_entry = banner("b.c") + "/* b */\r\n";
+
+// A folder with an earlier entry in file, a large source and two small ones.
+void with_sources(const scratch_dir& dir, const std::string& file)
+{
+    write_file(dir.file(file), earlier);
+    write_file(dir.file("big.c"), big_source(8 * 1024 * 1024));
+    write_file(dir.file("a.c"), "/* a */\n");
+    write_file(dir.file("b.c"), "/* b */\n");
+}
+
+// A run of big.c into collection, killed (kill -9, or TerminateProcess on
+// Windows) as soon as its entry has begun: file, where it goes, has grown.
+void killed_in_its_entry(const scratch_dir& dir, const std::string& collection, const std::string& file)
+{
+    std::error_code error;
+    const auto before = std::filesystem::file_size(dir.file(file));
+    int pid = start_tool({HEADSKIM_PATH, "-o", collection, "big.c"}, dir.path());
+    const auto start = std::chrono::steady_clock::now();
+    while (std::filesystem::file_size(dir.file(file), error) <= before &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+        std::this_thread::yield();
+    kill_tool(pid);
+    wait_tool(pid);
+}
+
+std::string no_record(const std::string& journal)
+{
+    return "unable to write \"" + journal + "\": a run cut short would leave its entry torn\n";
+}
+
+// A collection of two hard links would have a journal beside each name,
+// and a record in one is not seen by a run through the other: a run
+// through either keeps no record, and the entry of a run that said 0 is
+// never cut by another run.
+TEST(HeadskimDurability, ACollectionOfTwoLinksKeepsNoRecord)
+{
+    scratch_dir dir;
+    with_sources(dir, "a.out");
+    std::filesystem::create_hard_link(dir.file("a.out"), dir.file("b.out"));
+    killed_in_its_entry(dir, "a.out", "a.out");
+    const std::string left = read_file(dir.file("a.out"));
+    ASSERT_GT(left.size(), earlier.size());
+    run_result through_b = headskim_in(dir.path(), {"-o", "b.out", "a.c"});
+    EXPECT_EQ(through_b.output, no_record("b.out.journal"));
+    EXPECT_EQ(through_b.status, 0);
+    run_result through_a = headskim_in(dir.path(), {"-o", "a.out", "b.c"});
+    EXPECT_EQ(through_a.output, no_record("a.out.journal"));
+    EXPECT_EQ(through_a.status, 0);
+    EXPECT_EQ(read_file(dir.file("a.out")), left + a_entry + b_entry);
+    EXPECT_FALSE(file_exists(dir.file("a.out.journal")));
+    EXPECT_FALSE(file_exists(dir.file("b.out.journal")));
+}
+
+#ifdef _WIN32
+// Windows drops the dots and blanks that end a name: "x.out." and "x.out "
+// are x.out, and share its journal.  What a run through one left killed, a
+// run through another takes back before its entry.
+TEST(HeadskimDurability, NamesThatWindowsEndsAlikeShareOneJournal)
+{
+    scratch_dir dir;
+    with_sources(dir, "x.out");
+    for (const char* name : {"x.out", "x.out.", "x.out "})
+        EXPECT_EQ(headskim_in(dir.path(), {"-o", name, "a.c"}).status, 0) << name;
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"a.c", "b.c", "big.c", "x.out", "x.out.journal"}));
+    EXPECT_EQ(read_file(dir.file("x.out")), earlier + a_entry + a_entry + a_entry);
+    write_file(dir.file("x.out"), earlier);
+    killed_in_its_entry(dir, "x.out.", "x.out");
+    ASSERT_GT(read_file(dir.file("x.out")).size(), earlier.size());
+    EXPECT_EQ(headskim_in(dir.path(), {"-o", "x.out", "a.c"}).status, 0);
+    EXPECT_EQ(headskim_in(dir.path(), {"-o", "x.out.", "b.c"}).status, 0);
+    const std::string all = read_file(dir.file("x.out"));
+    const std::string tail = a_entry + b_entry;
+    ASSERT_GE(all.size(), earlier.size() + tail.size());
+    EXPECT_EQ(all.substr(all.size() - tail.size()), tail) << "the entry of a.c stays";
+    EXPECT_EQ(all.substr(0, earlier.size()), earlier);
+}
+#endif
+
+#ifndef _WIN32
 
 // A run killed (kill -9) at its write number `write` in folder, under strace.
 // headskim under strace with these injections; the leak check cannot run

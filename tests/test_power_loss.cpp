@@ -89,6 +89,7 @@ public:
     bool dead_ = false;
     std::size_t die_at_ = SIZE_MAX;  // the number of operations at which the process is killed
     bool lockable_ = true;
+    std::uint64_t links_ = 1;  // the collection's names
     collection_platform::journal_state journal_as_ = collection_platform::journal_state::usable;
     // A sync that the disk fails, doing nothing: the number of syncs before it.
     std::size_t failing_sync_ = SIZE_MAX;
@@ -109,6 +110,7 @@ public:
         return !dead_ && at != now_.names.end() && open_.count(fd) && at->second == open_[fd].file;
     }
     std::uint64_t identity(int fd) noexcept override { return 1000 + open_[fd].file; }
+    std::uint64_t link_count(int) noexcept override { return links_; }
     bool file_length(int fd, std::uint64_t& length) noexcept override
     {
         if (dead_ || !open_.count(fd))
@@ -529,9 +531,11 @@ std::vector<scenario> scenarios()
     return all;
 }
 
-// Where a run may not mend what a killed run left (no lock, or a journal
-// it may not write), it writes nothing, and says which; where nothing
-// needs mending, it writes its entry without a record, and says so.
+// Where a run may not mend what a killed run left (no lock, a journal it
+// may not write, or a collection that got a second name since, whose
+// other journal no run would see), it writes nothing, and says which;
+// where nothing needs mending, it writes its entry without a record, and
+// says so.
 struct unmendable_case {
     std::string name;
     bool killed_first;
@@ -539,6 +543,7 @@ struct unmendable_case {
     collection_platform::journal_state journal;
     bool status_zero;
     std::string console;
+    std::uint64_t links = 1;  // for the run after the killed one
 };
 
 class Unmendable : public ::testing::TestWithParam<unmendable_case> {};
@@ -555,6 +560,7 @@ TEST_P(Unmendable, NeverAppends)
     const std::string before = system.now_.files[system.now_.names[collection_name]];
     system.lockable_ = GetParam().lockable;
     system.journal_as_ = GetParam().journal;
+    system.links_ = GetParam().links;
     run_result next = run_on(system, "next.c", next_entry, held);
     EXPECT_EQ(next.status_zero, GetParam().status_zero);
     EXPECT_EQ(next.console, GetParam().console);
@@ -578,7 +584,12 @@ INSTANTIATE_TEST_SUITE_P(, Unmendable, ::testing::Values(
     unmendable_case{"no_lock_and_nothing_to_mend", false, false, journal_state::usable, true,
                     "unable to lock \"out/headskim.out\": entries of parallel runs may mix\n"},
     unmendable_case{"unwritable_journal_nothing_to_mend", false, true, journal_state::read_only, true,
-                    "unable to write \"out/headskim.out.journal\": a run cut short would leave its entry torn\n"}),
+                    "unable to write \"out/headskim.out.journal\": a run cut short would leave its entry torn\n"},
+    unmendable_case{"a_collection_of_two_links", true, true, journal_state::usable, false,
+                    "unable to take back the unfinished entry of \"a.c\" that \"out/headskim.out.journal\" records: "
+                    "\"out/headskim.out\" has more than one link; nothing written\n", 2},
+    unmendable_case{"two_links_nothing_to_mend", false, true, journal_state::usable, true,
+                    "unable to write \"out/headskim.out.journal\": a run cut short would leave its entry torn\n", 2}),
     [](const testing::TestParamInfo<unmendable_case>& info) { return info.param.name; });
 
 // kill -9 once the record is synced and before the entry's first byte,
