@@ -65,24 +65,33 @@ bool named_as_journal(std::string name)
 bool collection_file::open(const char* name, const std::string& source, diagnostics& found)
 {
     name_ = name;
-    // Every name that leads to one file shares its journal.
-    real_name_ = system_.real_file(name);
-    journal_name_ = real_name_ + journal_suffix;
     source_ = source;
-    // Another collection's run would take it for its journal (invariant 9).
-    if (named_as_journal(real_name_)) {
-        fail(found, "unable to use " + quoted(name) + " for output: it is named as a collection's journal");
-        return false;
-    }
     bool opened = false, retry = true;
-    for (int start = 0; !opened && retry && start < most_starts; ++start)
+    for (int start = 0; !opened && retry && start < most_starts; ++start) {
+        // Every name that leads to one file shares its journal: found again
+        // at each start, since a link may lead elsewhere by then.
+        real_name_ = system_.real_file(name);
+        journal_name_ = real_name_ + journal_suffix;
+        // Another collection's run would take it for its journal (invariant 9).
+        if (named_as_journal(real_name_)) {
+            fail(found, "unable to use " + quoted(name) + " for output: it is named as a collection's journal");
+            return false;
+        }
         opened = open_locked(retry);
+    }
     if (!opened) {
         say_unopened(found, name);
         return false;
     }
     if (!locked_)
         say(found, "unable to lock " + quoted(name) + ": entries of parallel runs may mix");
+    // A file of more than one name has a journal beside each: a run through
+    // one name would not see the record that a run through another left,
+    // and would append after its torn entry (invariant 7).
+    if (system_.link_count(hold_) > 1) {
+        fail(found, "unable to use " + quoted(name) + " for output: it has more than one link; nothing written");
+        return abandon();
+    }
     if (!mend(found))
         return abandon();
     if (!system_.file_length(hold_, length_before_)) {
@@ -123,9 +132,7 @@ bool collection_file::open_locked(bool& retry)
 // covers and no more goes (invariants 2 to 7).
 bool collection_file::mend(diagnostics& found)
 {
-    // A file of more than one name has a journal beside each: a record in
-    // one is not seen by a run through another, so none is written, nor
-    // made (invariant 7).
+    // A file whose names the system would not count keeps no record.
     const bool one_name = system_.link_count(hold_) == 1;
     journal_state state = journal_state::missing;
     journal_ = system_.open_journal(journal_name_.c_str(), hold_, locked_ && one_name, journal_created_, state);
@@ -170,7 +177,7 @@ bool collection_file::mend(diagnostics& found)
             say(found, "dropped the record in " + journal + " of " + quoted(record.source) +
                            ": it does not match " + quoted(name_) + "; nothing cut");
         const std::string why = !locked_   ? quoted(name_) + " cannot be locked"
-                                : !one_name ? quoted(name_) + " has more than one link"
+                                : !one_name ? "the links of " + quoted(name_) + " cannot be counted"
                                             : "the journal cannot be written";
         if (v == verdict::cut && !writable) {
             fail(found, "unable to take back the unfinished entry of " + quoted(record.source) + " that " + journal +

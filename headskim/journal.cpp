@@ -67,11 +67,13 @@ journal_reading read_journal_text(const std::string& text)
     journal_reading reading;
     if (text.find_first_not_of('\0') == std::string::npos)
         return reading;
-    // A record begins with the length in decimal and a line feed; a power
-    // loss may keep only a part of it, the rest NUL bytes.
+    // A record begins with the length in decimal and a line feed, and
+    // holds a NUL byte after the source's name; a power loss may keep only
+    // a part of it, the rest NUL bytes.  A text file has no NUL byte.
     const std::size_t digits = std::min(text.find_first_not_of("0123456789"), text.size());
-    const bool journal_start = text[0] == '\0' || (digits > 0 && digits <= 20 &&
-                                                    (digits == text.size() || text[digits] == '\n' || text[digits] == '\0'));
+    const bool journal_start =
+        text[0] == '\0' || (digits > 0 && digits <= 20 && digits < text.size() &&
+                            (text[digits] == '\n' || text[digits] == '\0') && text.find('\0') != std::string::npos);
     if (!journal_start) {
         reading.found = journal_reading::not_a_journal;
         return reading;

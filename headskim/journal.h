@@ -25,8 +25,10 @@
 //     checksum of the entry's first bytes, which reach the disk before the
 //     rest).  Other bytes there are someone else's (a line or a collection
 //     appended by hand after a run that died before its first byte), and
-//     nothing is cut.  A torn entry and bytes appended after it that end
-//     within the entry go together: nothing tells where the one ends.
+//     nothing is cut.  A torn entry that holds its whole banner and bytes
+//     appended after it that end within the entry go together: nothing
+//     tells where the one ends.  A torn part shorter than the banner,
+//     followed by other bytes, stays with them.
 //     Where the file runs on past a closed record's entry that is not
 //     whole, nothing is cut either: the bytes past it are someone else's,
 //     and the torn entry before them stays, with the record's note.
@@ -39,17 +41,18 @@
 //  7. Only a run that holds the collection's lock reads a record to act
 //     on it or writes the journal, and only a regular file of one link
 //     opened without following links: the writes in place never land in
-//     another file.  Only the journal of a collection of one link is
-//     written or made: a file of more names has a journal beside each, and
-//     a run through one would not see another's record.  A run that
-//     cannot mend a record that asks for a cut (no lock, a journal it
-//     cannot write, a collection of more links) writes nothing.
+//     another file.  No run writes into a collection of more than one
+//     link: a file of more names has a journal beside each, and a run
+//     through one would not see the record that a run through another
+//     left.  A run that cannot mend a record that asks for a cut (no lock,
+//     a journal it cannot write) writes nothing.
 //  8. The names of a collection or journal that a run made, and the
 //     removal of a journal whose record could not be written, reach the
 //     disk (their folder synced) before the entry's first byte; where they
 //     cannot, the run fails before it.
 //  9. A journal begins with NUL bytes or with a record's length in
-//     decimal and its line feed (or as much of them as a power loss kept).
+//     decimal and its line feed (or as much of them as a power loss kept),
+//     and holds a NUL byte within a record's reach, as no text file does.
 //     A file at a journal's name that begins otherwise (every entry begins
 //     with a line end; a title such as "1994 sources" has a blank after
 //     its digits) is neither read as a record nor written, and no

@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(, Mending, ::testing::Values(
     mend_case{"another_collection_appended",
               [](const std::string& p) { return record_over(p, at_torn, earlier, old_entry); },
               earlier + other_head, dropped, earlier + other_head},
-    mend_case{"record_without_its_numbers", [](const std::string&) { return std::string("9\nold.c"); }, torn,
+    mend_case{"record_without_its_numbers", [](const std::string&) { return std::string("9\nold.c").append(journal_block - 7, '\0'); }, torn,
               "dropped \"{J}\": it holds no whole record; nothing cut\n"},
     mend_case{"record_with_a_changed_byte",
               [](const std::string& p) {
@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(, Mending, ::testing::Values(
     mend_case{"empty_journal", [](const std::string&) { return std::string(); }, torn, ""},
     mend_case{"cleared_record", [](const std::string&) { return std::string(journal_block, '\0'); }, torn, ""},
     mend_case{"garbage_without_an_end",
-              [](const std::string&) { return "7\n" + std::string(3 * journal_block, '7'); }, torn,
+              [](const std::string&) { return "7\n" + std::string(3 * journal_block, '7') + '\0'; }, torn,
               "dropped \"{J}\": it holds no whole record; nothing cut\n"}),
     case_name());
 
@@ -295,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(, Mending, ::testing::Values(
 TEST_F(CollectionFolder, AHugeJournalIsReadOnlyAsFarAsARecordReaches)
 {
     append(name(), torn);
-    append(journal(), "10\n" + std::string(8 * 1024 * 1024, 'n'));
+    append(journal(), "10\nn" + std::string(1, '\0') + std::string(8 * 1024 * 1024, 'n'));
     collection_file collection;
     diagnostics found;
     ASSERT_TRUE(collection.open(name().c_str(), "next.c", found));
@@ -368,9 +368,11 @@ TEST(JournalRecords, WhatBeginsOtherwiseIsNoJournal)
         {"1994 sources\r\n" + earlier, journal_reading::not_a_journal},
         {std::string(21, '1') + "\n", journal_reading::not_a_journal},
         {std::string(journal_block, '\0') + earlier, journal_reading::not_a_record},
+        {"1994\nsources\r\n", journal_reading::not_a_journal},
+        {"5\n" + earlier, journal_reading::not_a_journal},
         {"1994\nsources" + std::string(10, '\0'), journal_reading::not_a_record},
         {"19" + std::string(journal_block - 2, '\0'), journal_reading::not_a_record},
-        {"19", journal_reading::not_a_record},
+        {"19", journal_reading::not_a_journal},
     };
     for (const auto& [text, kind] : cases)
         EXPECT_EQ(read_journal_text(text).found, kind) << terminal_safe(text.substr(0, 20));

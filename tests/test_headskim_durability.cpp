@@ -206,32 +206,30 @@ void killed_in_its_entry(const scratch_dir& dir, const std::string& collection, 
     wait_tool(pid);
 }
 
-std::string no_record(const std::string& journal)
-{
-    return "unable to write \"" + journal + "\": a run cut short would leave its entry torn\n";
-}
-
-// A collection of two hard links would have a journal beside each name,
-// and a record in one is not seen by a run through the other: a run
-// through either keeps no record, and the entry of a run that said 0 is
-// never cut by another run.
-TEST(HeadskimDurability, ACollectionOfTwoLinksKeepsNoRecord)
+// A collection of two names has a journal beside each, and a run through
+// one would not see what a run through the other left: a run through
+// either writes nothing, and the torn entry waits, under its record, for
+// a run after the second name is gone.
+TEST(HeadskimDurability, ACollectionOfTwoLinksIsRefused)
 {
     scratch_dir dir;
     with_sources(dir, "a.out");
-    std::filesystem::create_hard_link(dir.file("a.out"), dir.file("b.out"));
     killed_in_its_entry(dir, "a.out", "a.out");
     const std::string left = read_file(dir.file("a.out"));
     ASSERT_GT(left.size(), earlier.size());
-    run_result through_b = headskim_in(dir.path(), {"-o", "b.out", "a.c"});
-    EXPECT_EQ(through_b.output, no_record("b.out.journal"));
-    EXPECT_EQ(through_b.status, 0);
-    run_result through_a = headskim_in(dir.path(), {"-o", "a.out", "b.c"});
-    EXPECT_EQ(through_a.output, no_record("a.out.journal"));
-    EXPECT_EQ(through_a.status, 0);
-    EXPECT_EQ(read_file(dir.file("a.out")), left + a_entry + b_entry);
-    EXPECT_FALSE(file_exists(dir.file("a.out.journal")));
+    std::filesystem::create_hard_link(dir.file("a.out"), dir.file("b.out"));
+    for (const char* name : {"b.out", "a.out"}) {
+        run_result run = headskim_in(dir.path(), {"-o", name, "a.c"});
+        EXPECT_EQ(run.output, "unable to use \"" + std::string(name) + "\" for output: it has more than one link; "
+                              "nothing written\n");
+        EXPECT_EQ(run.status, 255);
+        EXPECT_EQ(read_file(dir.file("a.out")), left) << name;
+    }
     EXPECT_FALSE(file_exists(dir.file("b.out.journal")));
+    std::filesystem::remove(dir.file("b.out"));
+    run_result after = headskim_in(dir.path(), {"-o", "a.out", "b.c"});
+    EXPECT_EQ(after.status, 0);
+    EXPECT_EQ(read_file(dir.file("a.out")), earlier + b_entry);
 }
 
 #ifdef _WIN32
@@ -405,10 +403,14 @@ TEST(HeadskimDurability, AHardLinkedJournalIsNeverWrittenThrough)
         write_file(dir.file("x.c"), "/* x */\n");
         ASSERT_EQ(link(dir.file(to_the_collection ? "headskim.out" : "kept").c_str(),
                        dir.file("headskim.out.journal").c_str()), 0);
+        // Linked to the collection, the journal gives the collection a
+        // second name, and the run is refused.
         run_result run = headskim_in(dir.path(), {"x.c"});
-        EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\": a run cut short would leave its entry torn\n");
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(read_file(dir.file("headskim.out")), earlier + x_entry);
+        EXPECT_EQ(run.output, to_the_collection
+                                  ? "unable to use \"headskim.out\" for output: it has more than one link; nothing written\n"
+                                  : "unable to write \"headskim.out.journal\": a run cut short would leave its entry torn\n");
+        EXPECT_EQ(run.status, to_the_collection ? 255 : 0);
+        EXPECT_EQ(read_file(dir.file("headskim.out")), earlier + (to_the_collection ? "" : x_entry));
         EXPECT_EQ(read_file(dir.file("kept")), "kept bytes\n");
     }
 }

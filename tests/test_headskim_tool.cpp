@@ -486,7 +486,9 @@ TEST(HeadskimCutShort, ARecordThatNamesNothingItCoversCutsNothing)
     scratch_dir dir;
     const std::string torn = earlier + "\r\n---------************* old.c ****";
     write_file(dir.file("headskim.out"), torn);
-    write_file(dir.file(journal_name), std::to_string(earlier.size()) + "\nold.c");
+    // As an older headskim wrote it: padded with NUL bytes to a block.
+    std::string old_record = std::to_string(earlier.size()) + "\nold.c";
+    write_file(dir.file(journal_name), old_record + std::string(512 - old_record.size(), '\0'));
     write_file(dir.file("x.c"), "/* x */\n");
     run_result run = headskim(dir, {"x.c"});
     EXPECT_EQ(run.status, 0);

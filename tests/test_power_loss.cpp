@@ -585,11 +585,15 @@ INSTANTIATE_TEST_SUITE_P(, Unmendable, ::testing::Values(
                     "unable to lock \"out/headskim.out\": entries of parallel runs may mix\n"},
     unmendable_case{"unwritable_journal_nothing_to_mend", false, true, journal_state::read_only, true,
                     "unable to write \"out/headskim.out.journal\": a run cut short would leave its entry torn\n"},
+    // A record left while the file had one name, and a second name made
+    // since: a run through either name writes nothing.
     unmendable_case{"a_collection_of_two_links", true, true, journal_state::usable, false,
+                    "unable to use \"out/headskim.out\" for output: it has more than one link; nothing written\n", 2},
+    unmendable_case{"two_links_nothing_to_mend", false, true, journal_state::usable, false,
+                    "unable to use \"out/headskim.out\" for output: it has more than one link; nothing written\n", 2},
+    unmendable_case{"links_not_counted", true, true, journal_state::usable, false,
                     "unable to take back the unfinished entry of \"a.c\" that \"out/headskim.out.journal\" records: "
-                    "\"out/headskim.out\" has more than one link; nothing written\n", 2},
-    unmendable_case{"two_links_nothing_to_mend", false, true, journal_state::usable, true,
-                    "unable to write \"out/headskim.out.journal\": a run cut short would leave its entry torn\n", 2}),
+                    "the links of \"out/headskim.out\" cannot be counted; nothing written\n", 0}),
     [](const testing::TestParamInfo<unmendable_case>& info) { return info.param.name; });
 
 // kill -9 once the record is synced and before the entry's first byte,
