@@ -88,11 +88,13 @@ bool collection_file::open(const char* name, const std::string& source, diagnost
     // A file of more than one name has a journal beside each: a run through
     // one name would not see the record that a run through another left,
     // and would append after its torn entry (invariant 7).
-    if (system_.link_count(hold_) > 1) {
+    const std::uint64_t links = system_.link_count(hold_);
+    if (links > 1) {
         fail(found, "unable to use " + quoted(name) + " for output: it has more than one link; nothing written");
         return abandon();
     }
-    if (!mend(found))
+    // A file whose names the system would not count keeps no record.
+    if (!mend(links == 1, found))
         return abandon();
     if (!system_.file_length(hold_, length_before_)) {
         abandon();
@@ -130,10 +132,8 @@ bool collection_file::open_locked(bool& retry)
 
 // A record left in the journal is the mark of a run that died: what it
 // covers and no more goes (invariants 2 to 7).
-bool collection_file::mend(diagnostics& found)
+bool collection_file::mend(bool one_name, diagnostics& found)
 {
-    // A file whose names the system would not count keeps no record.
-    const bool one_name = system_.link_count(hold_) == 1;
     journal_state state = journal_state::missing;
     journal_ = system_.open_journal(journal_name_.c_str(), hold_, locked_ && one_name, journal_created_, state);
     if (state == journal_state::unusable || state == journal_state::missing)

@@ -75,7 +75,7 @@ private:
     enum class verdict { nothing_to_cut, cut, not_ours, unreadable };
 
     bool open_locked(bool& retry);
-    bool mend(diagnostics& found);
+    bool mend(bool one_name, diagnostics& found);
     verdict judge(const journal_record& record, std::uint64_t length) const;
     bool sum_of(std::uint64_t from, std::uint64_t to, std::uint64_t& sum) const;
     // The record of an entry whose first bytes are what is held, then n more.

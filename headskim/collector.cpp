@@ -72,15 +72,17 @@ std::string banner_name(const std::string& name)
 
 namespace {
 
-// The banner around the source's name.
-const char banner_lead[] = "\n---------************* ";
-const char banner_trail[] = " *************-------\n\n";
+// The banner of the source, or only as far as its name.
+std::string banner_text(const std::string& source_name, bool name_whole)
+{
+    return "\n---------************* " + banner_name(source_name) + (name_whole ? " *************-------\n\n" : "");
+}
 
 }  // namespace
 
 void write_banner(dos_text::writer& out, const std::string& source_name)
 {
-    std::string banner = banner_lead + banner_name(source_name) + banner_trail;
+    std::string banner = banner_text(source_name, true);
     out.write(banner.data(), banner.size());
 }
 
@@ -91,8 +93,10 @@ std::string stored_banner(const std::string& source_name, bool name_whole)
         stored.append(bytes, n);
         return true;
     };
-    dos_text::writer out(keep, 0);
-    std::string banner = banner_lead + banner_name(source_name) + (name_whole ? banner_trail : "");
+    // A small block: a banner is a few dozen bytes, and this runs while a
+    // record is judged.
+    dos_text::writer out(keep, 0, dos_text::small_block);
+    std::string banner = banner_text(source_name, name_whole);
     out.write(banner.data(), banner.size());
     out.flush();
     return stored;
