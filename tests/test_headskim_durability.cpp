@@ -107,9 +107,8 @@ std::string named_as_journal(const std::string& name)
 }
 
 // A collection at another's journal name would be read as that one's
-// journal, and its bytes cleared: no run makes one there, and where one
-// stands all the same (moved in by hand), the other's runs leave it alone.
-TEST(HeadskimDurability, ACollectionAtAJournalsNameIsLeft)
+// journal, and its bytes cleared: no run makes one there.
+TEST(HeadskimDurability, NoCollectionIsMadeAtAJournalsName)
 {
     scratch_dir dir;
     write_file(dir.file("x.c"), "/* x */\n");
@@ -118,28 +117,24 @@ TEST(HeadskimDurability, ACollectionAtAJournalsNameIsLeft)
     EXPECT_EQ(refused.output, named_as_journal("headskim.out.journal"));
     EXPECT_EQ(refused.status, 255);
     EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"x.c", "y.c"})) << "nothing is made";
-    ASSERT_EQ(headskim_in(dir.path(), {"-o", "other.out", "x.c"}).status, 0);
-    std::filesystem::rename(dir.file("other.out"), dir.file("headskim.out.journal"));
-    run_result run = headskim_in(dir.path(), {"y.c"});
-    EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\": a run cut short would leave its entry torn\n");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(read_file(dir.file("headskim.out.journal")), x_entry);
-    EXPECT_EQ(read_file(dir.file("headskim.out")), banner("y.c") + "/* y */\r\n");
 }
 
-// A user's file there whose first line begins with digits, as a title
-// might, is no record's start either.
-TEST(HeadskimDurability, AFileOfDigitsAndWordsIsNoJournal)
+// Where a file that is no journal stands at the journal's name all the
+// same (a collection moved in by hand, a user's file whose first line
+// begins with digits, as a title might), the runs leave it alone and go
+// without a record.
+TEST(HeadskimDurability, AFileThatIsNoJournalIsLeftAsItIs)
 {
-    scratch_dir dir;
-    write_file(dir.file("y.c"), "/* y */\n");
-    const std::string titled = "1994 sources\r\n" + x_entry;
-    write_file(dir.file("headskim.out.journal"), titled);
-    run_result run = headskim_in(dir.path(), {"y.c"});
-    EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\": a run cut short would leave its entry torn\n");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(read_file(dir.file("headskim.out.journal")), titled);
-    EXPECT_EQ(read_file(dir.file("headskim.out")), banner("y.c") + "/* y */\r\n");
+    for (const std::string& stands : {x_entry, "1994 sources\r\n" + x_entry, std::string("1994\nsources\n")}) {
+        scratch_dir dir;
+        write_file(dir.file("y.c"), "/* y */\n");
+        write_file(dir.file("headskim.out.journal"), stands);
+        run_result run = headskim_in(dir.path(), {"y.c"});
+        EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\": a run cut short would leave its entry torn\n");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(read_file(dir.file("headskim.out.journal")), stands);
+        EXPECT_EQ(read_file(dir.file("headskim.out")), banner("y.c") + "/* y */\r\n");
+    }
 }
 
 // The other order: a collection's journal, then a run told to collect
