@@ -48,6 +48,10 @@ private:
     pull_node* read_item();
     void link_item(pull_node* item);
 
+    // Counts the characters of n bytes of the line as its columns: in code
+    // page 437, one a byte.  Every column a message names is counted here.
+    void pass_columns(const char* /*bytes*/, std::size_t n) { columns_passed_ += static_cast<long>(n); }
+
     menu_run& run_;
     dos_text::reader in_;
     pull_node* cur_top_ = nullptr;
@@ -58,6 +62,10 @@ private:
     std::string outline_buf_;
     bool line_too_long_ = false;
     bool line_indented_ = false;
+    // The columns of the line passed so far, and the column its text
+    // starts at (past the white space before it): 0 until that is known.
+    long columns_passed_ = 0;
+    long text_column_ = 0;
 };
 
 // Passes over the rest of the current line, its line feed included;
@@ -110,13 +118,24 @@ void outline_reader::take_line()
     outline_buf_.clear();
     line_too_long_ = false;
     line_indented_ = is_white(static_cast<unsigned char>(*in_.data()));
+    columns_passed_ = 0;
+    text_column_ = 0;
     while (in_.ensure(1)) {
         const char* p = in_.data();
         const char* lf = static_cast<const char*>(std::memchr(p, '\n', in_.available()));
         const char* stop = lf ? lf : p + in_.available();
         const char* nul = static_cast<const char*>(std::memchr(p, 0, static_cast<std::size_t>(stop - p)));
-        bool fits = take_text(p, nul ? nul : stop, limit);
-        in_.consume(static_cast<std::size_t>((nul ? nul : stop) - p));
+        const char* end = nul ? nul : stop;
+        const char* text = p;
+        if (!text_column_) {
+            text = skip_white(p, end);
+            pass_columns(p, static_cast<std::size_t>(text - p));
+            if (text != end || nul || lf)
+                text_column_ = columns_passed_ + 1;
+        }
+        bool fits = take_text(text, end, limit);
+        pass_columns(text, static_cast<std::size_t>(end - text));
+        in_.consume(static_cast<std::size_t>(end - p));
         if (!fits) {
             line_too_long_ = true;
             skip_line();
@@ -128,7 +147,7 @@ void outline_reader::take_line()
             run_.warn(warning::nul_byte,
                       "a NUL byte ends the text; " + std::to_string(dropped) +
                           (dropped == 1 ? " byte after it is dropped" : " bytes after it are dropped"),
-                      line_number_);
+                      line_number_, columns_passed_ + 1);
             break;
         }
         if (lf) {
@@ -136,6 +155,9 @@ void outline_reader::take_line()
             break;
         }
     }
+    // A line of white space alone, cut short by the end of the input.
+    if (!text_column_)
+        text_column_ = columns_passed_ + 1;
     while (!outline_buf_.empty() && is_white(static_cast<unsigned char>(outline_buf_.back())))
         outline_buf_.pop_back();
 }
@@ -163,14 +185,15 @@ pull_node* outline_reader::read_item()
         return nullptr;
     pull_node* item = run_.tree().new_entry();
     if (!item) {
-        run_.fail("Out of memory", line_number_);
+        run_.fail("Out of memory", line_number_, text_column_);
         return nullptr;
     }
     item->indented = line_indented_;
     item->line = line_number_;
+    item->column = text_column_;
     item->text = line_too_long_ ? nullptr : run_.pool().pool_save(outline_buf_.c_str());
     if (!item->text) {
-        run_.fail_pool_full("Too many strings", line_number_);
+        run_.fail_pool_full("Too many strings", item->line, item->column);
         return nullptr;
     }
     // Read once, here: the checks count these bytes and barview draws them.
@@ -205,8 +228,11 @@ void outline_reader::read()
         bool heads_bar = !run_.tree().head() || !item->indented;
         std::string name = heads_bar ? title_name(item->text) : item_name(cur_top_->text, item->text);
         item->name = run_.pool().pool_save(name.c_str());
-        if (!item->name) {
-            run_.fail_pool_full("Out of memory", item->line);
+        // The layout names a title's frame after the title; the bytes of
+        // that name are set aside now, so that an outline too big for the
+        // pool runs out at the line that outgrew it, and once.
+        if (!item->name || (heads_bar && !run_.pool().set_aside(frame_name(item->name).size() + 1))) {
+            run_.fail_pool_full("Out of memory", item->line, item->column);
             return;
         }
         link_item(item);

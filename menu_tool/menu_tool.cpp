@@ -70,6 +70,27 @@ void add_log(console_report& report, const diagnostics& found, const command_lin
     report.status = EXIT_FAILURE;
 }
 
+// gcc's note on each -Wno-NAME of no warning, which is taken without a
+// word unless the run says a warning or an error, which that option may
+// have been meant to silence: on standard error after them, as lines or
+// in the log.
+void note_unknown_silencers(console_report& report, diagnostics& found, const command_line& line,
+                            const tool_usage& usage)
+{
+    bool warned = false;
+    for (const diagnostic& d : found.all())
+        warned = warned || d.level == diagnostic::warning || d.level == diagnostic::error;
+    if (!warned)
+        return;
+    for (const std::string& word : line.unknown_silencers) {
+        std::string note = "unrecognized command-line option '" + word +
+                           "' may have been intended to silence earlier diagnostics";
+        if (!log_replaces_lines(line))
+            report.say(true, complaint_line(usage.name, "note: " + note));
+        found.add(diagnostic::message, note);
+    }
+}
+
 // A refused command line: what was wrong, as lines or in the log, and
 // then the usage.
 console_report refused(const command_line& args, const tool_usage& usage, run_watch* watch)
@@ -121,6 +142,7 @@ console_report run_menu_tool(const command_line& args, const tool_usage& usage, 
         console = files.console();
     }
     console_report report = reported(run.found(), console == stderr, args);
+    note_unknown_silencers(report, run.found(), args, usage);
     add_log(report, run.found(), args, usage, log, console);
     return report;
 }

@@ -104,7 +104,10 @@ std::string location(const diagnostic& d)
         artifact = "{\"uri\":" + json_string(uri_of(d.file)) + "}";
     else
         artifact = "{\"uri\":" + json_string(uri_of(d.file)) + ",\"uriBaseId\":\"" + sarif_base_id + "\"}";
-    std::string region = d.line > 0 ? ",\"region\":{\"startLine\":" + std::to_string(d.line) + "}" : "";
+    std::string region;
+    if (d.line > 0)
+        region = ",\"region\":{\"startLine\":" + std::to_string(d.line) +
+                 (d.column > 0 ? ",\"startColumn\":" + std::to_string(d.column) : "") + "}";
     return "[{\"physicalLocation\":{\"artifactLocation\":" + artifact + region + "}}]";
 }
 
@@ -156,7 +159,7 @@ std::string sarif_log(const diagnostics& found, const char* tool_name, const std
     return "{\"$schema\":\"https://json.schemastore.org/sarif-2.1.0.json\",\"version\":\"2.1.0\",\n"
            "\"runs\":[{\"tool\":{\"driver\":{\"name\":" +
            json_string(tool_name) + ",\"version\":" + json_string(TOOLS_VERSION) + ",\"rules\":[" + rules() +
-           "]}},\n\"invocations\":[{\"executionSuccessful\":" + successful +
+           "]}},\n\"columnKind\":\"unicodeCodePoints\",\"invocations\":[{\"executionSuccessful\":" + successful +
            ",\"toolExecutionNotifications\":[\n" + notifications + "\n]}]" + base_uris(working_folder) +
            ",\n\"results\":[\n" + results + "\n]}]}\n";
 }
