@@ -41,8 +41,8 @@ struct pull_node {
 class string_pool {
 public:
     // 8192 bytes, of which the last is never used: the generator this one
-    // replaces stored at most 8191, so an outline runs out of pool at the
-    // same line, with the same message, as it always did.
+    // replaces stored at most 8191, so an outline that fitted there fits
+    // here.
     static constexpr std::size_t size = 8192;
 
     // Copies s with its terminator into the pool and returns the copy, or
