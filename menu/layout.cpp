@@ -46,7 +46,6 @@ long chain_count(const pull_node* first)
     return n;
 }
 
-
 bool add_frame(menu_run& run, pull_node* item)
 {
     pull_node* frame = run.tree().new_entry();
