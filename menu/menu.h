@@ -32,9 +32,9 @@ struct pull_node {
     std::string_view shown;
     const char* name = nullptr;  // the C identifier written for the entry
     bool indented = false;  // the line began with white space: an item, not a title
-    long line = 0;         // the outline line of an item; 0 for frames and the root
-    long column = 0;       // the column its text starts at on that line, from 1
-    bool wrapped = false;  // a position or size did not fit in 16 bits
+    bool wrapped = false;   // a position or size did not fit in 16 bits
+    long line = 0;          // the outline line of an item; 0 for frames and the root
+    long column = 0;        // the column its text starts at on that line, from 1
 };
 
 // The fixed arena for item texts and identifiers.

@@ -88,19 +88,14 @@ std::size_t outline_reader::skip_line()
 }
 
 // Adds the bytes from p to end, which hold no line feed and no NUL, to
-// outline_buf_: white space before the text is skipped, and once the
+// outline_buf_, the white space before the text skipped already: once the
 // buffer holds all the pool could take, white space is dropped; false
 // when text comes after that, so that the line cannot fit.
 bool outline_reader::take_text(const char* p, const char* end, std::size_t limit)
 {
     while (p < end) {
-        if (outline_buf_.empty() || outline_buf_.size() >= limit) {
-            p = skip_white(p, end);
-            if (p == end)
-                break;
-            if (outline_buf_.size() >= limit)
-                return false;
-        }
+        if (outline_buf_.size() >= limit)
+            return skip_white(p, end) == end;
         std::size_t n = std::min(static_cast<std::size_t>(end - p), limit - outline_buf_.size());
         outline_buf_.append(p, n);
         p += n;
@@ -127,6 +122,7 @@ void outline_reader::take_line()
         const char* nul = static_cast<const char*>(std::memchr(p, 0, static_cast<std::size_t>(stop - p)));
         const char* end = nul ? nul : stop;
         const char* text = p;
+        // White space before the text, which may run over many blocks.
         if (!text_column_) {
             text = skip_white(p, end);
             pass_columns(p, static_cast<std::size_t>(text - p));
