@@ -63,15 +63,27 @@ inline void diagnostics::order_by_place()
     auto before = [](const diagnostic& a, const diagnostic& b) {
         return a.line != b.line ? a.line < b.line : a.column < b.column;
     };
-    std::vector<std::size_t> slots;
-    for (std::size_t i = 0; i < list_.size(); ++i)
-        if (list_[i].level == diagnostic::warning || list_[i].level == diagnostic::error)
-            slots.push_back(i);
+    auto located_here = [](const diagnostic& d) {
+        return d.level == diagnostic::warning || d.level == diagnostic::error;
+    };
+    // Most runs say theirs in order already: one pass tells, moving none.
+    const diagnostic* last = nullptr;
     bool ordered = true;
-    for (std::size_t k = 1; k < slots.size() && ordered; ++k)
-        ordered = !before(list_[slots[k]], list_[slots[k - 1]]);
+    for (const diagnostic& d : list_) {
+        if (!located_here(d))
+            continue;
+        if (last && before(d, *last)) {
+            ordered = false;
+            break;
+        }
+        last = &d;
+    }
     if (ordered)
         return;
+    std::vector<std::size_t> slots;
+    for (std::size_t i = 0; i < list_.size(); ++i)
+        if (located_here(list_[i]))
+            slots.push_back(i);
     std::vector<diagnostic> located;
     located.reserve(slots.size());
     for (std::size_t slot : slots)
@@ -121,15 +133,15 @@ inline void append_located_line(std::string& out, const diagnostic& d)
 {
     bool warns = d.level == diagnostic::warning;
     append_terminal_safe(out, d.file);
-    auto append_number = [&out](long n) {
-        char number[24] = ":";
-        char* end = std::to_chars(number + 1, number + sizeof number, n).ptr;
-        out.append(number, static_cast<std::size_t>(end - number));
-    };
     if (d.line > 0) {
-        append_number(d.line);
-        if (d.column > 0)
-            append_number(d.column);
+        // Room for ":LINE" in the first half and ":COLUMN" in the second.
+        char place[48] = ":";
+        char* end = std::to_chars(place + 1, place + sizeof place / 2, d.line).ptr;
+        if (d.column > 0) {
+            *end++ = ':';
+            end = std::to_chars(end, place + sizeof place, d.column).ptr;
+        }
+        out.append(place, static_cast<std::size_t>(end - place));
     }
     out += warns ? ": warning: " : ": error: ";
     append_terminal_safe(out, d.text);

@@ -5,6 +5,7 @@
 #include "places.h"
 #include "screen.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -47,9 +48,18 @@ const pull_node* first_past_foot(const placed& frame)
     return last;
 }
 
-// Says each finding at the entry that causes it: the line and column
-// where its text starts.  build_menu puts them in the order of their
-// places; those of one place stay in the order said here.
+// A finding held back until the checks reach its entry.
+struct finding {
+    const pull_node* at;
+    warning kind;
+    std::string text;
+};
+
+// Says each finding at the entry that causes it, the line and column where
+// its text starts, and in the order of their places, so that build_menu
+// finds them in order and moves none: a title's own first, then its
+// items', each drop-down finding held back until its item's turn and said
+// before the item's own.
 class menu_checker {
 public:
     menu_checker(const built_menu& menu, menu_run& run) : menu_(menu), run_(run) {}
@@ -100,16 +110,23 @@ private:
             add(title, warning::bar_width,
                 message({"title \"", title->text, "\" ends at x ", std::to_string(end), ", past the bar's ",
                          std::to_string(screen_width)}));
-        check_drop_down(at);
-        for (const pull_node* item = frame_of(title)->children; item; item = item->next)
+        std::vector<finding> held = drop_down_findings(at);
+        auto next_held = held.begin();
+        for (const pull_node* item = frame_of(title)->children; item; item = item->next) {
+            for (; next_held != held.end() && next_held->at->line <= item->line; ++next_held)
+                add(next_held->at, next_held->kind, std::move(next_held->text));
             check_text(item, kind::item);
+        }
+        for (; next_held != held.end(); ++next_held)
+            add(next_held->at, next_held->kind, std::move(next_held->text));
     }
 
-    // A drop-down's findings, each at the item that causes it: its width
-    // comes from its widest item, and it runs past the foot at the first
-    // item that does.
-    void check_drop_down(const placed& title)
+    // A drop-down's findings, each at the item that causes it, in line
+    // order: its width comes from its widest item, and it runs past the
+    // foot at the first item that does.
+    static std::vector<finding> drop_down_findings(const placed& title)
     {
+        std::vector<finding> found;
         const pull_node* frame = frame_of(title.entry);
         placed f = below(title, frame);
         extent reach = drop_down_extent(title);
@@ -118,18 +135,21 @@ private:
         // Only its width can wrap: the pool names far fewer items than a
         // height that wraps needs.  An empty frame never wraps.
         if (frame->wrapped)
-            add(widest ? widest : title.entry, warning::wrap,
-                message({"drop-down of \"", text, "\" does not fit in 16 bits and wraps"}));
+            found.push_back({widest ? widest : title.entry, warning::wrap,
+                             message({"drop-down of \"", text, "\" does not fit in 16 bits and wraps"})});
         if (reach.bottom > screen_height)
-            add(first_past_foot(f), warning::drop_down_height,
-                message({"drop-down of \"", text, "\" ends at y ", std::to_string(reach.bottom), ", past the screen's ",
-                         std::to_string(screen_height)}));
+            found.push_back({first_past_foot(f), warning::drop_down_height,
+                             message({"drop-down of \"", text, "\" ends at y ", std::to_string(reach.bottom),
+                                      ", past the screen's ", std::to_string(screen_height)})});
         // An empty frame, five pixels wide, sticks out only under a title
         // that does itself, which is said already.
         if (reach.right > screen_width && widest)
-            add(widest, warning::drop_down_width,
-                message({"drop-down of \"", text, "\" ends at x ", std::to_string(reach.right), ", past the screen's ",
-                         std::to_string(screen_width)}));
+            found.push_back({widest, warning::drop_down_width,
+                             message({"drop-down of \"", text, "\" ends at x ", std::to_string(reach.right),
+                                      ", past the screen's ", std::to_string(screen_width)})});
+        std::stable_sort(found.begin(), found.end(),
+                         [](const finding& a, const finding& b) { return a.at->line < b.at->line; });
+        return found;
     }
 
     const built_menu& menu_;

@@ -77,6 +77,8 @@ void add_log(console_report& report, const diagnostics& found, const command_lin
 void note_unknown_silencers(console_report& report, diagnostics& found, const command_line& line,
                             const tool_usage& usage)
 {
+    if (line.unknown_silencers.empty())
+        return;
     bool warned = false;
     for (const diagnostic& d : found.all())
         warned = warned || d.level == diagnostic::warning || d.level == diagnostic::error;
