@@ -295,7 +295,7 @@ command_answer answer_without_run(const command_line& line, const tool_usage& to
                 "   -Werror=NAME   make the warning NAME an error\n"
                 "   -Wno-error, -Wno-error=NAME\n"
                 "                  take that back, for every warning or for NAME; the later wins\n"
-                "   -Wall, -Wextra taken as gcc's, leaving every warning on\n"
+                "   -Wall, -Wextra taken as gcc's: every warning is on unless turned off\n"
                 "   -w             leave out every warning, whatever else is said\n"
                 "   --diagnostics-format=sarif\n"
                 "                  write warnings and errors to standard error as one SARIF log\n"
