@@ -17,6 +17,7 @@ struct tool_usage {
     const char* name;
     const char* text;
     bool (*write_header)(const built_menu& menu, std::FILE* out) = nullptr;
+    bool serves = false;  // takes --serve
 };
 
 struct command_line {
@@ -28,6 +29,8 @@ struct command_line {
     std::string sarif_output;  // --sarif-output FILE; empty for none
     std::string prefix;  // --prefix NAME
     std::string header;  // --header FILE, barforge's alone; empty: none
+    bool serve = false;  // --serve, barview's alone: the outline alone is named
+    int port = -1;       // --port N with --serve; -1: none given
     std::string outline;
     std::string output;
 };

@@ -90,16 +90,22 @@ console_report refused(const command_line& args, const tool_usage& usage, run_wa
 
 console_report run_menu_tool(const command_line& args, const tool_usage& usage, menu_writer write, run_watch* watch)
 {
+    // A tool refuses what only the other takes as an option it does not know.
+    const char* foreign = !usage.serves && args.serve            ? "--serve"
+                          : !usage.serves && args.port >= 0      ? "--port"
+                          : !args.header.empty() && !usage.write_header ? "--header"
+                                                                 : nullptr;
+    if (foreign) {
+        command_line unknown = args;
+        unknown.asked = command_request::refused;
+        unknown.complaint = std::string("unknown option '") + foreign + "'";
+        unknown.hint.clear();
+        return refused(unknown, usage, watch);
+    }
     if (args.asked == command_request::refused)
         return refused(args, usage, watch);
     if (args.asked != command_request::run)
         return answer_report(answer_without_run(args, usage), true);
-    if (!args.header.empty() && !usage.write_header) {
-        command_line unknown = args;
-        unknown.asked = command_request::refused;
-        unknown.complaint = "unknown option '--header'";
-        return refused(unknown, usage, watch);
-    }
     menu_run run(args.outline, args.prefix, args.warnings);
 
     // Open the log, the outline, the output and the header, build the menu,
