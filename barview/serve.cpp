@@ -293,7 +293,11 @@ console_report live_server::step()
             }
             send_output(c);
         }
-        if ((c.closing && c.out.empty()) || (!c.events && now - c.since > connection_time))
+        if (c.closing && c.out.empty() && !c.draining) {
+            serve_system::end_sending(c.socket);
+            c.draining = true;
+        }
+        if ((!c.events || c.draining) && now - c.since > connection_time)
             drop(i);
     }
     if (sockets[0].ready)

@@ -82,6 +82,7 @@ private:
         std::string in, out;
         bool events = false;   // a stream of server-sent events, kept open
         bool closing = false;  // ends once out is sent
+        bool draining = false; // sent and ended: what comes is read and dropped until the client's end
         std::chrono::steady_clock::time_point since;
     };
 

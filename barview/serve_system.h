@@ -36,6 +36,9 @@ enum : long { would_block = -1, broken = -2 };
 long receive_some(socket_handle s, char* into, std::size_t room);
 // Bytes sent, or would_block, or broken; never a signal.
 long send_some(socket_handle s, const char* bytes, std::size_t size);
+// Sends the end, while what the client still sends may be read: a close
+// with bytes unread would reset the connection and lose the answer.
+void end_sending(socket_handle s);
 void close_socket(socket_handle s);
 
 struct watched {

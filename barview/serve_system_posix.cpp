@@ -106,6 +106,11 @@ long send_some(socket_handle s, const char* bytes, std::size_t size)
     return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? would_block : broken;
 }
 
+void end_sending(socket_handle s)
+{
+    shutdown(static_cast<int>(s), SHUT_WR);
+}
+
 void close_socket(socket_handle s)
 {
     // A failed close still frees the descriptor on Linux; there is

@@ -103,6 +103,11 @@ long send_some(socket_handle s, const char* bytes, std::size_t size)
     return WSAGetLastError() == WSAEWOULDBLOCK ? would_block : broken;
 }
 
+void end_sending(socket_handle s)
+{
+    shutdown(as_socket(s), SD_SEND);
+}
+
 void close_socket(socket_handle s)
 {
     closesocket(as_socket(s));
