@@ -172,8 +172,7 @@ std::string served_page(const std::string& page, unsigned long generation, const
             served, body == std::string::npos ? body : body + 7,
             "<div id=\"live-errors\" role=\"alert\" style=\"position: sticky; top: 0; z-index: 1; margin: 0 0 4px; "
             "padding: 4px 8px; border: 2px solid #aa0000; background: #fff0f0; color: #000000;\">"
-            "<strong>The outline fails; the drawing is its last good one.</strong>\n<pre style=\"margin: 0; "
-            "white-space: pre-wrap; overflow-wrap: anywhere;\">" +
+            "<pre style=\"margin: 0; white-space: pre-wrap; overflow-wrap: anywhere;\">" +
                 errors + "</pre></div>\n");
     }
     return insert_before(served, served.rfind("</body>"),
@@ -202,16 +201,19 @@ console_report live_pages::draw(const std::optional<std::string>& outline)
     ++generation_;
     if (run.found().error_count() == 0) {
         good_ = page;
+        drawn_ = true;
         page_ = served_page(good_, generation_, "");
     } else {
         // Before any good drawing, the screen with an empty bar.
-        if (good_.empty()) {
+        if (!drawn_) {
             serve_system::collected_stream out;
             if (out.stream())
                 write_page(out.stream(), menu_picture{}, diagnostics{});
             out.take(&good_);
         }
-        page_ = served_page(good_, generation_, error_lines(run.found()));
+        const char* heading = drawn_ ? "The outline fails; below is its last good drawing:\n"
+                                     : "The outline fails, and nothing is drawn yet:\n";
+        page_ = served_page(good_, generation_, heading + error_lines(run.found()));
     }
     console_report report;
     add_diagnostics(report, run.found(), false);

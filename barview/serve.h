@@ -55,6 +55,7 @@ public:
 private:
     command_line args_;
     std::string good_;  // the last good page, as barview writes it
+    bool drawn_ = false;  // whether good_ is a drawing of the outline yet
     std::string page_;
     unsigned long generation_ = 0;
 };
@@ -107,7 +108,7 @@ std::optional<std::string> read_whole(const std::string& name);
 
 // Adds to a page that barview writes what the served page has more: the
 // live script, allowed by its hash, the connection back to the server,
-// and, when not empty, the banner of errors over the drawing.
+// and, when not empty, the banner of errors (markup) over the drawing.
 std::string served_page(const std::string& page, unsigned long generation, const std::string& errors);
 
 #endif
