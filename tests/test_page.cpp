@@ -17,7 +17,7 @@ std::string page_of(const std::string& outline)
     std::optional<built_menu> menu = build_from(run, outline);
     output_bytes out;
     if (menu)
-        write_page(out.get(), picture_of(*menu), menu->found());
+        write_page(out.get(), picture_of(*menu), menu->found(), run.outline_name());
     return out.text();
 }
 
