@@ -39,11 +39,10 @@ const char live_script[] = R"js(
   sessionStorage.removeItem(key);
   var redraws = kept ? kept.redraws : 0;
   document.documentElement.setAttribute('data-redraws', String(redraws));
-  function cname(el) { var s = el && el.getAttribute('data-status'); return s ? s.split(' ')[0] : ''; }
+  function cname(el) { return el && el.id.indexOf('entry-') === 0 ? el.id.slice(6) : ''; }
   function named(name, which) {
-    var all = document.querySelectorAll(which);
-    for (var i = 0; i < all.length; i++) if (name && cname(all[i]) === name) return all[i];
-    return null;
+    var el = name ? document.getElementById('entry-' + name) : null;
+    return el && el.matches(which) ? el : null;
   }
   function inside() { var a = document.activeElement; return !!(a && a.closest && a.closest('#screen')); }
   function hand(el, kind) { el.dispatchEvent(new MouseEvent(kind, { bubbles: true })); }
@@ -68,27 +67,20 @@ const char live_script[] = R"js(
   };
 })();
 )js";
-const char live_script_hash[] = "'sha256-2lFd+wM+HMOA6lsv38+rClXBPuyQfDp9BciJgws6zEg='";
+const char live_script_hash[] = "'sha256-Am5ddQ+omB6Ij7LhnEjoH6NSsgDU6VxUi/U73UUPrWI='";
 
 std::string insert_before(const std::string& text, std::size_t at, const std::string& inserted)
 {
     return at == std::string::npos ? text : text.substr(0, at) + inserted + text.substr(at);
 }
 
-// The lines of a failed build, as the console has them but for the file
-// name as it is written and the menu's texts as the host shows them.
+// The lines of a failed build, as the page lists warnings; the tool's
+// own lines as they stand.
 std::string error_lines(const diagnostics& found)
 {
     std::string lines;
-    for (const diagnostic& d : found.all()) {
-        if (is_console_line(d)) {
-            lines += xml_utf8_text(d.text);
-            continue;
-        }
-        std::string line = located_line(d);
-        std::string file = terminal_safe(d.file);
-        lines += xml_utf8_text(file) + xml_text(line.substr(file.size(), line.size() - file.size() - 1)) + "\n";
-    }
+    for (const diagnostic& d : found.all())
+        lines += is_console_line(d) ? xml_utf8_text(d.text) : diagnostic_markup(d) + "\n";
     return lines;
 }
 
@@ -192,7 +184,7 @@ console_report live_pages::draw(const std::optional<std::string>& outline)
         std::fclose(in);
         serve_system::collected_stream out;
         if (menu && out.stream())
-            write_page(out.stream(), picture_of(*menu), menu->found());
+            write_page(out.stream(), picture_of(*menu), menu->found(), args_.outline);
         if (menu && !out.take(&page))
             run.found().add(diagnostic::failure, "Out of memory\n");
     } else {
@@ -208,7 +200,7 @@ console_report live_pages::draw(const std::optional<std::string>& outline)
         if (!drawn_) {
             serve_system::collected_stream out;
             if (out.stream())
-                write_page(out.stream(), menu_picture{}, diagnostics{});
+                write_page(out.stream(), menu_picture{}, diagnostics{}, args_.outline);
             out.take(&good_);
         }
         const char* heading = drawn_ ? "The outline fails; below is its last good drawing:\n"

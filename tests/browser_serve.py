@@ -158,15 +158,17 @@ class LivePreview(unittest.TestCase):
         """The page as the tests read it: which redraw, of which drawing,
         what is open, at hand and focused, by C name, and the banner."""
         return self.js("""
-            function cname(el) { var s = el && el.getAttribute('data-status'); return s ? s.split(' ')[0] : null; }
+            function cname(el) { return el && el.id.indexOf('entry-') === 0 ? el.id.slice(6) : null; }
+            // The file names stand in bidirectional isolates, as on the written page.
             var a = document.activeElement, banner = document.getElementById('live-errors');
             return { redraws: document.documentElement.getAttribute('data-redraws'),
                      generation: document.getElementById('live').getAttribute('data-generation'),
                      open: cname(document.querySelector('.title.open')), at: cname(document.querySelector('.hl')),
                      focus: a && a.closest && a.closest('#screen') ? cname(a) : null,
                      titles: Array.prototype.map.call(document.querySelectorAll('.title'), cname),
-                     banner: banner ? banner.getAttribute('role') + ': ' + banner.textContent : null,
-                     warnings: document.getElementById('warnings').textContent,
+                     banner: banner ? banner.getAttribute('role') + ': ' +
+                                      banner.textContent.replace(/[\u2068\u2069]/g, '') : null,
+                     warnings: document.getElementById('warnings').textContent.replace(/[\u2068\u2069]/g, ''),
                      scroll: window.scrollY };""")
 
     def save(self, how, text):
@@ -264,7 +266,8 @@ class LivePreview(unittest.TestCase):
         served_warnings = self.state()["warnings"]
         self.assertIn("menu.txt:3: warning: a blank line makes an empty item [-Wempty-item]", served_warnings)
         self.browser.get("file://" + written)
-        self.assertEqual(self.js("return document.getElementById('warnings').textContent"), served_warnings)
+        self.assertEqual(self.js("return document.getElementById('warnings').textContent")
+                         .replace("\u2068", "").replace("\u2069", ""), served_warnings)
         self.browser.get(self.server.url)  # the server's page again, for the checks at the end
         self.assertIn("data-generation", served)
 
