@@ -35,8 +35,9 @@ TEST_P(RequestHead, IsReadOrRefused)
     }
     EXPECT_EQ(request.target, c.target);
     EXPECT_EQ(request.has_host, c.host != nullptr);
-    if (c.host)
+    if (c.host) {
         EXPECT_EQ(request.host, c.host);
+    }
 }
 
 const std::string big(request_head_limit, 'a');
