@@ -23,7 +23,8 @@ struct request_case {
 
 class RequestHead : public ::testing::TestWithParam<request_case> {};
 
-TEST_P(RequestHead, IsReadOrRefused)
+// Read whole, or refused, or waited on.
+TEST_P(RequestHead, Reads)
 {
     const request_case& c = GetParam();
     http_request request;
@@ -75,7 +76,8 @@ struct host_case {
 
 class LoopbackHost : public ::testing::TestWithParam<host_case> {};
 
-TEST_P(LoopbackHost, IsTakenForThisPortAlone)
+// Taken for this port alone.
+TEST_P(LoopbackHost, Taken)
 {
     EXPECT_EQ(host_is_loopback(GetParam().host, 8437), GetParam().taken);
 }
@@ -95,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Serve, LoopbackHost,
                          case_name());
 
 // A sequence of reads, and after each whether the outline is drawn again
-// and with what ('-' for a missing file).
+// and with what ('-' for a missing file): drawn once the same new bytes
+// are read twice in a row.
 struct watch_case {
     const char* name;
     std::vector<std::optional<std::string>> reads;
@@ -104,7 +107,7 @@ struct watch_case {
 
 class SaveSettling : public ::testing::TestWithParam<watch_case> {};
 
-TEST_P(SaveSettling, DrawsOnceWhenTheSameNewBytesAreReadTwice)
+TEST_P(SaveSettling, Draws)
 {
     outline_watch watch;
     std::string draws;
@@ -137,19 +140,19 @@ INSTANTIATE_TEST_SUITE_P(
         watch_case{"unchanged_draws_nothing", {std::string("a"), std::string("a"), std::string("a")}, "a.."},
         watch_case{"new_bytes_twice", {std::string("a"), std::string("b"), std::string("b"), std::string("b")},
                    "a.b."},
-        watch_case{"a_write_in_two_parts_draws_once_whole",
+        watch_case{"two_part_write_draws_whole",
                    {std::string("a"), std::string("b1"), std::string("b12"), std::string("b12")}, "a..b"},
         watch_case{"a_truncate_then_a_write", {std::string("a"), std::string(), std::string("c"), std::string("c")},
                    "a..c"},
-        watch_case{"back_to_the_drawn_bytes_draws_nothing",
+        watch_case{"back_to_drawn_bytes",
                    {std::string("a"), std::string("b"), std::string("a"), std::string("a")}, "a..."},
         watch_case{"a_delete_then_a_new_file", {std::string("a"), gone, gone, std::string("d"), std::string("d")},
                    "a...d"},
-        watch_case{"missing_a_while_then_the_same_bytes", joined({std::string("a")}, joined(missing_for(19), {std::string("a")})),
+        watch_case{"missing_a_while", joined({std::string("a")}, joined(missing_for(19), {std::string("a")})),
                    "a" + std::string(20, '.')},
         watch_case{"missing_too_long_draws_once", joined({std::string("a")}, missing_for(22)),
                    "a" + std::string(19, '.') + "-.."},
-        watch_case{"missing_at_the_start_draws_at_once", {gone, gone, std::string("e"), std::string("e")}, "-..e"}),
+        watch_case{"missing_at_start", {gone, gone, std::string("e"), std::string("e")}, "-..e"}),
     case_name());
 
 const std::string written = "<!DOCTYPE html>\n<html>\n<head>\n<meta http-equiv=\"Content-Security-Policy\" "
