@@ -252,6 +252,35 @@ INSTANTIATE_TEST_SUITE_P(, CommandLines, ::testing::Values(
                  {{"in.txt", menu}}, "", "", 1, barview_usage, "barview: unknown option '--header'\n",
                  {{"in.txt", menu}}},
 
+    // --serve and --port are barview's alone, and its serve line names the
+    // outline alone; a refused serve line serves nothing.
+    command_case{"barforge_has_no_serve", BARFORGE_PATH, {"--serve", "in.txt"}, {{"in.txt", menu}}, "", "", 1,
+                 barforge_usage, "barforge: unknown option '--serve'\n", {{"in.txt", menu}}},
+    command_case{"barforge_has_no_port", BARFORGE_PATH, {"--port", "1", "in.txt", "menu.c"}, {{"in.txt", menu}}, "",
+                 "", 1, barforge_usage, "barforge: unknown option '--port'\n", {{"in.txt", menu}}},
+    command_case{"serve_names_the_outline_alone", BARVIEW_PATH, {"--serve", "in.txt", "menu.html"},
+                 {{"in.txt", menu}}, "", "", 1, barview_usage, "barview: 2 file names given, 1 expected\n",
+                 {{"in.txt", menu}}},
+    command_case{"port_without_serve", BARVIEW_PATH, {"--port", "8000", "in.txt", "menu.svg"}, {{"in.txt", menu}},
+                 "", "", 1, barview_usage, "barview: --port goes with --serve alone\n", {{"in.txt", menu}}},
+    command_case{"port_past_the_last", BARVIEW_PATH, {"--serve", "--port", "65536", "in.txt"}, {{"in.txt", menu}},
+                 "", "", 1, barview_usage, "barview: --port '65536' is not a port number, 0 to 65535\n",
+                 {{"in.txt", menu}}},
+    command_case{"port_not_a_number", BARVIEW_PATH, {"--serve", "--port=8x", "in.txt"}, {{"in.txt", menu}}, "", "",
+                 1, barview_usage, "barview: --port '8x' is not a port number, 0 to 65535\n", {{"in.txt", menu}}},
+    command_case{"port_without_a_number", BARVIEW_PATH, {"--serve", "in.txt", "--port"}, {{"in.txt", menu}}, "", "",
+                 1, barview_usage, "barview: 2 file names given, 1 expected\n"
+                 "barview: options come before the file names, and '--port' stands after them\n",
+                 {{"in.txt", menu}}},
+    command_case{"serve_from_standard_input", BARVIEW_PATH, {"--serve", "-"}, {{"in.txt", menu}}, "", "", 1,
+                 barview_usage,
+                 "barview: --serve reads the outline again at each save, so it must be a file, not '-'\n",
+                 {{"in.txt", menu}}},
+    command_case{"serve_writes_no_sarif_log", BARVIEW_PATH, {"--serve", "--sarif-output=log.sarif", "in.txt"},
+                 {{"in.txt", menu}}, "", "", 1, barview_usage,
+                 "barview: --serve shows the diagnostics on the page and standard error, in no SARIF log\n",
+                 {{"in.txt", menu}}},
+
     // Standard input and output.
     command_case{"table_to_dev_stdout", BARFORGE_PATH, {"in.txt", "/dev/stdout"}, {{"in.txt", menu}}, "", "", 0,
                  table, "", {{"in.txt", menu}}},
