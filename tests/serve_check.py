@@ -211,8 +211,9 @@ class Serve(unittest.TestCase):
     def test_connections_that_end_early_leave_no_descriptor_open(self):
         server = self.serve("--port", "0")
         port = server.port
-        get(port, b"Host: 127.0.0.1:%d\r\n" % port)  # every lazy start done
-        before = open_descriptors(server.process.pid)
+        # Its own: the listener, the standard streams and the wake pipe; the
+        # outline too, for the moment of each read, which the least leaves out.
+        before = min(open_descriptors(server.process.pid) for _ in range(10) if time.sleep(0.03) is None)
         ways = [b"", b"GET / HT", b"GET / HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n\r\n" % port,
                 b"GET /events HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n\r\n" % port,
                 b"GET / HTTP/1.1\r\nHost: evil.example\r\n\r\n"]
@@ -224,9 +225,11 @@ class Serve(unittest.TestCase):
                 s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\x00\x00\x00\x00\x00\x00\x00")
             s.close()
         deadline = time.monotonic() + WAIT
-        while open_descriptors(server.process.pid) != before and time.monotonic() < deadline:
+        left = open_descriptors(server.process.pid)
+        while left != before and time.monotonic() < deadline:
             time.sleep(0.05)
-        self.assertEqual(open_descriptors(server.process.pid), before)
+            left = open_descriptors(server.process.pid)
+        self.assertEqual(left, before)
         status, _, _ = get(port, b"Host: 127.0.0.1:%d\r\n" % port)
         self.assertEqual(status, 200)
 
