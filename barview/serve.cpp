@@ -261,7 +261,7 @@ console_report live_server::step()
     std::vector<serve_system::watched> sockets;
     sockets.push_back({listener_, false});
     for (const connection& c : connections_)
-        sockets.push_back({c.socket, !c.out.empty()});
+        sockets.push_back({c.socket, !c.out.empty(), !c.read_ended});
     clock_type::time_point now = clock_type::now();
     auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(last_read_ + read_interval - now).count();
     serve_system::wait_for(sockets, static_cast<int>(std::clamp<long long>(wait, 0, read_interval.count())));
@@ -281,6 +281,7 @@ console_report live_server::step()
                     continue;
                 }
                 c.closing = true;
+                c.read_ended = true;
             } else if (got > 0 && !c.events && !c.closing) {
                 c.in.append(block, static_cast<std::size_t>(got));
                 serve_input(c);
@@ -291,7 +292,8 @@ console_report live_server::step()
             serve_system::end_sending(c.socket);
             c.draining = true;
         }
-        if ((!c.events || c.draining) && now - c.since > connection_time)
+        // Both ends sent, or past its time.
+        if ((c.draining && c.read_ended) || ((!c.events || c.draining) && now - c.since > connection_time))
             drop(i);
     }
     if (sockets[0].ready)

@@ -84,6 +84,7 @@ private:
         bool events = false;   // a stream of server-sent events, kept open
         bool closing = false;  // ends once out is sent
         bool draining = false; // sent and ended: what comes is read and dropped until the client's end
+        bool read_ended = false;  // the client has sent its end, and waits for the answer
         std::chrono::steady_clock::time_point since;
     };
 

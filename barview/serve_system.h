@@ -44,7 +44,8 @@ void close_socket(socket_handle s);
 struct watched {
     socket_handle socket;
     bool to_write;          // asked: whether it may be written to
-    bool ready = false;     // answered: readable, or writable when asked, or closed
+    bool to_read = true;    // asked: whether it may be read, or is closed
+    bool ready = false;     // answered: so, or broken
 };
 
 // Waits until one of them is ready, the stop note is set, or timeout_ms

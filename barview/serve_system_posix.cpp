@@ -123,7 +123,8 @@ void wait_for(std::vector<watched>& sockets, int timeout_ms)
     std::vector<pollfd> polled;
     polled.reserve(sockets.size() + 1);
     for (const watched& w : sockets)
-        polled.push_back({static_cast<int>(w.socket), static_cast<short>(POLLIN | (w.to_write ? POLLOUT : 0)), 0});
+        polled.push_back({static_cast<int>(w.socket),
+                          static_cast<short>((w.to_read ? POLLIN : 0) | (w.to_write ? POLLOUT : 0)), 0});
     polled.push_back({wake[0], POLLIN, 0});
     if (stop_noted())
         return;

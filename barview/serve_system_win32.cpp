@@ -119,7 +119,8 @@ void wait_for(std::vector<watched>& sockets, int timeout_ms)
     std::vector<WSAPOLLFD> polled;
     polled.reserve(sockets.size());
     for (const watched& w : sockets)
-        polled.push_back({as_socket(w.socket), static_cast<SHORT>(POLLRDNORM | (w.to_write ? POLLWRNORM : 0)), 0});
+        polled.push_back({as_socket(w.socket),
+                          static_cast<SHORT>((w.to_read ? POLLRDNORM : 0) | (w.to_write ? POLLWRNORM : 0)), 0});
     if (stop_noted())
         return;
     if (polled.empty()) {

@@ -186,6 +186,17 @@ class Serve(unittest.TestCase):
             self.assertEqual(s.recv(100), b"")
             s.close()
 
+    def test_a_client_that_ends_its_sending_still_gets_the_whole_answer(self):
+        server = self.serve("--port", "0")
+        with connected(server.port) as s:
+            s.sendall(b"GET / HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n\r\n" % server.port)
+            s.shutdown(socket.SHUT_WR)
+            answer = b"".join(iter(lambda: s.recv(65536), b""))
+        head, _, body = answer.partition(b"\r\n\r\n")
+        length = int(re.search(rb"\r\nContent-Length: (\d+)", head).group(1))
+        self.assertEqual(len(body), length)
+        self.assertTrue(body.rstrip().endswith(b"</html>"))
+
     def test_a_port_given_and_busy_fails_naming_it(self):
         first = self.serve("--port", "0")
         second = self.serve("--port", str(first.port))
