@@ -473,6 +473,24 @@ class Page(unittest.TestCase):
         self.keys(Keys.RIGHT)  # the keys go on from the focus
         self.assertEqual(self.focused(), HELP[len("highlighted: "):])
 
+    def test_a_second_script_keeps_the_entry_at_hand_across_a_reload(self):
+        # What barview's live preview does when the outline changes: it
+        # notes the entry at hand by its C name, reloads, and goes back.
+        for name, keys, status, shown in [
+                ("an item", (Keys.TAB, Keys.UP), "highlighted: " + QUIT, 0),
+                ("a closed title", (Keys.TAB, Keys.RIGHT), HELP, None),
+                ("an open title", (Keys.TAB, Keys.DOWN, Keys.UP, Keys.RIGHT, Keys.LEFT), FILE, 0)]:
+            with self.subTest(name):
+                self.open("worked_example.txt")
+                self.keys(*keys)
+                state = self.browser.execute_script("return barview.state();")
+                self.browser.refresh()
+                self.assertTrue(self.browser.execute_script("return barview.restore(arguments[0]);", state))
+                self.assertEqual(self.status(), status)
+                self.expect_open(shown)
+                self.assertEqual(self.focused(), status.split(": ", 1)[1])
+        self.assertFalse(self.browser.execute_script("return barview.restore({entry: 'gone_pull'});"))
+
     def test_type_ahead_passes_the_hot_key_marker(self):
         self.open("hot_keys.txt", "&File\n &Open\n Quit\n&&Help\nEdit\n")
         self.keys(Keys.TAB)
