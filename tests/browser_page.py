@@ -130,6 +130,7 @@ class Page(unittest.TestCase):
         cls.scratch.cleanup()
 
     def tearDown(self):
+        self.browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
         self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
         self.browser.set_window_size(1200, 900)
 
@@ -585,9 +586,12 @@ class Page(unittest.TestCase):
                  (Keys.END,), ""),
                 ("the last of 60 items", items, (Keys.UP,), "seen from x 0, y 249"),
                 ("and round to the first", items, (Keys.UP, Keys.DOWN), "")]:
-            for window in ((1200, 900), (800, 600)):
+            # 800 x 600 at 200%, where the page scrolls too.
+            for window in ((1200, 900, 1), (800, 600, 1), (800, 600, 2)):
                 with self.subTest(name, window=window):
-                    self.browser.set_window_size(*window)
+                    width, height, zoom = window
+                    self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                        "width": width // zoom, "height": height // zoom, "deviceScaleFactor": zoom, "mobile": False})
                     self.open("in_view.txt", outline)
                     self.keys(Keys.TAB, *keys)
                     where = self.browser.execute_script(
@@ -617,21 +621,18 @@ class Page(unittest.TestCase):
                    " t = document.getElementById('status').getBoundingClientRect(), e = document.documentElement;"
                    " return [r.width * devicePixelRatio, r.height * devicePixelRatio,"
                    " s.right + scrollX <= e.scrollWidth && t.bottom + scrollY <= e.scrollHeight, e.scrollWidth <= innerWidth];")
-        try:
-            for width, height in ((800, 600), (1280, 800)):
-                with self.subTest(window=(width, height)):
-                    sizes = []
-                    for zoom in (1, 2):
-                        self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-                            "width": width // zoom, "height": height // zoom, "deviceScaleFactor": zoom, "mobile": False})
-                        self.open("worked_example.txt")
-                        sizes.append(self.browser.execute_script(measure))
-                    self.assertGreaterEqual(sizes[1][0], sizes[0][0])
-                    self.assertGreaterEqual(sizes[1][1], sizes[0][1])
-                    self.assertTrue(sizes[0][2] and sizes[1][2], "all of it within the page's scroll")
-                    self.assertTrue(sizes[0][3], "no sideways scroll at 100%")
-        finally:
-            self.browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        for width, height in ((800, 600), (1280, 800)):
+            with self.subTest(window=(width, height)):
+                sizes = []
+                for zoom in (1, 2):
+                    self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                        "width": width // zoom, "height": height // zoom, "deviceScaleFactor": zoom, "mobile": False})
+                    self.open("worked_example.txt")
+                    sizes.append(self.browser.execute_script(measure))
+                self.assertGreaterEqual(sizes[1][0], sizes[0][0])
+                self.assertGreaterEqual(sizes[1][1], sizes[0][1])
+                self.assertTrue(sizes[0][2] and sizes[1][2], "all of it within the page's scroll")
+                self.assertTrue(sizes[0][3], "no sideways scroll at 100%")
 
     def test_the_accessibility_tree_holds_the_open_menu_alone(self):
         self.open("worked_example.txt")
