@@ -21,7 +21,8 @@ const char head[] = R"(<!DOCTYPE html>
 )";
 
 // The drawing keeps the host's colours in forced colours too, where they
-// are what it shows; the frame and the ring around it take the system's.
+// are what it shows; only the frame around it, which marks the focus,
+// takes the system's.
 // Printed, the drawing is its SVG fills alone: print drops the HTML boxes'
 // backgrounds (the ones axe-core reads), painting them white over the
 // fills.
@@ -69,7 +70,7 @@ h1 { font-size: 1.2em; margin: 0 0 4px; }
 // it (past a leading "&", the hot-key marker of many menu libraries), and
 // F10 goes to the bar.  A click on a title opens it, or closes it when
 // open, on an item picks it, elsewhere closes; a hover highlights, and
-// moves the focus only along the bar of an open drop-down.  A ring marks
+// moves the focus only while a drop-down is open.  A ring marks
 // the entry at hand, red parts and all, bolder while the focus is in the
 // menu.  The drawing shows the screen and the room past it: an entry
 // further out slides the view over the host's plane until it shows.
