@@ -17,11 +17,12 @@ const char head[] = R"(<!DOCTYPE html>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <meta name="color-scheme" content="light dark">
-<meta http-equiv="Content-Security-Policy" content="default-src 'none'; style-src 'unsafe-inline'; script-src 'sha256-w8Tu0FfZ+VCsvQn4VTYKcRW1Ehi3Q64J8pRHaKKRMdk='">
+<meta http-equiv="Content-Security-Policy" content="default-src 'none'; style-src 'unsafe-inline'; script-src 'sha256-Z5Xw/PAxUGweL9oZvftEOvh4YgEQ68uNJXYnlrF6MMM='">
 )";
 
 // The drawing keeps the host's colours in forced colours too, where they
-// are what it shows; the frame and the ring around it take the system's.
+// are what it shows; only the frame around it, which marks the focus,
+// takes the system's.
 // Printed, the drawing is its SVG fills alone: print drops the HTML boxes'
 // backgrounds (the ones axe-core reads), painting them white over the
 // fills.
@@ -38,7 +39,7 @@ h1 { font-size: 1.2em; margin: 0 0 4px; }
 /* All blocks, as Chromium makes the texts: axe-core then stacks them as drawn. */
 #screen g, #screen rect { display: block; }
 #screen text { fill: currentColor; }
-#screen foreignObject { background-color: currentColor; }
+#screen foreignObject { background-color: currentColor; forced-color-adjust: none; }
 #screen .strip { background-color: var(--paper); }
 #ring { fill: none; stroke: #000000; stroke-width: 1; }
 #ring-dash { fill: none; stroke: none; }
@@ -69,7 +70,7 @@ h1 { font-size: 1.2em; margin: 0 0 4px; }
 // it (past a leading "&", the hot-key marker of many menu libraries), and
 // F10 goes to the bar.  A click on a title opens it, or closes it when
 // open, on an item picks it, elsewhere closes; a hover highlights, and
-// moves the focus only along the bar of an open drop-down.  A ring marks
+// moves the focus only while a drop-down is open.  A ring marks
 // the entry at hand, red parts and all, bolder while the focus is in the
 // menu.  The drawing shows the screen and the room past it: an entry
 // further out slides the view over the host's plane until it shows.
@@ -113,7 +114,6 @@ const char script[] = R"js(
     slid = to;
     if (to[0] || to[1]) plane.setAttribute('transform', 'translate(' + -to[0] + ' ' + -to[1] + ')');
     else plane.removeAttribute('transform');
-    cut.setAttribute('x', to[0]); cut.setAttribute('y', to[1]);
     seen.textContent = to[0] || to[1] ? 'seen from x ' + to[0] + ', y ' + to[1] : '';
   }
   // The ring stands over the boxes and under the texts: after the title's
