@@ -115,6 +115,13 @@ const std::string options =
 const std::string barforge_options =
     std::string(options).insert(options.find("   -WNAME "),
                                 "   --header FILE  write to FILE a C header that declares the root\n");
+// barview's, with --serve and --port.
+const std::string barview_options =
+    std::string(options).insert(options.find("   -WNAME "),
+                                "   --serve        name the outline alone: serve its page on 127.0.0.1 and draw\n"
+                                "                  it again at each save, until Ctrl-C\n"
+                                "   --port N       serve on port N, 0 for any free one; without it 8437 or the\n"
+                                "                  next free one\n");
 // What --header writes for the prefix tool: CR LF line ends, as the tables.
 const char tool_header[] =
     "/* generated with barforge */\r\n"
@@ -390,11 +397,11 @@ INSTANTIATE_TEST_SUITE_P(, CommandLines, ::testing::Values(
     command_case{"help", BARFORGE_PATH, {"--help"}, {}, "", "", 0,
                  barforge_usage + barforge_options + "The manual: man barforge\n", "", {}},
     command_case{"barview_help", BARVIEW_PATH, {"--help"}, {}, "", "", 0,
-                 barview_usage + options + "The manual: man barview\n", "", {}},
+                 barview_usage + barview_options + "The manual: man barview\n", "", {}},
     command_case{"short_help", BARFORGE_PATH, {"-h"}, {}, "", "", 0,
                  barforge_usage + barforge_options + "The manual: man barforge\n", "", {}},
     command_case{"barview_short_help", BARVIEW_PATH, {"-h"}, {}, "", "", 0,
-                 barview_usage + options + "The manual: man barview\n", "", {}},
+                 barview_usage + barview_options + "The manual: man barview\n", "", {}},
     command_case{"version", BARFORGE_PATH, {"--version"}, {}, "", "", 0, "barforge " TOOLS_VERSION "\n", "", {}},
     command_case{"barview_version", BARVIEW_PATH, {"--version"}, {}, "", "", 0, "barview " TOOLS_VERSION "\n", "",
                  {}},
