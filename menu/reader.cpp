@@ -206,8 +206,8 @@ void outline_reader::store_as_cp437()
         std::optional<unsigned char> b = c.length ? cp437_byte(c.code) : std::nullopt;
         if (!b && !said) {
             said = true;
-            long column = static_cast<long>(leading_white_) +
-                          character_column(std::string_view(outline_buf_).substr(0, at), charset_);
+            // Each byte stored so far is one character of the line.
+            long column = static_cast<long>(leading_white_ + out) + 1;
             run_.error_at(c.length ? unicode_name(c.code) + " is not in code page 437" : not_utf8(outline_buf_, at),
                           line_number_, column);
         }
@@ -229,7 +229,8 @@ void outline_reader::note_utf8_shape()
         }
         if (c.length > 1 && first_utf8_line_ == 0) {
             first_utf8_line_ = line_number_;
-            first_utf8_column_ = static_cast<long>(leading_white_ + at) + 1;
+            first_utf8_column_ = static_cast<long>(leading_white_) +
+                                 character_column(std::string_view(outline_buf_).substr(0, at), charset_);
         }
         at += c.length;
     }

@@ -103,7 +103,15 @@ INSTANTIATE_TEST_SUITE_P(, HeaderBlocks, ::testing::Values(
     copy_case{"label_first", "l.asm", "start:\n; late\n", ""},
     copy_case{"ctrl_z_ends_source", "z.c", "/* a */\n/* b\x1a */\n", "/* a */\r\n/* b"},
     copy_case{"crlf_source", "crlf.asm", "; a\r\n;\r\n\r\n\t.MODEL LARGE\r\n\tpublic _m\r\n",
-              "; a\r\n;\r\n\r\n\t.MODEL LARGE\r\n"}),
+              "; a\r\n;\r\n\r\n\t.MODEL LARGE\r\n"},
+    // DOS names its files in capitals; the suffix tells the mode in any case.
+    copy_case{"capital_asm", "MOUSE.ASM", "; a\nstart:\n", "; a\r\n"},
+    copy_case{"capital_c_with_a_blank", "MENU BAR.C", "/* a */\nstart:\n#include <a.h>\n", "/* a */\r\nstart:\r\n"},
+    copy_case{"mixed_case_asm", "Mouse.Asm", "; a\n\tpublic _m\n", "; a\r\n"},
+    // Notepad's byte order mark, and a CR LF source after it.
+    copy_case{"bom_before_include", "bom.c", "\xEF\xBB\xBF#include <dos.h>\r\n/* late */\r\n", ""},
+    copy_case{"bom_before_a_comment", "bom2.c", "\xEF\xBB\xBF/* a */\r\n#include <dos.h>\r\n", "/* a */\r\n"},
+    copy_case{"bom_before_a_label", "BOM.ASM", "\xEF\xBB\xBFstart:\r\n", ""}),
     case_name());
 
 TEST(HeadskimTool, ControlBytesInTheNameNeverForgeABanner)
