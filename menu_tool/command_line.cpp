@@ -228,7 +228,7 @@ command_answer answer_without_run(const command_line& line, const tool_usage& to
                 "   -Wno-error, -Wno-error=NAME\n"
                 "                  take that back, for every warning or for NAME; the later wins\n"
                 "   --input-charset=NAME\n"
-                "                  read the outline as utf-8, stored as code page 437, or as cp437 (the default)\n"
+                "                  read the outline as utf-8 or as cp437, the default\n"
                 "   --diagnostics-format=sarif\n"
                 "                  write warnings and errors to standard error as one SARIF log\n"
                 "   --sarif-output=FILE\n"

@@ -17,9 +17,9 @@ struct byte_case {
     int byte;  // -1: code page 437 has none
 };
 
-class CodePage437 : public ::testing::TestWithParam<byte_case> {};
+class Cp437 : public ::testing::TestWithParam<byte_case> {};
 
-TEST_P(CodePage437, StoresEachCharacterAsItsByte)
+TEST_P(Cp437, StoresCharacterAsByte)
 {
     utf8_character c = decode_utf8(GetParam().utf8, 0);
     ASSERT_EQ(c.length, GetParam().utf8.size());
@@ -37,7 +37,7 @@ TEST_P(CodePage437, StoresEachCharacterAsItsByte)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, CodePage437, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, Cp437, ::testing::Values(
     byte_case{"letter", "A", 'A', 0x41},
     byte_case{"tab", "\t", '\t', 0x09},
     byte_case{"control_stays_itself", "\x01", 1, 0x01},
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(, CodePage437, ::testing::Values(
     byte_case{"smiley_is_byte_1", "\xe2\x98\xba", 0x263A, 0x01},
     byte_case{"house_is_byte_127", "\xe2\x8c\x82", 0x2302, 0x7F},
     byte_case{"euro_none", "\xe2\x82\xac", 0x20AC, -1},
-    byte_case{"e_circumflex_capital_none", "\xc3\x8a", 0xCA, -1},
+    byte_case{"capital_e_circumflex_none", "\xc3\x8a", 0xCA, -1},
     byte_case{"greek_beta_none", "\xce\xb2", 0x3B2, -1},
     byte_case{"emoji_none", "\xf0\x9f\x98\x80", 0x1F600, -1},
     byte_case{"last_code_point_none", "\xf4\x8f\xbf\xbf", 0x10FFFF, -1}),

@@ -30,9 +30,9 @@ struct stored_case {
     std::string outline;
 };
 
-class StoredAsCodePage437 : public ::testing::TestWithParam<stored_case> {};
+class StoredAs437 : public ::testing::TestWithParam<stored_case> {};
 
-TEST_P(StoredAsCodePage437, LikeTheSameOutlineInCodePage437)
+TEST_P(StoredAs437, LikeCp437Text)
 {
     for (const char* program : {BARFORGE_PATH, BARVIEW_PATH}) {
         SCOPED_TRACE(program);
@@ -55,7 +55,7 @@ TEST_P(StoredAsCodePage437, LikeTheSameOutlineInCodePage437)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, StoredAsCodePage437, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, StoredAs437, ::testing::Values(
     stored_case{"option_utf_8", {"--input-charset=utf-8"}, legere_utf8},
     stored_case{"option_as_two_words", {"--input-charset", "UTF-8"}, legere_utf8},
     stored_case{"byte_order_mark", {}, bom + legere_utf8},

@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(, HeadskimExits, ::testing::Values(
     failure_case{"unknown_option", nothing, {"-x"}, "bad source filename\n", afterwards::absent,
                  "headskim: unknown option '-x'\n"},
     failure_case{"too_short", nothing, {".c"}, "bad source filename\n", afterwards::absent},
-    failure_case{"wrong_suffix", nothing, {"x.C"}, "must be .c or .asm file\n", afterwards::absent},
+    failure_case{"wrong_suffix", nothing, {"x.H"}, "must be .c or .asm file\n", afterwards::absent},
     failure_case{"missing_source", nothing, {"gone/missing.c"}, "unable to open \"gone/missing.c\" for input\n",
                  afterwards::absent},
     failure_case{"escape_in_the_name", nothing, {"gone/\x1b[2J.c"}, "unable to open \"gone/\\033[2J.c\" for input\n",

@@ -132,9 +132,9 @@ struct charset_case {
     std::vector<std::string> findings = {};
 };
 
-class ReadingCharset : public ::testing::TestWithParam<charset_case> {};
+class Charset : public ::testing::TestWithParam<charset_case> {};
 
-TEST_P(ReadingCharset, StoresCodePage437)
+TEST_P(Charset, Reads)
 {
     menu_run run("-", "", {}, GetParam().charset);
     pull_node* top = read_from(run, GetParam().outline);
@@ -163,9 +163,9 @@ std::string repeated(const std::string& s, int n)
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(, ReadingCharset, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, Charset, ::testing::Values(
     charset_case{"utf8_letters", utf8, "Fichier\n  " + legere_utf8 + "\n", "fic_pull=Fichier [fic_ouv_pull=" + legere_cp437 + "]\n"},
-    charset_case{"utf8_boxes_blocks_and_sharp_s", utf8, "\xe2\x95\x94\xe2\x96\x88 \xc3\x9f\n \xe2\x96\x91\xe2\x94\x80\n",
+    charset_case{"utf8_boxes_blocks_sharp_s", utf8, "\xe2\x95\x94\xe2\x96\x88 \xc3\x9f\n \xe2\x96\x91\xe2\x94\x80\n",
                  "\xc9\xdb _pull=\xc9\xdb \xe1 [\xc9\xdb _\xb0\xc4_pull=\xb0\xc4]\n"},
     charset_case{"utf8_ascii_as_ever", utf8, ten_lines, ten_lines_tree},
     charset_case{"utf8_glyph_of_byte_1", utf8, "\xe2\x98\xbaHi\n", "\x01hi_pull=\x01Hi\n"},
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(, ReadingCharset, ::testing::Values(
     charset_case{"cut_short_by_a_letter", utf8, "F\xe2\x82x\n", "f??_pull=F??x\n", {"1:2: error: bytes E2 82 are not UTF-8"}},
     charset_case{"surrogate", utf8, "File\n \xed\xa0\x80\n", "fil_pull=File [fil_???_pull=???]\n",
                  {"2:2: error: bytes ED A0 80 are not UTF-8"}},
-    charset_case{"stray_continuation_after_a_character", utf8, "File\n \xc3\xa9\x80\n", "fil_pull=File [fil_\x82?_pull=\x82?]\n",
+    charset_case{"stray_after_a_character", utf8, "File\n \xc3\xa9\x80\n", "fil_pull=File [fil_\x82?_pull=\x82?]\n",
                  {"2:3: error: byte 80 is not UTF-8"}},
     charset_case{"first_of_each_line", utf8, "A\xe2\x82\xac\xe2\x82\xac\n \xff\xe2\x82\xac\n",
                  "a??_pull=A?? [a??_??_pull=??]\n",
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(, ReadingCharset, ::testing::Values(
                  {"1:1: error: U+20AC is not in code page 437"}},
     charset_case{"utf8_bom_alone", cp437, bom, ""},
     charset_case{"utf8_bom_cut_short_is_text", cp437, "\xEF\xBB" "File\n", "\xef\xbb" "f_pull=\xEF\xBB" "File\n"},
-    charset_case{"utf8_bom_on_line_2_is_a_character", utf8, "File\n \xEF\xBB\xBFx\n", "fil_pull=File [fil_?x_pull=?x]\n",
+    charset_case{"utf8_bom_on_line_2", utf8, "File\n \xEF\xBB\xBFx\n", "fil_pull=File [fil_?x_pull=?x]\n",
                  {"2:2: error: U+FEFF is not in code page 437"}},
     charset_case{"utf16_little_endian", cp437, "\xFF\xFE" + std::string("F\0i\0l\0e\0\n\0", 10), "",
                  {"1:1: error: " + utf16}},
@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(, ReadingCharset, ::testing::Values(
     charset_case{"utf8_box_read_as_cp437", cp437, "\xe2\x95\x94\n", "\xe2\x95\x94_pull=\xe2\x95\x94\n", {"1:1" + looks_utf8}},
     charset_case{"cp437_text_quiet", cp437, "Fichier\n  " + legere_cp437 + "\n  \xc9\xcd\xbb\n",
                  "fic_pull=Fichier [fic_ouv_pull=" + legere_cp437 + ", fic_\xc9\xcd\xbb_pull=\xc9\xcd\xbb]\n"},
-    charset_case{"quiet_where_a_later_text_is_no_utf8", cp437, "l\xc3\xa9g\n \x82\n",
+    charset_case{"quiet_after_no_utf8", cp437, "l\xc3\xa9g\n \x82\n",
                  "l\xc3\xa9_pull=l\xc3\xa9g [l\xc3\xa9_\x82_pull=\x82]\n"},
     charset_case{"quiet_for_utf8_in_comments", cp437, "# l\xc3\xa9g\xc3\xa8re\nFile\n", "fil_pull=File\n"},
     // The pool counts the stored bytes, not the UTF-8 read.
