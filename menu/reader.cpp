@@ -230,7 +230,7 @@ void outline_reader::note_utf8_shape()
         if (c.length > 1 && first_utf8_line_ == 0) {
             first_utf8_line_ = line_number_;
             first_utf8_column_ = static_cast<long>(leading_white_) +
-                                 character_column(std::string_view(outline_buf_).substr(0, at), charset_);
+                                 characters_in(std::string_view(outline_buf_).substr(0, at), charset_) + 1;
         }
         at += c.length;
     }
@@ -339,14 +339,14 @@ void outline_reader::read()
 
 }  // namespace
 
-long character_column(std::string_view before, input_charset charset)
+long characters_in(std::string_view bytes, input_charset charset)
 {
     if (charset == input_charset::cp437)
-        return static_cast<long>(before.size()) + 1;
+        return static_cast<long>(bytes.size());
     long characters = 0;
-    for (char c : before)
+    for (char c : bytes)
         characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return characters + 1;
+    return characters;
 }
 
 void read_outline(menu_run& run, std::FILE* outline_file)

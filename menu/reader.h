@@ -10,10 +10,10 @@
 
 class menu_run;
 
-// The 1-based column, in characters, of what follows the bytes before of
-// a line (after its byte order mark, on the first): in UTF-8 a character
-// is a whole sequence, in code page 437 a byte.
-long character_column(std::string_view before, input_charset charset);
+// How many characters, and so columns, bytes of a line hold: in UTF-8 a
+// character is a whole sequence (a continuation byte adds none, so that a
+// line may be counted in pieces cut anywhere), in code page 437 a byte.
+long characters_in(std::string_view bytes, input_charset charset);
 
 // Reads outline_file to its end or to the first failure, which the run's
 // diagnostics tell, in the run's charset, or as UTF-8 after a byte order

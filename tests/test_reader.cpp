@@ -239,11 +239,15 @@ TEST(ReadingCharsetPool, TheSameLineInCodePage437IsTheSameSize)
     EXPECT_FALSE(utf8_run.failed());
 }
 
-TEST(CharacterColumn, CountsCharactersOfTheCharset)
+TEST(CharactersIn, CountCharactersOfTheCharset)
 {
-    EXPECT_EQ(character_column("", input_charset::utf8), 1);
-    EXPECT_EQ(character_column("\t l\xc3\xa9g\xe2\x96\x88", input_charset::utf8), 7);
-    EXPECT_EQ(character_column("\t l\xc3\xa9g\xe2\x96\x88", input_charset::cp437), 10);
+    EXPECT_EQ(characters_in("", input_charset::utf8), 0);
+    EXPECT_EQ(characters_in("\t l\xc3\xa9g\xe2\x96\x88", input_charset::utf8), 6);
+    EXPECT_EQ(characters_in("\t l\xc3\xa9g\xe2\x96\x88", input_charset::cp437), 9);
+    // Cut inside a character, the pieces add up to the whole.
+    EXPECT_EQ(characters_in("l\xc3", input_charset::utf8) + characters_in("\xa9\xe2\x96", input_charset::utf8) +
+                  characters_in("\x88x", input_charset::utf8),
+              4);
 }
 
 // Each byte after a run of white space long enough for the vector scan,
