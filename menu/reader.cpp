@@ -216,7 +216,6 @@ void outline_reader::store_as_cp437()
         at += c.length ? c.length : 1;
     }
     outline_buf_.resize(out);
-    line_too_long_ = outline_buf_.size() > run_.pool().free();
 }
 
 // Notes whether the text, read as code page 437, would read as UTF-8.
