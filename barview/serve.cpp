@@ -174,7 +174,7 @@ std::string served_page(const std::string& page, unsigned long generation, const
 
 console_report live_pages::draw(const std::optional<std::string>& outline)
 {
-    menu_run run(args_.outline, args_.prefix, args_.warnings);
+    menu_run run(args_.outline, args_.prefix, args_.warnings, args_.charset);
     std::string page;
     if (!outline) {
         run.found().add(diagnostic::failure, "Couldn't open " + terminal_safe(args_.outline) + " to read, sorry.\n",

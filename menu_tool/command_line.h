@@ -3,6 +3,7 @@
 #ifndef BARFORGE_COMMAND_LINE_H
 #define BARFORGE_COMMAND_LINE_H
 
+#include "charset.h"
 #include "console_report.h"
 #include "warnings.h"
 
@@ -31,6 +32,7 @@ struct command_line {
     std::string header;  // --header FILE, barforge's alone; empty: none
     bool serve = false;  // --serve, barview's alone: the outline alone is named
     int port = -1;       // --port N with --serve; -1: none given
+    input_charset charset = input_charset::cp437;  // --input-charset=NAME
     std::string outline;
     std::string output;
 };
