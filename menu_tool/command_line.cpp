@@ -182,6 +182,7 @@ command_line parse_command_line(int argc, char** argv, const std::vector<output_
         if (!complaint.empty() && line.complaint.empty())
             line.complaint = complaint;
     }
+    line.names = names;
     if (!line.complaint.empty())
         line.asked = command_request::refused;
     if (line.asked != command_request::run)

@@ -55,6 +55,7 @@ struct command_line {
     std::vector<std::string> more_outputs;  // what the tool's output options name, in its order; "" for none
     std::string outline;
     std::string output;
+    std::vector<std::string> names;  // every file name given, on a refused line too
 };
 
 // Reads every word, so that the options that say where the diagnostics

@@ -63,8 +63,20 @@ void add_log(console_report& report, const diagnostics& found, const command_lin
     report.status = EXIT_FAILURE;
 }
 
+// Whether name may be a file that the command line names besides, as a
+// file to read or to write: a refused line says nothing of which is which.
+bool names_a_given_file(const command_line& args, const std::string& name)
+{
+    std::vector<std::string> given = args.names;
+    given.insert(given.end(), args.more_outputs.begin(), args.more_outputs.end());
+    for (const std::string& other : given)
+        if (!other.empty() && may_be_one_file(other, name))
+            return true;
+    return false;
+}
+
 // A refused command line: what was wrong, as lines or in the log, and
-// then the usage.
+// then the usage.  The log is not written over a file the line names.
 console_report refused(const command_line& args, const tool_usage& usage, run_watch* watch)
 {
     console_report report = answer_report(answer_without_run(args, usage), !log_replaces_lines(args));
@@ -73,7 +85,7 @@ console_report refused(const command_line& args, const tool_usage& usage, run_wa
     if (!args.hint.empty())
         found.add(diagnostic::message, args.hint);
     output_file log;
-    if (!args.sarif_output.empty() &&
+    if (!args.sarif_output.empty() && !names_a_given_file(args, args.sarif_output) &&
         !open_output(log, args.sarif_output, found, watch ? &watch->temporaries.back() : nullptr))
         report.say(true, found.all().back().text);
     add_log(report, found, args, usage, log, stderr);

@@ -22,6 +22,11 @@ std::string called(const std::string& role, const std::string& name)
 
 }  // namespace
 
+bool may_be_one_file(const std::string& a, const std::string& b)
+{
+    return output_target::same_destination(destination_of(a), destination_of(b)) != sameness::different;
+}
+
 bool open_output(output_file& file, const std::string& name, diagnostics& found,
                  output_target::temporary_watch* watch)
 {

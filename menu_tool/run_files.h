@@ -91,6 +91,10 @@ private:
     std::array<output_file, most_outputs> files_;
 };
 
+// Whether writing to a and to b may reach one file, as two outputs are
+// compared.
+bool may_be_one_file(const std::string& a, const std::string& b);
+
 // Opens name into file, or says "Couldn't open NAME to write, sorry.".
 bool open_output(output_file& file, const std::string& name, diagnostics& found,
                  output_target::temporary_watch* watch = nullptr);
