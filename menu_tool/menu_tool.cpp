@@ -42,8 +42,8 @@ const char log_role[] = "the SARIF log";
 
 // Adds the run's SARIF log to report, on standard error, or into the log
 // file opened before the run, which is put in place whole; not where it
-// could not be, or must not be, opened.  Its own
-// failure is said where the tool's messages go.
+// could not be, or must not be, opened.  Its own failure is said where
+// the tool's messages go.
 void add_log(console_report& report, const diagnostics& found, const command_line& line, const tool_usage& usage,
              output_file& log, std::FILE* console)
 {
