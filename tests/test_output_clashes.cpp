@@ -252,11 +252,30 @@ TEST(LostLog, OnStandardErrorFailsTheRun)
 }
 #endif
 
+// Whether the system takes a file of that name in the folder.
+bool takes_name(const scratch_dir& dir, const std::string& name)
+{
+    try {
+        write_file(dir.file(name), "");
+    } catch (const std::exception&) {
+        return false;
+    }
+    return fs::remove(dir.file(name));
+}
+
 // Every name the system takes gets a temporary beside it: up to 255
-// bytes, in ASCII and in UTF-8, for each of the files a run writes.
+// bytes, in ASCII and in UTF-8, for each of the files a run writes, and
+// the longest the system takes in the test's folder (on Windows the whole
+// path's limit comes first).
 TEST(LongNames, AreWritten)
 {
-    for (std::size_t length : {247u, 248u, 251u, 254u, 255u}) {
+    scratch_dir probe;
+    std::size_t longest = 255;
+    while (longest > 10 && !takes_name(probe, std::string(longest - 4, 'a') + ".svg"))
+        --longest;
+    for (std::size_t length : {247u, 248u, 251u, 254u, 255u, 0u}) {
+        if (length == 0)
+            length = longest;
         for (const std::string& unit : {std::string("a"), std::string("\xc3\xa9")}) {
             // length bytes in all, units as far as they go, then b's.
             auto name_of = [length, &unit](const std::string& end) {
@@ -267,14 +286,11 @@ TEST(LongNames, AreWritten)
             };
             SCOPED_TRACE(std::to_string(length) + (unit.size() > 1 ? " bytes of UTF-8" : " bytes"));
             scratch_dir dir;
-            write_file(dir.file("m.txt"), menu);
             const std::string table = name_of(".c"), header = name_of(".h"), log = name_of(".s");
-            try {
-                write_file(dir.file(table), "");
-            } catch (const std::exception&) {
-                GTEST_SKIP() << "the system takes no name of " << length << " bytes here";
-            }
-            fs::remove(dir.file(table));
+            const std::string picture = name_of(".svg");
+            if (!takes_name(dir, table) || !takes_name(dir, picture))
+                continue;
+            write_file(dir.file("m.txt"), menu);
             run_result run =
                 run_tool({BARFORGE_PATH, "--header", header, "--sarif-output", log, "m.txt", table}, dir.path());
             EXPECT_EQ(run.status, 0) << run.output;
@@ -282,7 +298,6 @@ TEST(LongNames, AreWritten)
             EXPECT_FALSE(read_file(dir.file(header)).empty());
             EXPECT_FALSE(read_file(dir.file(log)).empty());
             EXPECT_EQ(folder(dir).size(), 4u) << "a temporary file was left";
-            const std::string picture = name_of(".svg");
             run = run_tool({BARVIEW_PATH, "m.txt", picture}, dir.path());
             EXPECT_EQ(run.status, 0) << run.output;
             EXPECT_EQ(read_file(dir.file(picture)), read_file(fixtures + "/worked_example.svg"));
