@@ -3,6 +3,7 @@
 #ifndef BARFORGE_COMMAND_LINE_H
 #define BARFORGE_COMMAND_LINE_H
 
+#include "charset.h"
 #include "console_report.h"
 #include "warnings.h"
 
@@ -51,6 +52,7 @@ struct command_line {
     bool sarif = false;        // --diagnostics-format=sarif
     std::string sarif_output;  // --sarif-output FILE; empty for none
     std::string prefix;  // --prefix NAME
+    input_charset charset = input_charset::cp437;  // --input-charset=NAME
     bool if_changed = false;  // --if-changed
     std::vector<std::string> more_outputs;  // what the tool's output options name, in its order; "" for none
     std::string outline;

@@ -113,7 +113,7 @@ console_report run_menu_tool(const command_line& args, const tool_usage& usage, 
         return refused(args, usage, watch);
     if (args.asked != command_request::run)
         return answer_report(answer_without_run(args, usage), true);
-    menu_run run(args.outline, args.prefix, args.warnings);
+    menu_run run(args.outline, args.prefix, args.warnings, args.charset);
 
     // Open the outline and the files, build the menu, write, close: each
     // step only when all before it went well.  The outputs are put in
