@@ -124,12 +124,6 @@ public:
         return id;
     }
 
-    std::uint64_t link_count(int fd) noexcept override
-    {
-        struct stat st;
-        return fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_nlink) : 0;
-    }
-
     bool file_length(int fd, std::uint64_t& length) noexcept override
     {
         struct stat st;
@@ -196,38 +190,21 @@ public:
         sigprocmask(SIG_BLOCK, &all, nullptr);
     }
 
-    int open_journal(const char* name, int like, bool make, bool& created, journal_state& state) noexcept override
+    int open_journal(const char* name, int like, bool& created) noexcept override
     {
         // Not blocking: a FIFO of that name must not hang the run.
-        const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-        created = false;
+        const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+        int fd = ::open(name, flags | O_CREAT | O_EXCL, 0666);
+        created = fd >= 0;
         struct stat st;
-        if (lstat(name, &st) != 0) {
-            int fd = make && errno == ENOENT ? ::open(name, flags | O_RDWR | O_CREAT | O_EXCL, 0666) : -1;
-            created = fd >= 0;
-            if (created && fstat(like, &st) == 0)
-                fchmod(fd, st.st_mode & 0666);
-            state = created ? journal_state::usable : journal_state::missing;
-            return fd;
-        }
-        if (!S_ISREG(st.st_mode)) {
-            state = journal_state::unusable;
-            return -1;
-        }
-        bool writable = st.st_nlink == 1;
-        int fd = ::open(name, flags | (writable ? O_RDWR : O_RDONLY));
-        if (fd < 0 && writable) {
-            writable = false;
-            fd = ::open(name, flags | O_RDONLY);
-        }
-        // Checked again on what was opened: the name may have changed meanwhile.
-        if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        if (created && fstat(like, &st) == 0)
+            fchmod(fd, st.st_mode & 0666);
+        if (fd < 0 && errno == EEXIST)
+            fd = ::open(name, flags);
+        if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)) {
             close(fd);
-            state = journal_state::unusable;
-            return -1;
+            fd = -1;
         }
-        state = fd < 0 ? journal_state::unreadable
-                       : writable && st.st_nlink == 1 ? journal_state::usable : journal_state::read_only;
         return fd;
     }
 
@@ -257,8 +234,6 @@ public:
         }
         return true;
     }
-
-    bool remove_file(const char* name) noexcept override { return unlink(name) == 0 || errno == ENOENT; }
 };
 
 }  // namespace
