@@ -332,20 +332,19 @@ bool durable_append::add(const char* bytes, std::size_t n)
     if (interrupted_ && *interrupted_)
         return false;
     sum_.add(bytes, n);
-    if (spooled_ == 0 && held_.size() + n <= held_limit_) {
-        held_.append(bytes, n);
-        return true;
-    }
-    // Too large to hold: the entry is built in the journal instead, where
-    // its record will follow it (invariant 1).
+    held_.append(bytes, n);
+    // Past the bound, the entry is built in the journal instead, a block at
+    // a time, where its record will follow it (invariant 1).
+    return held_.size() <= held_limit_ || spool();
+}
+
+bool durable_append::spool()
+{
     failed_file_ = journal_name_;
-    if (spooled_ == 0 && !system_.write_at(journal_, copy_at_, held_.data(), held_.size()))
+    if (!system_.write_at(journal_, copy_at_ + spooled_, held_.data(), held_.size()))
         return false;
     spooled_ += held_.size();
-    std::string().swap(held_);
-    if (!system_.write_at(journal_, copy_at_ + spooled_, bytes, n))
-        return false;
-    spooled_ += n;
+    held_.clear();
     return true;
 }
 
@@ -366,17 +365,19 @@ bool durable_append::append(const char* bytes, std::size_t n)
 bool durable_append::commit()
 {
     assert(phase_ == phase::ready || phase_ == phase::building);
-    record_.size = held_.size() + spooled_;
+    record_.size = spooled_ + held_.size();
     record_.entry_sum = sum_.value();
-    std::string text = journal_text(record_);
+    const std::string text = journal_text(record_);
     assert(text.size() == copy_at_);
-    if (spooled_ == 0)
-        text += held_;
-    // The record and its copy, then the names this run made, before the
-    // entry's first byte (invariants 1 and 7).
+    // The copy and its record, then the names this run made, before the
+    // entry's first byte (invariants 1 and 7).  The record is a write of
+    // its own: a disk writes a block whole.
+    // No record of a file whose name a power loss may take.
     failed_file_ = journal_name_;
-    if (!system_.write_at(journal_, 0, text.data(), text.size()) || !system_.sync_data(journal_) ||
-        ((made_file_ || made_journal_) && !system_.sync_folder_of(real_name_.c_str()))) {
+    if (((made_file_ || made_journal_) && !system_.sync_folder_of(real_name_.c_str())) ||
+        (spooled_ > 0 && !held_.empty() && !spool()) ||
+        (spooled_ == 0 && !system_.write_at(journal_, copy_at_, held_.data(), held_.size())) ||
+        !system_.write_at(journal_, 0, text.data(), text.size()) || !system_.sync_data(journal_)) {
         clear_record();
         return false;
     }
@@ -408,9 +409,9 @@ bool durable_append::commit()
 bool durable_append::clear_record() noexcept
 {
     try {
-        const std::string zeros(copy_at_ - header_length, '\0');
-        return system_.write_at(journal_, 0, journal_header, header_length) &&
-               system_.write_at(journal_, header_length, zeros.data(), zeros.size());
+        std::string cleared(journal_header);
+        cleared.resize(copy_at_, '\0');
+        return system_.write_at(journal_, 0, cleared.data(), cleared.size());
     } catch (...) {
         return false;
     }

@@ -135,6 +135,7 @@ private:
     bool mend(diagnostics& found);
     verdict judge(const journal_reading& reading, std::uint64_t length) const;
     bool sum_of(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t& sum) const;
+    bool spool();
     bool append(const char* bytes, std::size_t n);
     bool clear_record() noexcept;
     bool refuse();
@@ -152,7 +153,7 @@ private:
     bool made_journal_ = false;
     journal_record record_;  // this run's
     std::size_t copy_at_ = 0;  // where this run's copy goes in the journal
-    std::string held_;  // the entry, while it fits
+    std::string held_;  // the entry while it fits, else what is not yet in the journal
     std::uint64_t spooled_ = 0;  // bytes of the entry in the journal instead
     running_sum sum_;
     const volatile std::sig_atomic_t* interrupted_ = nullptr;
