@@ -25,7 +25,8 @@ std::string banner_name(const std::string& name);
 // Writes the banner for the source name.
 void write_banner(dos_text::writer& out, const std::string& source_name);
 
-// Copies whole lines from in to out until the stop test of the mode holds
+// Copies whole lines from in to out, past a leading UTF-8 byte order mark,
+// until the stop test of the mode holds
 // or the source ends.  Lines of any length stream through.
 void copy_header(dos_text::reader& in, dos_text::writer& out, bool asm_source);
 
