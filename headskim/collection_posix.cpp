@@ -39,13 +39,10 @@ int sync_file_data(int fd) noexcept
 #endif
 }
 
-// Opens name, with write_flags where it can be read too: the mending reads
-// the bytes a record covers, while a collection that may only be written
-// is still appended to.
-int open_readable(const char* name, int flags, mode_t mode = 0666) noexcept
+// Read too: a record is checked against the bytes before it.
+int open_readable(const char* name, int flags) noexcept
 {
-    int fd = ::open(name, flags | O_RDWR, mode);
-    return fd >= 0 || errno != EACCES ? fd : ::open(name, flags | O_WRONLY, mode);
+    return ::open(name, flags | O_RDWR, 0666);
 }
 
 class posix_system final : public system {

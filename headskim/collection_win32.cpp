@@ -55,13 +55,11 @@ int descriptor_of(HANDLE h, int flags)
 class win32_system final : public system {
 public:
     // OPEN_ALWAYS says by its error code whether the file was there, in
-    // one step.  Read too where it may: the mending reads what a record covers.
+    // one step.  Read too: a record is checked against the bytes before it.
     int open_appending(const char* name, bool& created) noexcept override
     {
         DWORD access = GENERIC_READ | GENERIC_WRITE;
         HANDLE h = CreateFileA(name, access, share_all, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED)
-            h = CreateFileA(name, GENERIC_WRITE, share_all, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         created = h != INVALID_HANDLE_VALUE && GetLastError() != ERROR_ALREADY_EXISTS;
         return descriptor_of(h, _O_RDWR | _O_APPEND);
     }
