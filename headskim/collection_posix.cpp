@@ -191,13 +191,11 @@ public:
     {
         // Not blocking: a FIFO of that name must not hang the run.
         const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-        int fd = ::open(name, flags | O_CREAT | O_EXCL, 0666);
-        created = fd >= 0;
+        int fd = ::open(name, flags);
+        created = fd < 0 && errno == ENOENT && (fd = ::open(name, flags | O_CREAT | O_EXCL, 0666)) >= 0;
         struct stat st;
         if (created && fstat(like, &st) == 0)
             fchmod(fd, st.st_mode & 0666);
-        if (fd < 0 && errno == EEXIST)
-            fd = ::open(name, flags);
         if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)) {
             close(fd);
             fd = -1;
