@@ -56,6 +56,27 @@ std::string collection(const scratch_dir& dir)
     return read_file(dir.file("headskim.out"));
 }
 
+// The runs below may be cut short.  big.c's entry takes a few of the
+// writer's blocks, so that a run cut short may leave part of it; next.c
+// is the run that follows each.
+const std::string journal_name = "headskim.out.journal";
+const std::string journal_header = "headskim journal 2\n";
+const std::string no_journal = "unable to use \"headskim.out.journal\" as the journal of \"headskim.out\"; nothing written\n";
+
+// The record that the journal holds: its bytes after its first line up to
+// the first NUL, which are none once a run has cleared it, or when there
+// is no journal.
+std::string journal_record_in(const scratch_dir& dir)
+{
+    if (!file_exists(dir.file(journal_name)))
+        return "";
+    std::string bytes = read_file(dir.file(journal_name));
+    if (bytes.rfind(journal_header, 0) == 0)
+        bytes.erase(0, journal_header.size());
+    return bytes.substr(0, bytes.find('\0'));
+}
+
+
 TEST(HeadskimTool, AsmExampleAfterAnEarlierEntry)
 {
     scratch_dir dir;
@@ -298,26 +319,6 @@ TEST(HeadskimFailures, AFailedWriteDoesNotWaitForAStalledSource)
     EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\"\n");
     EXPECT_EQ(run.status, 255);
     EXPECT_FALSE(file_exists(dir.file("headskim.out")));
-}
-
-// The runs below may be cut short.  big.c's entry takes a few of the
-// writer's blocks, so that a run cut short may leave part of it; next.c
-// is the run that follows each.
-const std::string journal_name = "headskim.out.journal";
-const std::string journal_header = "headskim journal 2\n";
-const std::string no_journal = "unable to use \"headskim.out.journal\" as the journal of \"headskim.out\"; nothing written\n";
-
-// The record that the journal holds: its bytes after its first line up to
-// the first NUL, which are none once a run has cleared it, or when there
-// is no journal.
-std::string journal_record_in(const scratch_dir& dir)
-{
-    if (!file_exists(dir.file(journal_name)))
-        return "";
-    std::string bytes = read_file(dir.file(journal_name));
-    if (bytes.rfind(journal_header, 0) == 0)
-        bytes.erase(0, journal_header.size());
-    return bytes.substr(0, bytes.find('\0'));
 }
 
 // No byte may be written, and the signal is left at its default, which
