@@ -46,6 +46,9 @@ public:
     // Waits until the file's bytes are on the disk; true at once for a
     // device or a pipe, which have no blocks to sync.
     virtual bool sync_data(int fd) noexcept = 0;
+    // Starts writing the n bytes from offset on to the disk, without
+    // waiting, where the system can: the next sync then waits less.
+    virtual void start_writing(int, std::uint64_t, std::uint64_t) noexcept {}
     // Makes the names in the folder of the file name durable: a file just
     // made is not on the disk until its folder is.
     virtual bool sync_folder_of(const char* name) noexcept = 0;

@@ -155,6 +155,13 @@ public:
         return !S_ISREG(st.st_mode) || again_on_interrupt([&] { return sync_file_data(fd); }) == 0;
     }
 
+#ifdef __linux__
+    void start_writing(int fd, std::uint64_t offset, std::uint64_t n) noexcept override
+    {
+        sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(n), SYNC_FILE_RANGE_WRITE);
+    }
+#endif
+
     // On every file system: none promises that a file's own sync makes its
     // new name durable too.
     bool sync_folder_of(const char* name) noexcept override

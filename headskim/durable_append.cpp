@@ -343,6 +343,8 @@ bool durable_append::spool()
     failed_file_ = journal_name_;
     if (!system_.write_at(journal_, copy_at_ + spooled_, held_.data(), held_.size()))
         return false;
+    // Its sync before the entry's first byte then waits less.
+    system_.start_writing(journal_, copy_at_ + spooled_, held_.size());
     spooled_ += held_.size();
     held_.clear();
     return true;
@@ -388,6 +390,7 @@ bool durable_append::commit()
     for (std::uint64_t at = 0; written && at < spooled_;) {
         long n = system_.read_at(journal_, copy_at_ + at, &held_[0], std::min<std::uint64_t>(spooled_ - at, held_.size()));
         written = n > 0 && append(held_.data(), static_cast<std::size_t>(n));
+        system_.start_writing(file_, record_.length + at, static_cast<std::uint64_t>(n));
         at += static_cast<std::uint64_t>(n);
     }
     std::string().swap(held_);
