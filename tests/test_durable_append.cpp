@@ -281,7 +281,7 @@ struct mend_case {
 
 class Mending : public CollectionFolder, public ::testing::WithParamInterface<mend_case> {};
 
-TEST_P(Mending, CutsOnlyAPrefixOfItsEntry)
+TEST_P(Mending, CutsOnlyItsPrefix)
 {
     append(name(), GetParam().collection);
     append(journal(), GetParam().journal(name()));
@@ -320,9 +320,9 @@ INSTANTIATE_TEST_SUITE_P(, Mending, ::testing::Values(
               torn, torn, ""},
     // What follows a torn entry that is no part of it stays with it.
     mend_case{"by_hand_after_a_torn_entry", record_at_torn, torn + note, torn + note, dropped},
-    mend_case{"another_names_run_after_a_torn_entry", record_at_torn, torn + other_run, torn + other_run, dropped},
+    mend_case{"other_name_after_torn", record_at_torn, torn + other_run, torn + other_run, dropped},
     mend_case{"by_hand_after_a_record", record_at_torn, earlier + note, earlier + note, dropped},
-    mend_case{"another_names_run_after_a_record", record_at_torn, earlier + other_run, earlier + other_run, dropped},
+    mend_case{"other_name_after_record", record_at_torn, earlier + other_run, earlier + other_run, dropped},
     // Bytes by hand that are a prefix of the entry cannot be told from it.
     mend_case{"a_line_end_by_hand", record_at_torn, earlier + "\r\n", earlier,
               "took back an unfinished entry of \"old.c\": 2 bytes cut\n"},

@@ -393,7 +393,7 @@ INSTANTIATE_TEST_SUITE_P(, AfterACrash, ::testing::Values(
     changed_case{"a_line_by_hand_in_a_large_head", "big.c", 1, echo_note},
     // The record of a run killed in its entry: a line appended by hand
     // after the torn entry is no part of it.
-    changed_case{"a_line_by_hand_after_a_torn_entry", "big.c", 2, echo_note},
+    changed_case{"a_line_after_a_torn_entry", "big.c", 2, echo_note},
     changed_case{"another_collection_moved_in", "big.c", 2, [](const scratch_dir& d) {
         const std::string other = "other\r\n" + std::string(2 * 1024 * 1024, 'o');
         write_file(d.file("other.out"), other);
