@@ -9,7 +9,16 @@
 #include "picture.h"
 
 #include <cstdio>
+#include <string>
 
-void write_page(std::FILE* out, const menu_picture& picture, const diagnostics& found);
+// outline_name is the outline's file name as given, which the page's title
+// names.
+void write_page(std::FILE* out, const menu_picture& picture, const diagnostics& found,
+                const std::string& outline_name);
+
+// A warning or an error as the page lists it: the line that standard
+// error has, but for the file name as it is written and the menu's texts
+// as the host shows them.
+std::string diagnostic_markup(const diagnostic& d);
 
 #endif

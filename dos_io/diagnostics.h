@@ -35,8 +35,8 @@ public:
         d.text = std::move(text);
         d.file = std::move(file);
         d.line = line;
-        d.option = std::move(option);
         d.column = column;
+        d.option = std::move(option);
     }
     const std::deque<diagnostic>& all() const { return list_; }
     // Puts the warnings and errors in the order of their places, by line

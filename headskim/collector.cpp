@@ -70,36 +70,10 @@ std::string banner_name(const std::string& name)
     return shown;
 }
 
-namespace {
-
-// The banner of the source, or only as far as its name.
-std::string banner_text(const std::string& source_name, bool name_whole)
-{
-    return "\n---------************* " + banner_name(source_name) + (name_whole ? " *************-------\n\n" : "");
-}
-
-}  // namespace
-
 void write_banner(dos_text::writer& out, const std::string& source_name)
 {
-    std::string banner = banner_text(source_name, true);
+    std::string banner = "\n---------************* " + banner_name(source_name) + " *************-------\n\n";
     out.write(banner.data(), banner.size());
-}
-
-std::string stored_banner(const std::string& source_name, bool name_whole)
-{
-    std::string stored;
-    auto keep = [&stored](const char* bytes, std::size_t n) {
-        stored.append(bytes, n);
-        return true;
-    };
-    // A small block: a banner is a few dozen bytes, and this runs while a
-    // record is judged.
-    dos_text::writer out(keep, 0, dos_text::small_block);
-    std::string banner = banner_text(source_name, name_whole);
-    out.write(banner.data(), banner.size());
-    out.flush();
-    return stored;
 }
 
 void copy_header(dos_text::reader& in, dos_text::writer& out, bool asm_source)
@@ -107,7 +81,10 @@ void copy_header(dos_text::reader& in, dos_text::writer& out, bool asm_source)
     // A line is put to the stop rule only with the bytes that decide it at
     // hand (or all the source has left); a line longer than the block
     // streams through.  A failed write ends the copy: the rest of the
-    // source need not be read.
+    // source need not be read.  The byte order mark that an editor may
+    // put first is no part of the header, and must not hide the first
+    // line from the stop rule.
+    skip_utf8_bom(in);
     for (bool at_line_start = true; !out.failed();) {
         std::size_t n = in.ensure(look_ahead);
         if (n == 0 || (at_line_start && stops_copy(in.data(), n, asm_source)))

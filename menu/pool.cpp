@@ -76,8 +76,21 @@ void menu_run::warn(warning w, std::string text, long line, long column)
                line, warning_name(w), column);
 }
 
+void menu_run::error_at(std::string text, long line, long column)
+{
+    found_.add(diagnostic::error, std::move(text), outline_name_, line, {}, column);
+}
+
+void menu_run::give_up_at(std::string text, long line, long column)
+{
+    error_at(std::move(text), line, column);
+    given_up_ = true;
+}
+
 bool menu_run::gave_up() const
 {
+    if (given_up_)
+        return true;
     for (const diagnostic& d : found_.all())
         if (d.level == diagnostic::failure)
             return true;

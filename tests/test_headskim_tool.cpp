@@ -56,6 +56,27 @@ std::string collection(const scratch_dir& dir)
     return read_file(dir.file("headskim.out"));
 }
 
+// The runs below may be cut short.  big.c's entry takes a few of the
+// writer's blocks, so that a run cut short may leave part of it; next.c
+// is the run that follows each.
+const std::string journal_name = "headskim.out.journal";
+const std::string journal_header = "headskim journal 2\n";
+const std::string no_journal = "unable to use \"headskim.out.journal\" as the journal of \"headskim.out\"; nothing written\n";
+
+// The record that the journal holds: its bytes after its first line up to
+// the first NUL, which are none once a run has cleared it, or when there
+// is no journal.
+std::string journal_record_in(const scratch_dir& dir)
+{
+    if (!file_exists(dir.file(journal_name)))
+        return "";
+    std::string bytes = read_file(dir.file(journal_name));
+    if (bytes.rfind(journal_header, 0) == 0)
+        bytes.erase(0, journal_header.size());
+    return bytes.substr(0, bytes.find('\0'));
+}
+
+
 TEST(HeadskimTool, AsmExampleAfterAnEarlierEntry)
 {
     scratch_dir dir;
@@ -103,7 +124,15 @@ INSTANTIATE_TEST_SUITE_P(, HeaderBlocks, ::testing::Values(
     copy_case{"label_first", "l.asm", "start:\n; late\n", ""},
     copy_case{"ctrl_z_ends_source", "z.c", "/* a */\n/* b\x1a */\n", "/* a */\r\n/* b"},
     copy_case{"crlf_source", "crlf.asm", "; a\r\n;\r\n\r\n\t.MODEL LARGE\r\n\tpublic _m\r\n",
-              "; a\r\n;\r\n\r\n\t.MODEL LARGE\r\n"}),
+              "; a\r\n;\r\n\r\n\t.MODEL LARGE\r\n"},
+    // DOS names its files in capitals; the suffix tells the mode in any case.
+    copy_case{"capital_asm", "MOUSE.ASM", "; a\nstart:\n", "; a\r\n"},
+    copy_case{"capital_c_with_a_blank", "MENU BAR.C", "/* a */\nstart:\n#include <a.h>\n", "/* a */\r\nstart:\r\n"},
+    copy_case{"mixed_case_asm", "Mouse.Asm", "; a\n\tpublic _m\n", "; a\r\n"},
+    // Notepad's byte order mark, and a CR LF source after it.
+    copy_case{"bom_before_include", "bom.c", "\xEF\xBB\xBF#include <dos.h>\r\n/* late */\r\n", ""},
+    copy_case{"bom_before_a_comment", "bom2.c", "\xEF\xBB\xBF/* a */\r\n#include <dos.h>\r\n", "/* a */\r\n"},
+    copy_case{"bom_before_a_label", "BOM.ASM", "\xEF\xBB\xBFstart:\r\n", ""}),
     case_name());
 
 TEST(HeadskimTool, ControlBytesInTheNameNeverForgeABanner)
@@ -203,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(, HeadskimExits, ::testing::Values(
     failure_case{"unknown_option", nothing, {"-x"}, "bad source filename\n", afterwards::absent,
                  "headskim: unknown option '-x'\n"},
     failure_case{"too_short", nothing, {".c"}, "bad source filename\n", afterwards::absent},
-    failure_case{"wrong_suffix", nothing, {"x.C"}, "must be .c or .asm file\n", afterwards::absent},
+    failure_case{"wrong_suffix", nothing, {"x.H"}, "must be .c or .asm file\n", afterwards::absent},
     failure_case{"missing_source", nothing, {"gone/missing.c"}, "unable to open \"gone/missing.c\" for input\n",
                  afterwards::absent},
     failure_case{"escape_in_the_name", nothing, {"gone/\x1b[2J.c"}, "unable to open \"gone/\\033[2J.c\" for input\n",
@@ -226,34 +255,41 @@ INSTANTIATE_TEST_SUITE_P(, HeadskimExits, ::testing::Values(
 void limit_file_size()
 {
     std::signal(SIGXFSZ, SIG_DFL);
-    struct rlimit limit = {64 * 1024, 64 * 1024};
+    struct rlimit limit = {512 * 1024, 512 * 1024};
     setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 TEST(HeadskimFailures, FileSizeLimitTakesTheWholeEntryBack)
 {
     scratch_dir dir;
-    std::string earlier = banner("old.c") + std::string(20000, 'e') + "\r\n";
+    std::string earlier = banner("old.c") + std::string(200000, 'e') + "\r\n";
     write_file(dir.file("headskim.out"), earlier);
-    std::string header;
-    for (int i = 0; i < 4000; ++i)
-        header += "/* line " + std::to_string(i) + " of a long header */\n";
-    write_file(dir.file("big.c"), header + "#include <dos.h>\n");
+    auto header = [](int lines) {
+        std::string text;
+        for (int i = 0; i < lines; ++i)
+            text += "/* line " + std::to_string(i) + " of a long header */\n";
+        return text + "#include <dos.h>\n";
+    };
+    // Its copy fits in the journal, but not the entry in the collection.
+    write_file(dir.file("big.c"), header(11000));
     run_result run = headskim(dir, {"big.c"}, limit_file_size);
     EXPECT_EQ(run.output, "unable to write \"headskim.out\"\n");
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(collection(dir), earlier);
 
-    // A collection that this run created goes.
+    // A collection that this run created goes: here the copy fails.
     ASSERT_EQ(unlink(dir.file("headskim.out").c_str()), 0);
+    write_file(dir.file("big.c"), header(20000));
     run = headskim(dir, {"big.c"}, limit_file_size);
+    EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\"\n");
     EXPECT_EQ(run.status, 255);
     EXPECT_FALSE(file_exists(dir.file("headskim.out")));
 }
 
 // A write that fails while the source stalls ends the run at once: the
 // rest of the source is not waited for.  The source is a FIFO that holds
-// a block and a half and then waits for more.
+// two blocks and a half, past what is held in memory, and then waits for
+// more.
 TEST(HeadskimFailures, AFailedWriteDoesNotWaitForAStalledSource)
 {
     scratch_dir dir;
@@ -267,7 +303,7 @@ TEST(HeadskimFailures, AFailedWriteDoesNotWaitForAStalledSource)
     int fifo = open(dir.file("slow.c").c_str(), O_WRONLY);
     ASSERT_GE(fifo, 0);
     std::string lines;
-    for (int i = 0; lines.size() < 3 * 1024 * 1024 / 2; ++i)
+    for (int i = 0; lines.size() < 5 * 1024 * 1024 / 2; ++i)
         lines += "/* line " + std::to_string(i) + " of a header that stalls */\n";
     // The run stops reading once its write fails.
     auto before = std::signal(SIGPIPE, SIG_IGN);
@@ -279,7 +315,8 @@ TEST(HeadskimFailures, AFailedWriteDoesNotWaitForAStalledSource)
     close(fifo);
     runner.join();
     EXPECT_TRUE(ended_while_stalled);
-    EXPECT_EQ(run.output, "unable to write \"headskim.out\"\n");
+    // Past the bound the entry is built in the journal, which fails first.
+    EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\"\n");
     EXPECT_EQ(run.status, 255);
     EXPECT_FALSE(file_exists(dir.file("headskim.out")));
 }
@@ -301,9 +338,9 @@ TEST(HeadskimFailures, AFileSizeLimitBeforeTheEntryLeavesNothing)
     EXPECT_FALSE(file_exists(dir.file("headskim.out.journal")));
 }
 
-// The source is a FIFO that the test feeds, with more than the writer
-// holds before it hands a block on; once part of the entry is in the
-// collection, the signal comes.
+// The source is a FIFO that the test feeds, with more than a run holds
+// in memory, and whose writer stays open; once part of the entry is built
+// in the journal, the signal comes.
 void interrupt_midway(int signal_number, bool with_earlier)
 {
     scratch_dir dir;
@@ -317,11 +354,11 @@ void interrupt_midway(int signal_number, bool with_earlier)
     for (int i = 0; lines.size() < 4 * 1024 * 1024; ++i)
         lines += "/* line " + std::to_string(i) + " of a header that comes slowly */\n";
     ASSERT_EQ(write(fifo, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
-    std::size_t before = with_earlier ? earlier.size() : 0;
-    for (int wait = 0; wait < 1000 && (!file_exists(dir.file("headskim.out")) || collection(dir).size() <= before);
-         ++wait)
+    std::error_code error;
+    auto built = [&] { return std::filesystem::file_size(dir.file(journal_name), error) > 4096 && !error; };
+    for (int wait = 0; wait < 1000 && !built(); ++wait)
         usleep(10000);
-    ASSERT_GT(collection(dir).size(), before) << "the entry never began";
+    ASSERT_TRUE(built()) << "the entry never began";
     kill(pid, signal_number);
     int raw = 0;
     waitpid(pid, &raw, 0);
@@ -331,6 +368,7 @@ void interrupt_midway(int signal_number, bool with_earlier)
         EXPECT_EQ(collection(dir), earlier);
     else
         EXPECT_FALSE(file_exists(dir.file("headskim.out")));
+    EXPECT_EQ(journal_record_in(dir), "");
 }
 
 struct signal_case {
@@ -355,6 +393,137 @@ INSTANTIATE_TEST_SUITE_P(Signals, HeadskimInterrupted, ::testing::Values(
     signal_case{"trap", SIGTRAP}, signal_case{"abort", SIGABRT}, signal_case{"stack_fault", SIGSTKFLT},
     signal_case{"first_real_time", SIGRTMIN}, signal_case{"last_real_time", SIGRTMAX}),
     case_name());
+
+// The ways a run waits: for a FIFO source's bytes while its writer stays,
+// for a FIFO's first writer, and for the lock that another run holds (the
+// test holds it).  Each ends at the signal, however long the wait.
+enum class waits_for { bytes, writer, lock };
+
+struct wait_case {
+    const char* name;
+    waits_for what;
+    int signal_number;
+};
+
+// argv started in dir as a process group of its own, with the signal at
+// its default and let in, as a terminal's Ctrl-C finds it, whatever the
+// test's own.
+int start_with_default(const scratch_dir& dir, std::vector<std::string> argv, int signal_number)
+{
+    std::vector<char*> c_argv;
+    for (std::string& a : argv)
+        c_argv.push_back(&a[0]);
+    c_argv.push_back(nullptr);
+    const std::string folder = dir.path();
+    pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        std::signal(signal_number, SIG_DFL);
+        sigset_t just_this;
+        sigemptyset(&just_this);
+        sigaddset(&just_this, signal_number);
+        sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+        if (chdir(folder.c_str()) == 0)
+            execv(c_argv[0], c_argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Whether the process runs headskim and sleeps in a call that waits (no
+// other call of a run sleeps so).
+bool waits_in_a_call(int pid)
+{
+    std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    std::string::size_type open = stat.find('('), close = stat.rfind(')');
+    return open != std::string::npos && close != std::string::npos && close + 2 < stat.size() &&
+           stat.substr(open + 1, close - open - 1) == "headskim" && stat[close + 2] == 'S';
+}
+
+// Waits for the process to end, at most a generous while: a run that has
+// not ended by then waits for ever, and is killed.  Its wait status, or -1.
+int ended_or_killed(int pid)
+{
+    int raw = 0;
+    for (int wait = 0; wait < 3000; ++wait) {
+        if (waitpid(pid, &raw, WNOHANG) == pid)
+            return raw;
+        usleep(10000);
+    }
+    kill(-pid, SIGKILL);
+    waitpid(pid, &raw, 0);
+    return -1;
+}
+
+class HeadskimWaiting : public ::testing::TestWithParam<wait_case> {};
+
+TEST_P(HeadskimWaiting, EndsAtTheSignal)
+{
+    scratch_dir dir;
+    earlier_entry(dir);
+    write_file(dir.file("x.c"), "/* x */\n");
+    ASSERT_EQ(mkfifo(dir.file("slow.c").c_str(), 0600), 0);
+    // Open to read and write, the FIFO has a writer without waiting for a reader.
+    int writer = GetParam().what == waits_for::bytes ? open(dir.file("slow.c").c_str(), O_RDWR) : -1;
+    int held = -1;
+    if (GetParam().what == waits_for::lock) {
+        held = open(dir.file("headskim.out").c_str(), O_RDWR);
+        struct flock whole = {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        ASSERT_EQ(fcntl(held, F_OFD_SETLK, &whole), 0);
+    }
+    int pid = start_with_default(dir, {HEADSKIM_PATH, GetParam().what == waits_for::lock ? "x.c" : "slow.c"},
+                                 GetParam().signal_number);
+    ASSERT_GT(pid, 0);
+    for (int wait = 0; wait < 3000 && !waits_in_a_call(pid); ++wait)
+        usleep(10000);
+    EXPECT_TRUE(waits_in_a_call(pid)) << "the run never waited";
+    kill(pid, GetParam().signal_number);
+    int raw = ended_or_killed(pid);
+    if (writer >= 0)
+        close(writer);
+    if (held >= 0)
+        close(held);
+    EXPECT_TRUE(raw != -1) << "the run still waited long after the signal";
+    EXPECT_TRUE(raw != -1 && WIFSIGNALED(raw) && WTERMSIG(raw) == GetParam().signal_number) << "wait status " << raw;
+    EXPECT_EQ(collection(dir), earlier);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, HeadskimWaiting, ::testing::Values(
+    wait_case{"bytes_interrupt", waits_for::bytes, SIGINT}, wait_case{"bytes_terminate", waits_for::bytes, SIGTERM},
+    wait_case{"bytes_hang_up", waits_for::bytes, SIGHUP}, wait_case{"writer_interrupt", waits_for::writer, SIGINT},
+    wait_case{"writer_terminate", waits_for::writer, SIGTERM}, wait_case{"writer_hang_up", waits_for::writer, SIGHUP},
+    wait_case{"lock_interrupt", waits_for::lock, SIGINT}, wait_case{"lock_terminate", waits_for::lock, SIGTERM},
+    wait_case{"lock_hang_up", waits_for::lock, SIGHUP}),
+    case_name());
+
+// A signal that comes while the source's bytes are read, with more to come
+// later from a writer that stays: noted as that read returns, it ends the
+// run before the next read, which would wait for ever.  strace sends it as
+// the first read of the source begins, with its bytes already there.
+TEST(HeadskimWaiting, ASignalBetweenTwoReadsEndsTheRun)
+{
+    SKIP_WITHOUT(STRACE_PROGRAM, "strace");
+    scratch_dir dir;
+    earlier_entry(dir);
+    ASSERT_EQ(mkfifo(dir.file("slow.c").c_str(), 0600), 0);
+    int writer = open(dir.file("slow.c").c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    const std::string first = "/* the first lines */\n/* of a header that comes slowly */\n";
+    ASSERT_EQ(write(writer, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+    std::vector<std::string> argv = {STRACE_PROGRAM, "-qq", "-f", "-o", "/dev/null"};
+    if (sanitized)
+        argv.insert(argv.end(), {"-E", traced_sanitizer_options});
+    argv.insert(argv.end(), {"-P", "slow.c", "-e", "inject=read:signal=TERM:when=1", HEADSKIM_PATH, "slow.c"});
+    int pid = start_with_default(dir, argv, SIGTERM);
+    ASSERT_GT(pid, 0);
+    int raw = ended_or_killed(pid);
+    close(writer);
+    EXPECT_TRUE(raw != -1) << "the run still waited long after the signal";
+    EXPECT_TRUE(raw != -1 && WIFSIGNALED(raw) && WTERMSIG(raw) == SIGTERM) << "wait status " << raw;
+    EXPECT_EQ(collection(dir), earlier);
+}
 #else
 TEST(HeadskimFailures, FileSizeLimitTakesTheWholeEntryBack)
 {
@@ -367,21 +536,6 @@ TEST(HeadskimInterrupted, TakesEntryBack)
     GTEST_SKIP() << "Windows has no signals and no FIFOs; the Ctrl-C and Ctrl-Break rollback is not tested yet";
 }
 #endif
-
-// The runs below may be cut short.  big.c's entry takes a few of the
-// writer's blocks, so that a run cut short may leave part of it; next.c
-// is the run that follows each.
-const std::string journal_name = "headskim.out.journal";
-
-// The record that the journal holds: its bytes up to the first NUL, which
-// are none once a run has cleared it, or when there is no journal.
-std::string journal_record_in(const scratch_dir& dir)
-{
-    if (!file_exists(dir.file(journal_name)))
-        return "";
-    std::string bytes = read_file(dir.file(journal_name));
-    return bytes.substr(0, bytes.find('\0'));
-}
 
 std::string big_source()
 {
@@ -443,9 +597,11 @@ std::string left_after(const cut_short_folder& f, const run_result& cut)
         (file_exists(f.dir.file("headskim.out")) != (f.earlier_exists || created_file_stays) ||
          collection(f.dir) != before || !journal_record_in(f.dir).empty()))
         return "a failed run changed the collection: " + cut.output;
-    if (cut.status == 0 && !journal_record_in(f.dir).empty())
-        return "a run that said 0 left its record";
+    // A record that a run which said 0 could not clear finds its whole
+    // entry: the next run keeps it and says nothing.
     run_result next = headskim(f.dir, {"next.c"});
+    if (cut.status == 0 && next.output != "")
+        return "after a run that said 0, the next run said " + next.output;
     std::string all = collection(f.dir);
     if (next.status != 0)
         return "the next run said " + std::to_string(next.status) + ": " + next.output;
@@ -480,8 +636,9 @@ std::vector<std::string> in_parallel(int count, const std::function<std::string(
     return failures;
 }
 
-// A record that does not say what it covers (no checksums) cuts nothing.
-TEST(HeadskimCutShort, ARecordThatNamesNothingItCoversCutsNothing)
+// An older headskim's record is no journal of this one's: the run writes
+// nothing rather than go without a record.
+TEST(HeadskimCutShort, AnOlderRecordIsLeftAndTheRunWritesNothing)
 {
     scratch_dir dir;
     const std::string torn = earlier + "\r\n---------************* old.c ****";
@@ -491,10 +648,10 @@ TEST(HeadskimCutShort, ARecordThatNamesNothingItCoversCutsNothing)
     write_file(dir.file(journal_name), old_record + std::string(512 - old_record.size(), '\0'));
     write_file(dir.file("x.c"), "/* x */\n");
     run_result run = headskim(dir, {"x.c"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, "dropped \"headskim.out.journal\": it holds no whole record; nothing cut\n");
-    EXPECT_EQ(collection(dir), torn + banner("x.c") + "/* x */\r\n");
-    EXPECT_EQ(journal_record_in(dir), "");
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.output, no_journal);
+    EXPECT_EQ(collection(dir), torn);
+    EXPECT_EQ(journal_record_in(dir), old_record);
 }
 
 // kill -9 at any moment, or TerminateProcess on Windows.
@@ -693,44 +850,42 @@ TEST(HeadskimCutShort, AFailedTakeBackSaysSoAndTheNextRunMendsIt)
     EXPECT_EQ(run.output, "unable to write \"headskim.out\"\nunable to take back the partial entry of \"big.c\": " +
                               std::to_string(left) + " bytes remain\n");
     EXPECT_EQ(run.status, 255);
-    EXPECT_EQ(journal_record_in(f.dir), std::to_string(earlier.size()) + "\nbig.c");
+    EXPECT_NE(journal_record_in(f.dir).find("\nbig.c\n"), std::string::npos);
     run_result next = headskim(f.dir, {"next.c"});
     EXPECT_EQ(next.output, "took back an unfinished entry of \"big.c\": " + std::to_string(left) + " bytes cut\n");
     EXPECT_EQ(next.status, 0);
     EXPECT_EQ(collection(f.dir), earlier + serial().next);
 }
 
-TEST(HeadskimCutShort, WithoutALockTheRunSaysSo)
+TEST(HeadskimCutShort, WithoutALockTheRunWritesNothing)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
-    int record_lock = call_number(calls_of_a_run(true), "fcntl", "F_OFD_SETLKW");
+    int record_lock = call_number(calls_of_a_run(true), "fcntl", "F_OFD_SETLK");
     ASSERT_GT(record_lock, 0);
     cut_short_folder f(true);
     run_result run = traced(f, {"-o", "/dev/null", "-e", "inject=fcntl:error=ENOLCK:when=" + std::to_string(record_lock),
                                 "-e", "inject=flock:error=ENOLCK"});
-    EXPECT_EQ(run.output, "unable to lock \"headskim.out\": entries of parallel runs may mix\n");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(collection(f.dir), earlier + serial().big);
+    EXPECT_EQ(run.output, "unable to lock \"headskim.out\"; nothing written\n");
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(collection(f.dir), earlier);
     EXPECT_FALSE(file_exists(f.dir.file(journal_name)));
 }
 
-TEST(HeadskimCutShort, AnEntryWrittenWithoutAJournalSaysSo)
+TEST(HeadskimCutShort, AJournalThatCannotBeMadeRefusesTheRun)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
     int journal_made = call_number(calls_of_a_run(true), "openat", "journal\", O_RDWR|O_CREAT");
     ASSERT_GT(journal_made, 0);
     cut_short_folder f(true);
     run_result run = traced(f, "openat:error=EACCES:when=" + std::to_string(journal_made));
-    EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\": a run cut short would leave its entry torn\n");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(collection(f.dir), earlier + serial().big);
+    EXPECT_EQ(run.output, no_journal);
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(collection(f.dir), earlier);
 }
 
-// Where the record cannot be synced the journal goes, and its folder is
-// synced before the entry's first byte: a power loss must not bring the
-// record back over an entry written without it.  Where that sync fails,
-// the run fails before its first byte, and names the journal.
-TEST(HeadskimCutShort, AJournalThatMustGoButMayComeBackFailsTheRun)
+// Where the record cannot be synced, the run fails before its entry's
+// first byte, and names the journal.
+TEST(HeadskimCutShort, ARecordThatCannotBeSyncedFailsTheRun)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
     if (sanitized)
@@ -741,15 +896,14 @@ TEST(HeadskimCutShort, AJournalThatMustGoButMayComeBackFailsTheRun)
     EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\"\n");
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(collection(f.dir), earlier);
-    EXPECT_FALSE(file_exists(f.dir.file(journal_name)));
+    EXPECT_EQ(journal_record_in(f.dir), "");
     run_result next = headskim(f.dir, {"next.c"});
     EXPECT_EQ(next.output, "");
     EXPECT_EQ(collection(f.dir), earlier + serial().next);
 }
 
-// A large entry's record whose clearing cannot be synced: the entry goes
-// again, and the message names the journal, not the collection.
-TEST(HeadskimCutShort, AClearingThatCannotBeSyncedNamesTheJournal)
+// The entry's own sync is the commit: where it fails, the entry goes again.
+TEST(HeadskimCutShort, AFailedFinalSyncTakesTheEntryBack)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
     if (sanitized)
@@ -759,7 +913,7 @@ TEST(HeadskimCutShort, AClearingThatCannotBeSyncedNamesTheJournal)
         syncs += call_name(line) == "fdatasync";
     cut_short_folder f(true, true);
     run_result run = traced(f, "fdatasync:error=EIO:when=" + std::to_string(syncs));
-    EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\"\n");
+    EXPECT_EQ(run.output, "unable to write \"headskim.out\"\n");
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(collection(f.dir), earlier);
 }
@@ -792,7 +946,7 @@ TEST(HeadskimTool, HelpAndVersionOnAFullDeviceFail)
 }
 
 // What stands where the journal goes but is no regular file holds no
-// record and is left as it is: the entry is written without a record.
+// record and is left as it is: the run writes nothing.
 struct foreign_journal_case {
     const char* name;
     std::function<bool(const scratch_dir&)> make;
@@ -809,9 +963,9 @@ TEST_P(HeadskimForeignJournal, IsLeftAlone)
     if (!GetParam().make(dir))
         GTEST_SKIP() << "it cannot be made here";
     run_result run = headskim(dir, {"x.c"}, [] { alarm(20); });
-    EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\": a run cut short would leave its entry torn\n");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(collection(dir), earlier + banner("x.c") + "/* x */\r\n");
+    EXPECT_EQ(run.output, no_journal);
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(collection(dir), earlier);
     EXPECT_EQ(read_file(dir.file("kept")), "9\nold.c") << "nothing is written through a link";
 }
 
