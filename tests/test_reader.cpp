@@ -288,6 +288,22 @@ TEST(CharactersIn, CountCharactersOfTheCharset)
               4);
 }
 
+// A NUL's column counts the characters before it as the outline is read:
+// a UTF-8 sequence is one, a byte of code page 437 one.
+TEST(TextColumnsCharset, CountTheCharactersBeforeANul)
+{
+    const std::string outline = std::string("File\n  l\xc3\xa9g\xc3\xa8re\0x\n", 18);
+    for (input_charset charset : {input_charset::utf8, input_charset::cp437}) {
+        menu_run run("-", "", {}, charset);
+        read_from(run, outline);
+        std::vector<std::string> nul;
+        for (const std::string& f : findings_of(run))
+            if (f.find("[-Wnul-byte]") != std::string::npos)
+                nul.push_back(f.substr(0, f.find(": warning")));
+        EXPECT_EQ(nul, std::vector<std::string>{charset == input_charset::utf8 ? "2:9" : "2:11"});
+    }
+}
+
 // Each byte after a run of white space long enough for the vector scan,
 // with text after it: only tab, line feed, vertical tab, form feed, carriage return and space
 // are white.
