@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -158,8 +159,8 @@ void collection_by_hard_link(const scratch_dir& dir)
     std::filesystem::create_hard_link(dir.file("headskim.out"), dir.file("self.c"));
 }
 
-// made_and_taken_back: absent, but for the empty file that Windows keeps.
-enum class afterwards { absent, earlier, made_and_taken_back, unchecked };
+// absent: no collection, and no journal either.
+enum class afterwards { absent, earlier, unchecked };
 
 struct failure_case {
     const char* name;
@@ -185,11 +186,9 @@ TEST_P(HeadskimExits, With255)
     EXPECT_EQ(run.status, 255);
     if (GetParam().collection == afterwards::absent) {
         EXPECT_FALSE(file_exists(dir.file("headskim.out")));
+        EXPECT_FALSE(file_exists(dir.file("headskim.out.journal")));
     } else if (GetParam().collection == afterwards::earlier) {
         EXPECT_EQ(collection(dir), earlier);
-    } else if (GetParam().collection == afterwards::made_and_taken_back) {
-        EXPECT_EQ(file_exists(dir.file("headskim.out")), created_file_stays);
-        EXPECT_EQ(collection(dir), "");
     }
 }
 
@@ -213,12 +212,43 @@ INSTANTIATE_TEST_SUITE_P(, HeadskimExits, ::testing::Values(
     failure_case{"read_error_after_earlier_entries", earlier_and_folder_as_source, {"dir.c"},
                  "unable to read \"dir.c\"\n", afterwards::earlier},
     failure_case{"read_error_creates_no_collection", folder_as_source, {"dir.c"}, "unable to read \"dir.c\"\n",
-                 afterwards::made_and_taken_back},
+                 afterwards::absent},
     failure_case{"full_device", full_device, {"x.c"}, "unable to write \"headskim.out\"\n", afterwards::unchecked},
     failure_case{"source_is_the_collection_by_symlink", collection_by_symlink, {"self.c"}, self, afterwards::earlier},
     failure_case{"source_is_the_collection_by_hard_link", collection_by_hard_link, {"self.c"}, self,
                  afterwards::earlier}),
     case_name());
+
+// A collection's name that ends in a part "." names the file before it
+// on Windows, and its journal is that file's; elsewhere no file is named
+// so, and the run is refused.
+TEST(HeadskimTool, ANameEndingInADotPartKeepsTheFilesJournal)
+{
+    std::vector<std::string> endings = {"/."};
+#ifdef _WIN32
+    endings.push_back("\\.");
+#endif
+    for (const std::string& ending : endings) {
+        scratch_dir dir;
+        earlier_entry(dir);
+        write_file(dir.file("x.c"), "/* x */\n");
+        run_result run = headskim(dir, {"-o", "headskim.out" + ending, "x.c"});
+        std::set<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            files.insert(entry.path().filename().string());
+#ifdef _WIN32
+        EXPECT_EQ(run.output, "") << ending;
+        EXPECT_EQ(run.status, 0) << ending;
+        EXPECT_EQ(collection(dir), earlier + banner("x.c") + "/* x */\r\n") << ending;
+        EXPECT_EQ(files, (std::set<std::string>{"headskim.out", "headskim.out.journal", "x.c"})) << ending;
+#else
+        EXPECT_EQ(run.output, "unable to open \"headskim.out" + ending + "\" for output\n");
+        EXPECT_EQ(run.status, 255);
+        EXPECT_EQ(collection(dir), earlier);
+        EXPECT_EQ(files, (std::set<std::string>{"headskim.out", "x.c"}));
+#endif
+    }
+}
 
 #ifndef _WIN32
 // The limit as a shell's ulimit -f sets it, the signal at its default:
@@ -438,9 +468,11 @@ TEST_P(HeadskimWaiting, EndsAtTheSignal)
     int pid = start_with_default(dir, {HEADSKIM_PATH, GetParam().what == waits_for::lock ? "x.c" : "slow.c"},
                                  GetParam().signal_number);
     ASSERT_GT(pid, 0);
-    for (int wait = 0; wait < 3000 && !waits_in_a_call(pid); ++wait)
+    // Seen once: a run that waits for the lock wakes now and then to ask again.
+    bool waited = false;
+    for (int wait = 0; wait < 3000 && !(waited = waits_in_a_call(pid)); ++wait)
         usleep(10000);
-    EXPECT_TRUE(waits_in_a_call(pid)) << "the run never waited";
+    EXPECT_TRUE(waited) << "the run never waited";
     kill(pid, GetParam().signal_number);
     int raw = ended_or_killed(pid);
     if (writer >= 0)
