@@ -3,6 +3,7 @@
 #ifndef BARFORGE_COMMAND_LINE_H
 #define BARFORGE_COMMAND_LINE_H
 
+#include "charset.h"
 #include "console_report.h"
 #include "warnings.h"
 
@@ -28,6 +29,7 @@ struct command_line {
     std::string sarif_output;  // --sarif-output FILE; empty for none
     std::string prefix;  // --prefix NAME
     std::string header;  // --header FILE, barforge's alone; empty: none
+    input_charset charset = input_charset::cp437;  // --input-charset=NAME
     std::string outline;
     std::string output;
 };

@@ -100,7 +100,7 @@ console_report run_menu_tool(const command_line& args, const tool_usage& usage, 
         unknown.complaint = "unknown option '--header'";
         return refused(unknown, usage, watch);
     }
-    menu_run run(args.outline, args.prefix, args.warnings);
+    menu_run run(args.outline, args.prefix, args.warnings, args.charset);
 
     // Open the log, the outline, the output and the header, build the menu,
     // write, close: each step only when all before it went well.  The

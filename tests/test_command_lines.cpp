@@ -101,6 +101,8 @@ const std::string options =
     "   -Werror=NAME   make the warning NAME an error\n"
     "   -Wno-error, -Wno-error=NAME\n"
     "                  take that back, for every warning or for NAME; the later wins\n"
+    "   --input-charset=NAME\n"
+    "                  read the outline as utf-8 or as cp437, the default\n"
     "   --diagnostics-format=sarif\n"
     "                  write warnings and errors to standard error as one SARIF log\n"
     "   --sarif-output=FILE\n"
@@ -109,7 +111,7 @@ const std::string options =
     "   --version      print the version\n"
     "A name of - means standard input or standard output.\n"
     "Warnings: bar-width, drop-down-height, drop-down-width, wrap, long-text,\n"
-    "   empty-item, nul-byte, empty-outline.\n";
+    "   empty-item, nul-byte, empty-outline, utf8-outline.\n";
 
 // barforge's help has one option more than barview's.
 const std::string barforge_options =
