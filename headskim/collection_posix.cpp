@@ -68,10 +68,18 @@ int sync_file_data(int fd) noexcept
 // Opens name, with write_flags where it can be read too: the mending reads
 // the bytes a record covers, while a collection that may only be written
 // is still appended to.
+// A collection that is no regular file (a FIFO, a pipe, a terminal) writes
+// without blocking: a full one's writes wait in append_some, where a
+// signal ends the wait.
 int open_readable(const char* name, int flags, mode_t mode = 0666) noexcept
 {
     int fd = ::open(name, flags | O_RDWR, mode);
-    return fd >= 0 || errno != EACCES ? fd : ::open(name, flags | O_WRONLY, mode);
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(name, flags | O_WRONLY, mode);
+    struct stat st;
+    if (fd >= 0 && fstat(fd, &st) == 0 && !S_ISREG(st.st_mode))
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    return fd;
 }
 
 enum class attempt { got, busy, refused };
@@ -236,7 +244,15 @@ public:
 
     long append_some(int fd, const char* bytes, std::size_t n) noexcept override
     {
-        return static_cast<long>(again_on_interrupt([&] { return ::write(fd, bytes, n); }));
+        for (;;) {
+            ssize_t done = ::write(fd, bytes, n);
+            if (done >= 0 || (errno != EAGAIN && errno != EINTR))
+                return static_cast<long>(done);
+            if (errno == EAGAIN && signal_policy::wait_for(fd, POLLOUT, -1, *stop_) != signal_policy::waited::ready)
+                return -1;
+            if (*stop_)
+                return -1;
+        }
     }
 
     bool cut_to(int fd, std::uint64_t length) noexcept override
