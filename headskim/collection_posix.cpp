@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -185,8 +186,16 @@ public:
             signal_policy::waited w = signal_policy::wait_for(closes.fd, POLLIN, pause, *stop_);
             if (w == signal_policy::waited::stopped || w == signal_policy::waited::failed)
                 return false;
-            // A close comes just before its lock goes.
-            pause = w == signal_policy::waited::ready && closes.drain() ? 1 : std::min(2 * pause, longest_pause);
+            pause = std::min(2 * pause, longest_pause);
+            if (w != signal_policy::waited::ready || !closes.drain())
+                continue;
+            // The close comes a moment before its lock goes: tried again
+            // at once a few times, then after a short wait.
+            pause = 1;
+            for (int again = 0; again < 100 && (tried = try_lock(fd)) == attempt::busy; ++again)
+                sched_yield();
+            if (tried != attempt::busy)
+                break;
         }
         return tried == attempt::got;
     }
