@@ -48,8 +48,8 @@ void open_files(headskim_run& run, diagnostics& found)
 void append_entry(headskim_run& run, diagnostics& found)
 {
     dos_text::reader& in = *run.in;
-    collection_file& collection = run.collection;
-    auto write = [&](const char* block, std::size_t n) { return !*run.interrupted && collection.write(block, n); };
+    durable_append& collection = run.collection;
+    auto write = [&](const char* block, std::size_t n) { return !*run.interrupted && collection.add(block, n); };
     dos_text::writer out(write, static_cast<long long>(collection.length_before()));
     write_banner(out, run.source.name);
     copy_header(in, out, run.source.asm_source);
@@ -57,7 +57,7 @@ void append_entry(headskim_run& run, diagnostics& found)
     if (*run.interrupted)
         return;  // the driver takes the entry back
     // A read error is found before the entry is made whole.
-    if (wrote && !in.failed() && collection.finish(found))
+    if (wrote && !in.failed() && collection.commit())
         return;
     // A failed run takes its entry back, leaving the collection as it was.
     bool taken_back = collection.take_back();

@@ -58,6 +58,19 @@ std::string prefix_complaint(const std::string& prefix)
     return "";
 }
 
+// The complaint about a --port N, or "" for a good one, which is set.
+std::string port_complaint(const std::string& word, int& port)
+{
+    long n = 0;
+    for (char c : word) {
+        n = c >= '0' && c <= '9' && n <= 65535 ? n * 10 + (c - '0') : 65536;
+    }
+    if (word.empty() || n > 65535)
+        return "--port '" + word + "' is not a port number, 0 to 65535";
+    port = static_cast<int>(n);
+    return "";
+}
+
 // Takes the word after an option that needs one, as in "--prefix NAME",
 // or the rest of "--prefix=NAME"; false when the option has no value.
 bool take_value(int argc, char** argv, int& i, const char* option, std::string& value)
@@ -101,6 +114,7 @@ bool take_charset_option(int argc, char** argv, int& i, command_line& line, std:
 std::string take_option(int argc, char** argv, int& i, command_line& line)
 {
     const std::string word = argv[i];
+    std::string port;
     std::string complaint;
     if (take_charset_option(argc, argv, i, line, complaint))
         return complaint;
@@ -120,20 +134,42 @@ std::string take_option(int argc, char** argv, int& i, command_line& line)
         return prefix_complaint(line.prefix);
     else if (word == "--prefix")
         return "option '--prefix' needs a NAME";
-    else if (take_value(argc, argv, i, "--header", line.header))
-        return line.header.empty() ? "option '--header' needs a FILE" : "";
-    else if (word == "--header")
-        return "option '--header' needs a FILE";
+    else if (word == "--if-changed")
+        line.if_changed = true;
+    else if (word == "--serve")
+        line.serve = true;
+    else if (take_value(argc, argv, i, "--port", port))
+        return port_complaint(port, line.port);
+    else if (word == "--port")
+        return "option '--port' needs a number";
     else
         return "unknown option '" + word + "'";
     return "";
 }
 
-std::string names_complaint(std::size_t given)
+// Takes an option that names one of the tool's other outputs, with its
+// FILE; false for a word that is none of them.
+bool take_output_option(int argc, char** argv, int& i, const std::vector<output_option>& outputs,
+                        command_line& line, std::string& complaint)
 {
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+        const std::string option = outputs[k].option;
+        std::string& file = line.more_outputs[k];
+        if (take_value(argc, argv, i, outputs[k].option, file) || argv[i] == option) {
+            if (file.empty())
+                complaint = "option '" + option + "' needs a FILE";
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string names_complaint(std::size_t given, std::size_t expected)
+{
+    const std::string wanted = ", " + std::to_string(expected) + " expected";
     if (given == 0)
-        return "no file names given, 2 expected";
-    return std::to_string(given) + (given == 1 ? " file name given" : " file names given") + ", 2 expected";
+        return "no file names given" + wanted;
+    return std::to_string(given) + (given == 1 ? " file name given" : " file names given") + wanted;
 }
 
 // " bar-width, drop-down-height, ..." with a line break where it grows long.
@@ -151,11 +187,21 @@ std::string warning_list()
     return list + row;
 }
 
+// The --help lines of the options that name the tool's other outputs.
+std::string more_outputs_help(const tool_usage& tool)
+{
+    std::string help;
+    for (const output_option& o : tool.more_outputs)
+        help += o.help;
+    return help;
+}
+
 }  // namespace
 
-command_line parse_command_line(int argc, char** argv)
+command_line parse_command_line(int argc, char** argv, const std::vector<output_option>& more_outputs)
 {
     command_line line;
+    line.more_outputs.resize(more_outputs.size());
     std::vector<std::string> names;
     std::string option_after_names;  // the first word after a name that reads as an option
     bool options_end = false;
@@ -174,34 +220,60 @@ command_line parse_command_line(int argc, char** argv)
         }
         // Only the first complaint is said, but the rest of the line is
         // read still.
-        std::string complaint = take_option(argc, argv, i, line);
+        std::string complaint;
+        if (!take_output_option(argc, argv, i, more_outputs, line, complaint))
+            complaint = take_option(argc, argv, i, line);
         if (!complaint.empty() && line.complaint.empty())
             line.complaint = complaint;
     }
+    line.names = names;
     if (!line.complaint.empty())
         line.asked = command_request::refused;
     if (line.asked != command_request::run)
         return line;
-    if (names.size() != 2) {
+    const std::size_t expected = line.serve ? 1 : 2;
+    if (line.port >= 0 && !line.serve) {
         line.asked = command_request::refused;
-        line.complaint = names_complaint(names.size());
+        line.complaint = "--port goes with --serve alone";
+        return line;
+    }
+    if (names.size() != expected) {
+        line.asked = command_request::refused;
+        line.complaint = names_complaint(names.size(), expected);
         if (!option_after_names.empty())
             line.hint = "options come before the file names, and '" + option_after_names + "' stands after them";
         return line;
     }
-    // The log replaces its file: never the outline or the output.
-    if (!line.sarif_output.empty() && (line.sarif_output == names[0] || line.sarif_output == names[1])) {
+    // An empty name names no file, though a run would try to make one.
+    if (names[0].empty() || (!line.serve && names[1].empty())) {
         line.asked = command_request::refused;
-        line.complaint = "--sarif-output '" + line.sarif_output + "' names the outline or the output";
-        line.sarif_output.clear();  // nor is the complaint's log written there
+        line.complaint = names[0].empty() ? "the outline's name is empty" : "the output's name is empty";
+        return line;
+    }
+    if (line.serve) {
+        line.outline = names[0];
+        // The page is served, and the outline read again and again.
+        if (names_standard_output(line.outline)) {
+            line.asked = command_request::refused;
+            line.complaint = "--serve reads the outline again at each save, so it must be a file, not '-'";
+        } else if (line.sarif || !line.sarif_output.empty()) {
+            line.asked = command_request::refused;
+            line.complaint = "--serve shows the diagnostics on the page and standard error, in no SARIF log";
+            line.sarif = false;
+            line.sarif_output.clear();
+        }
         return line;
     }
     line.outline = names[0];
     line.output = names[1];
-    // The header goes beside the tables, never into the same stream.
-    if (!line.header.empty() && (line.header == line.output || names_standard_output(line.header))) {
-        line.asked = command_request::refused;
-        line.complaint = "--header '" + line.header + "' must name a file other than the output";
+    // Standard output takes the output or the tool's own messages, never
+    // another output.
+    for (std::size_t k = 0; k < more_outputs.size(); ++k) {
+        if (!line.more_outputs[k].empty() && names_standard_output(line.more_outputs[k])) {
+            line.asked = command_request::refused;
+            line.complaint = std::string(more_outputs[k].option) + " '" + line.more_outputs[k] +
+                             "' must name a file other than the output";
+        }
     }
     return line;
 }
@@ -220,7 +292,12 @@ command_answer answer_without_run(const command_line& line, const tool_usage& to
             std::string(tool.text) +
                 "Options, before the file names:\n"
                 "   --prefix NAME  start every generated identifier with NAME_\n" +
-                (tool.write_header ? "   --header FILE  write to FILE a C header that declares the root\n" : "") +
+                more_outputs_help(tool) +
+                (tool.serves ? "   --serve        name the outline alone: serve its page on 127.0.0.1 and draw\n"
+                               "                  it again at each save, until Ctrl-C\n"
+                               "   --port N       serve on port N, 0 for any free one; without it 8437 or the\n"
+                               "                  next free one\n"
+                             : "") +
                 "   -WNAME         give the warning NAME, as every warning is unless turned off\n"
                 "   -Wno-NAME      leave out the warning NAME\n"
                 "   -Werror        make every warning an error: the run fails and writes nothing\n"
@@ -233,6 +310,7 @@ command_answer answer_without_run(const command_line& line, const tool_usage& to
                 "                  write warnings and errors to standard error as one SARIF log\n"
                 "   --sarif-output=FILE\n"
                 "                  write that log to FILE, and the lines to standard error still\n"
+                "   --if-changed   leave an output untouched when its bytes would stay the same\n"
                 "   -h, --help     print this text\n"
                 "   --version      print the version\n"
                 "A name of - means standard input or standard output.\n"

@@ -107,6 +107,7 @@ const std::string options =
     "                  write warnings and errors to standard error as one SARIF log\n"
     "   --sarif-output=FILE\n"
     "                  write that log to FILE, and the lines to standard error still\n"
+    "   --if-changed   leave an output untouched when its bytes would stay the same\n"
     "   -h, --help     print this text\n"
     "   --version      print the version\n"
     "A name of - means standard input or standard output.\n"
@@ -117,6 +118,13 @@ const std::string options =
 const std::string barforge_options =
     std::string(options).insert(options.find("   -WNAME "),
                                 "   --header FILE  write to FILE a C header that declares the root\n");
+// barview's, with --serve and --port.
+const std::string barview_options =
+    std::string(options).insert(options.find("   -WNAME "),
+                                "   --serve        name the outline alone: serve its page on 127.0.0.1 and draw\n"
+                                "                  it again at each save, until Ctrl-C\n"
+                                "   --port N       serve on port N, 0 for any free one; without it 8437 or the\n"
+                                "                  next free one\n");
 // What --header writes for the prefix tool: CR LF line ends, as the tables.
 const char tool_header[] =
     "/* generated with barforge */\r\n"
@@ -176,18 +184,18 @@ std::string prefixed(std::string text, const std::string& prefix)
 INSTANTIATE_TEST_SUITE_P(, CommandLines, ::testing::Values(
     // The same file, however it is named, is never written over.
     command_case{"same_path", BARFORGE_PATH, {"in.txt", "in.txt"}, {{"in.txt", menu}}, "", "", 1,
-                 "Couldn't write in.txt over the outline, sorry.\n", "", {{"in.txt", menu}}},
+                 "Couldn't write the table in.txt over the outline in.txt, sorry.\n", "", {{"in.txt", menu}}},
     command_case{"same_file_by_hard_link", BARFORGE_PATH, {"in.txt", "menu.c"}, {{"in.txt", menu}}, "hard", "", 1,
-                 "Couldn't write menu.c over the outline, sorry.\n", "", {{"in.txt", menu}, {"menu.c", menu}}},
+                 "Couldn't write the table menu.c over the outline in.txt, sorry.\n", "", {{"in.txt", menu}, {"menu.c", menu}}},
     command_case{"same_file_by_symlink", BARFORGE_PATH, {"in.txt", "menu.c"}, {{"in.txt", menu}}, "soft", "", 1,
-                 "Couldn't write menu.c over the outline, sorry.\n", "", {{"in.txt", menu}, {"menu.c", menu}}},
+                 "Couldn't write the table menu.c over the outline in.txt, sorry.\n", "", {{"in.txt", menu}, {"menu.c", menu}}},
     command_case{"outline_from_dash_is_the_output", BARFORGE_PATH, {"-", "in.txt"}, {{"in.txt", menu}}, "", "in.txt",
-                 1, "Couldn't write in.txt over the outline, sorry.\n", "", {{"in.txt", menu}}},
+                 1, "Couldn't write the table in.txt over the outline -, sorry.\n", "", {{"in.txt", menu}}},
     command_case{"barview_outline_from_dash_is_the_output", BARVIEW_PATH, {"-", "menu.c"}, {{"in.txt", menu}}, "hard",
-                 "in.txt", 1, "Couldn't write menu.c over the outline, sorry.\n", "",
+                 "in.txt", 1, "Couldn't write the picture menu.c over the outline -, sorry.\n", "",
                  {{"in.txt", menu}, {"menu.c", menu}}},
     command_case{"barview_same_file", BARVIEW_PATH, {"in.txt", "./in.txt"}, {{"in.txt", menu}}, "", "", 1,
-                 "Couldn't write ./in.txt over the outline, sorry.\n", "", {{"in.txt", menu}}},
+                 "Couldn't write the picture ./in.txt over the outline in.txt, sorry.\n", "", {{"in.txt", menu}}},
 
     // A failed run leaves the former output as it was, or none.
     command_case{"pool_runs_out_former_table_survives", BARFORGE_PATH, {"in.txt", "menu.c"},
@@ -240,11 +248,11 @@ INSTANTIATE_TEST_SUITE_P(, CommandLines, ::testing::Values(
                  {{"in.txt", menu}, {"menu.c", "former\n"}}, "", "", 1, "Couldn't write /dev/full, sorry.\n", "",
                  {{"in.txt", menu}, {"menu.c", "former\n"}}},
     command_case{"header_over_the_outline", BARFORGE_PATH, {"--header", "./in.txt", "in.txt", "menu.c"},
-                 {{"in.txt", menu}}, "", "", 1, "Couldn't write ./in.txt over the outline, sorry.\n", "",
+                 {{"in.txt", menu}}, "", "", 1, "Couldn't write the header ./in.txt over the outline in.txt, sorry.\n", "",
                  {{"in.txt", menu}}},
     command_case{"header_is_the_output", BARFORGE_PATH, {"--header", "menu.c", "in.txt", "menu.c"},
-                 {{"in.txt", menu}}, "", "", 1, barforge_usage,
-                 "barforge: --header 'menu.c' must name a file other than the output\n", {{"in.txt", menu}}},
+                 {{"in.txt", menu}}, "", "", 1, "Couldn't write the header menu.c over the table menu.c, sorry.\n", "",
+                 {{"in.txt", menu}}},
     command_case{"header_to_standard_output", BARFORGE_PATH, {"--header", "-", "in.txt", "menu.c"},
                  {{"in.txt", menu}}, "", "", 1, barforge_usage,
                  "barforge: --header '-' must name a file other than the output\n", {{"in.txt", menu}}},
@@ -252,6 +260,35 @@ INSTANTIATE_TEST_SUITE_P(, CommandLines, ::testing::Values(
                  "barforge: option '--header' needs a FILE\n", {}},
     command_case{"barview_has_no_header", BARVIEW_PATH, {"--header", "menu.h", "in.txt", "menu.svg"},
                  {{"in.txt", menu}}, "", "", 1, barview_usage, "barview: unknown option '--header'\n",
+                 {{"in.txt", menu}}},
+
+    // --serve and --port are barview's alone, and its serve line names the
+    // outline alone; a refused serve line serves nothing.
+    command_case{"barforge_has_no_serve", BARFORGE_PATH, {"--serve", "in.txt"}, {{"in.txt", menu}}, "", "", 1,
+                 barforge_usage, "barforge: unknown option '--serve'\n", {{"in.txt", menu}}},
+    command_case{"barforge_has_no_port", BARFORGE_PATH, {"--port", "1", "in.txt", "menu.c"}, {{"in.txt", menu}}, "",
+                 "", 1, barforge_usage, "barforge: unknown option '--port'\n", {{"in.txt", menu}}},
+    command_case{"serve_names_the_outline_alone", BARVIEW_PATH, {"--serve", "in.txt", "menu.html"},
+                 {{"in.txt", menu}}, "", "", 1, barview_usage, "barview: 2 file names given, 1 expected\n",
+                 {{"in.txt", menu}}},
+    command_case{"port_without_serve", BARVIEW_PATH, {"--port", "8000", "in.txt", "menu.svg"}, {{"in.txt", menu}},
+                 "", "", 1, barview_usage, "barview: --port goes with --serve alone\n", {{"in.txt", menu}}},
+    command_case{"port_past_the_last", BARVIEW_PATH, {"--serve", "--port", "65536", "in.txt"}, {{"in.txt", menu}},
+                 "", "", 1, barview_usage, "barview: --port '65536' is not a port number, 0 to 65535\n",
+                 {{"in.txt", menu}}},
+    command_case{"port_not_a_number", BARVIEW_PATH, {"--serve", "--port=8x", "in.txt"}, {{"in.txt", menu}}, "", "",
+                 1, barview_usage, "barview: --port '8x' is not a port number, 0 to 65535\n", {{"in.txt", menu}}},
+    command_case{"port_without_a_number", BARVIEW_PATH, {"--serve", "in.txt", "--port"}, {{"in.txt", menu}}, "", "",
+                 1, barview_usage, "barview: 2 file names given, 1 expected\n"
+                 "barview: options come before the file names, and '--port' stands after them\n",
+                 {{"in.txt", menu}}},
+    command_case{"serve_from_standard_input", BARVIEW_PATH, {"--serve", "-"}, {{"in.txt", menu}}, "", "", 1,
+                 barview_usage,
+                 "barview: --serve reads the outline again at each save, so it must be a file, not '-'\n",
+                 {{"in.txt", menu}}},
+    command_case{"serve_writes_no_sarif_log", BARVIEW_PATH, {"--serve", "--sarif-output=log.sarif", "in.txt"},
+                 {{"in.txt", menu}}, "", "", 1, barview_usage,
+                 "barview: --serve shows the diagnostics on the page and standard error, in no SARIF log\n",
                  {{"in.txt", menu}}},
 
     // Standard input and output.
@@ -363,11 +400,11 @@ INSTANTIATE_TEST_SUITE_P(, CommandLines, ::testing::Values(
     command_case{"help", BARFORGE_PATH, {"--help"}, {}, "", "", 0,
                  barforge_usage + barforge_options + "The manual: man barforge\n", "", {}},
     command_case{"barview_help", BARVIEW_PATH, {"--help"}, {}, "", "", 0,
-                 barview_usage + options + "The manual: man barview\n", "", {}},
+                 barview_usage + barview_options + "The manual: man barview\n", "", {}},
     command_case{"short_help", BARFORGE_PATH, {"-h"}, {}, "", "", 0,
                  barforge_usage + barforge_options + "The manual: man barforge\n", "", {}},
     command_case{"barview_short_help", BARVIEW_PATH, {"-h"}, {}, "", "", 0,
-                 barview_usage + options + "The manual: man barview\n", "", {}},
+                 barview_usage + barview_options + "The manual: man barview\n", "", {}},
     command_case{"version", BARFORGE_PATH, {"--version"}, {}, "", "", 0, "barforge " TOOLS_VERSION "\n", "", {}},
     command_case{"barview_version", BARVIEW_PATH, {"--version"}, {}, "", "", 0, "barview " TOOLS_VERSION "\n", "",
                  {}},
@@ -377,6 +414,16 @@ INSTANTIATE_TEST_SUITE_P(, CommandLines, ::testing::Values(
                  "barforge: 1 file name given, 2 expected\n", {{"in.txt", menu}}},
     command_case{"three_arguments", BARFORGE_PATH, {"in.txt", "menu.c", "more.c"}, {{"in.txt", menu}}, "", "", 1,
                  barforge_usage, "barforge: 3 file names given, 2 expected\n", {{"in.txt", menu}}},
+    command_case{"empty_output_name", BARFORGE_PATH, {"in.txt", ""}, {{"in.txt", menu}}, "", "", 1, barforge_usage,
+                 "barforge: the output's name is empty\n", {{"in.txt", menu}}},
+    command_case{"empty_outline_name", BARVIEW_PATH, {"", "menu.svg"}, {{"menu.svg", "former\n"}}, "", "", 1,
+                 barview_usage, "barview: the outline's name is empty\n", {{"menu.svg", "former\n"}}},
+    command_case{"empty_output_name_with_a_log", BARFORGE_PATH, {"--sarif-output=log.sarif", "in.txt", ""},
+                 {{"in.txt", menu}}, "", "", 1, barforge_usage, "barforge: the output's name is empty\n",
+                 {{"in.txt", menu}, {"log.sarif", any_bytes}}},
+    command_case{"refused_line_no_log_over_the_outline", BARFORGE_PATH, {"--sarif-output=./in.txt", "in.txt"},
+                 {{"in.txt", menu}}, "", "", 1, barforge_usage, "barforge: 1 file name given, 2 expected\n",
+                 {{"in.txt", menu}}},
     command_case{"unknown_option", BARFORGE_PATH, {"-x", "in.txt", "menu.c"}, {{"in.txt", menu}}, "", "", 1,
                  barforge_usage, "barforge: unknown option '-x'\n", {{"in.txt", menu}}},
     command_case{"unknown_warning", BARFORGE_PATH, {"-Wno-bar", "in.txt", "menu.c"}, {{"in.txt", menu}}, "", "", 1,
@@ -399,8 +446,8 @@ INSTANTIATE_TEST_SUITE_P(, CommandLines, ::testing::Values(
                  {{"in.txt", wide}, {"menu.svg", "former\n"}}, "", "", 1,
                  "Couldn't open no/such/log.sarif to write, sorry.\n", "", {{"in.txt", wide}, {"menu.svg", "former\n"}}},
     command_case{"sarif_output_is_the_output", BARFORGE_PATH, {"--sarif-output=menu.c", "in.txt", "menu.c"},
-                 {{"in.txt", menu}}, "", "", 1, barforge_usage,
-                 "barforge: --sarif-output 'menu.c' names the outline or the output\n", {{"in.txt", menu}}},
+                 {{"in.txt", menu}}, "", "", 1, "Couldn't write the SARIF log menu.c over the table menu.c, sorry.\n", "",
+                 {{"in.txt", menu}}},
     command_case{"sarif_output_without_a_file", BARFORGE_PATH, {"--sarif-output="}, {}, "", "", 1, barforge_usage,
                  "barforge: option '--sarif-output' needs a FILE\n", {}},
     command_case{"barview_no_argument", BARVIEW_PATH, {}, {}, "", "", 1, barview_usage,
