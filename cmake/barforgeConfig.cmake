@@ -14,6 +14,9 @@
 # BARFORGE_OPTIONS, the project's default.  TARGET adds the files made to
 # the target's sources (and a header's folder to its include folders);
 # OUTPUT_VARIABLE names the variable that receives their full paths.
+# Under Ninja the programs get --if-changed, so that an output that would
+# stay the same bytes keeps its time; one run a build says an outline's
+# warnings, and its other runs get -w.
 #
 # The programs run in the top source folder, or in the top binary folder
 # for an outline made by the build, and are given the outline's name
