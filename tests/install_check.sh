@@ -171,7 +171,7 @@ for generator in "${generators[@]}"; do
     fail "$generator: the banners do not name the sources from the top folders: $(cat "$work/calls-build/headers.txt")"
   # --if-changed where the generator restats the outputs, Ninja, alone.
   if [ "$generator" = Ninja ]; then
-    grep -q 'barforge --if-changed' "$work/calls-build/build.ninja" || fail "Ninja: --if-changed not passed"
+    grep -qE 'bin/barforge [^&]*--if-changed' "$work/calls-build/build.ninja" || fail "Ninja: --if-changed not passed"
   elif grep -rq -- '--if-changed' "$work/calls-build"; then
     fail "$generator: --if-changed passed, though the outputs are not restatted"
   fi

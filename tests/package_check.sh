@@ -108,4 +108,4 @@ if [ "$install" = --install ]; then
   done
   echo "installed on this machine, run, and removed"
 fi
-echo "Debian package: $(basename "$deb"), lintian finds no error, installs and removes"
+echo "Debian package: $(basename "$deb"), lintian finds no error or warning, installs and removes"
