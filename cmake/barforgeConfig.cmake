@@ -62,14 +62,15 @@ function(_barforge_run caller program_target outline output)
   get_filename_component(output_dir "${output_path}" DIRECTORY)
   # One run a build says an outline's warnings: the first barforge_generate
   # of it, or where it has none, its first barview_preview.  Every other
-  # run of it leaves them out (-w), unless it was asked to fail on them.
-  # Properties of the program mark the outlines; a preview asks at
-  # generation time, so the order of the calls does not matter.
+  # run of it leaves them out (-w), unless it was asked to fail on them or
+  # draws a page, which would lose them from the page too.  Properties of
+  # the program mark the outlines; a preview asks at generation time, so
+  # the order of the calls does not matter.
   string(MD5 outline_key "${outline_path}")
   set(mark "BARFORGE_${caller}_${outline_key}")
   get_property(said TARGET barforge::barforge PROPERTY ${mark} SET)
   set_property(TARGET barforge::barforge PROPERTY ${mark} TRUE)
-  if(NOT options MATCHES "(^|;)-Werror(=|;|$)")
+  if(NOT options MATCHES "(^|;)-Werror(=|;|$)" AND NOT output_path MATCHES "\\.html$")
     if(said)
       list(APPEND options -w)
     elseif(caller STREQUAL "barview_preview")

@@ -126,6 +126,11 @@ elseif(CASE STREQUAL "once")
   barview_preview(OUTLINE blank.txt OUTPUT blank_second.svg TARGET all_of_it)
   barview_preview(OUTLINE lone.txt OUTPUT lone_first.svg TARGET all_of_it)
   barview_preview(OUTLINE lone.txt OUTPUT lone_second.svg TARGET all_of_it)
+elseif(CASE STREQUAL "once_page")
+  # A page lists the warnings on it, which -w would take off.
+  barforge_generate(blank.txt blank.c)
+  barview_preview(OUTLINE blank.txt OUTPUT blank.html)
+  add_custom_target(all_of_it ALL DEPENDS blank.c blank.html)
 elseif(CASE STREQUAL "once_werror")
   barview_preview(OUTLINE blank.txt OUTPUT blank.svg)
   barforge_generate(blank.txt blank.c WERROR)
@@ -181,6 +186,9 @@ for generator in "${generators[@]}"; do
     [ "$(grep -c "^$outline\.txt:[0-9:]* warning: " "$work/said")" = 1 ] ||
       fail "$generator: the warnings of $outline.txt not said once: $(cat "$work/said")"
   done
+  configure_calls once_page "$generator" || fail "$generator: $(cat "$work/said")"
+  cmake --build "$work/calls-build" >"$work/said" 2>&1 || fail "$generator: once_page: $(cat "$work/said")"
+  grep -q 'a blank line makes an empty item' "$work/calls-build/blank.html" || fail "$generator: the page lost its warnings"
   configure_calls once_werror "$generator" || fail "$generator: $(cat "$work/said")"
   if cmake --build "$work/calls-build" >"$work/said" 2>&1; then fail "$generator: WERROR silenced by a picture"; fi
   [ "$(grep -c '^blank\.txt:[0-9:]* error: ' "$work/said")" = 1 ] && ! grep -q 'warning: ' "$work/said" ||
