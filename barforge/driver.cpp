@@ -22,15 +22,22 @@ bool write_header(const built_menu& menu, std::FILE* out)
     return header.flush();
 }
 
+tool_output tables_for(const std::string&)
+{
+    return {"the table", write_tables};
+}
+
 const tool_usage usage = {"barforge",
                           "Usage: barforge infile.txt outfile.c\n"
                           "   creates a c file with menu data structures suggested by\n"
                           "   what's in infile.txt\n",
-                          write_header};
+                          tables_for,
+                          {{"--header", "   --header FILE  write to FILE a C header that declares the root\n",
+                            {"the header", write_header}}}};
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    return run_guarded(argc, argv, usage, [](const std::string&) { return write_tables; });
+    return run_guarded(argc, argv, usage);
 }

@@ -11,11 +11,6 @@
 
 namespace {
 
-const tool_usage usage = {"barview",
-                          "Usage: barview infile.txt outfile.svg\n"
-                          "   draws the menu suggested by\n"
-                          "   what's in infile.txt\n"};
-
 bool write_picture(const built_menu& menu, std::FILE* out)
 {
     write_sheet(out, picture_of(menu));
@@ -29,16 +24,22 @@ bool write_html_page(const built_menu& menu, std::FILE* out)
 }
 
 // An output named NAME.html gets the page; any other the picture.
-menu_writer writer_for(const std::string& output)
+tool_output drawing_for(const std::string& output)
 {
     const std::string page = ".html";
     bool html = output.size() >= page.size() && output.compare(output.size() - page.size(), page.size(), page) == 0;
-    return html ? write_html_page : write_picture;
+    return html ? tool_output{"the page", write_html_page} : tool_output{"the picture", write_picture};
 }
+
+const tool_usage usage = {"barview",
+                          "Usage: barview infile.txt outfile.svg\n"
+                          "   draws the menu suggested by\n"
+                          "   what's in infile.txt\n",
+                          drawing_for};
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    return run_guarded(argc, argv, usage, writer_for);
+    return run_guarded(argc, argv, usage);
 }

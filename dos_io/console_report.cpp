@@ -62,5 +62,7 @@ int print_report(const console_report& report, int failure_status)
         std::fputs(p.text.c_str(), p.to_errors ? stderr : stdout);
     }
     bool printed = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (report.errors_are_output)
+        printed = std::fflush(stderr) == 0 && !std::ferror(stderr) && printed;
     return printed ? report.status : failure_status;
 }

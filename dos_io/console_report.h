@@ -42,6 +42,9 @@ struct console_report {
     };
     std::vector<piece> pieces;
     int status = EXIT_SUCCESS;
+    // Standard error carries an output, such as a SARIF log, whose loss
+    // fails the run as standard output's does.
+    bool errors_are_output = false;
 
     // The text that what goes to one stream next joins: the last piece's
     // when that goes to the same stream, so that a run of lines is printed
@@ -62,7 +65,8 @@ void add_diagnostics(console_report& report, const diagnostics& found, bool mess
                      bool errors_taken = false);
 
 // For main: prints the report and gives its status, or failure_status
-// when standard output could not take what was printed.
+// when standard output (or standard error, where it carries an output)
+// could not take what was printed.
 int print_report(const console_report& report, int failure_status = EXIT_FAILURE);
 
 #endif

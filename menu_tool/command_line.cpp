@@ -97,13 +97,28 @@ std::string take_option(int argc, char** argv, int& i, command_line& line)
         return prefix_complaint(line.prefix);
     else if (word == "--prefix")
         return "option '--prefix' needs a NAME";
-    else if (take_value(argc, argv, i, "--header", line.header))
-        return line.header.empty() ? "option '--header' needs a FILE" : "";
-    else if (word == "--header")
-        return "option '--header' needs a FILE";
+    else if (word == "--if-changed")
+        line.if_changed = true;
     else
         return "unknown option '" + word + "'";
     return "";
+}
+
+// Takes an option that names one of the tool's other outputs, with its
+// FILE; false for a word that is none of them.
+bool take_output_option(int argc, char** argv, int& i, const std::vector<output_option>& outputs,
+                        command_line& line, std::string& complaint)
+{
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+        const std::string option = outputs[k].option;
+        std::string& file = line.more_outputs[k];
+        if (take_value(argc, argv, i, outputs[k].option, file) || argv[i] == option) {
+            if (file.empty())
+                complaint = "option '" + option + "' needs a FILE";
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string names_complaint(std::size_t given)
@@ -128,11 +143,21 @@ std::string warning_list()
     return list + row;
 }
 
+// The --help lines of the options that name the tool's other outputs.
+std::string more_outputs_help(const tool_usage& tool)
+{
+    std::string help;
+    for (const output_option& o : tool.more_outputs)
+        help += o.help;
+    return help;
+}
+
 }  // namespace
 
-command_line parse_command_line(int argc, char** argv)
+command_line parse_command_line(int argc, char** argv, const std::vector<output_option>& more_outputs)
 {
     command_line line;
+    line.more_outputs.resize(more_outputs.size());
     std::vector<std::string> names;
     std::string option_after_names;  // the first word after a name that reads as an option
     bool options_end = false;
@@ -151,7 +176,9 @@ command_line parse_command_line(int argc, char** argv)
         }
         // Only the first complaint is said, but the rest of the line is
         // read still.
-        std::string complaint = take_option(argc, argv, i, line);
+        std::string complaint;
+        if (!take_output_option(argc, argv, i, more_outputs, line, complaint))
+            complaint = take_option(argc, argv, i, line);
         if (!complaint.empty() && line.complaint.empty())
             line.complaint = complaint;
     }
@@ -166,19 +193,22 @@ command_line parse_command_line(int argc, char** argv)
             line.hint = "options come before the file names, and '" + option_after_names + "' stands after them";
         return line;
     }
-    // The log replaces its file: never the outline or the output.
-    if (!line.sarif_output.empty() && (line.sarif_output == names[0] || line.sarif_output == names[1])) {
+    // An empty name names no file, though a run would try to make one.
+    if (names[0].empty() || names[1].empty()) {
         line.asked = command_request::refused;
-        line.complaint = "--sarif-output '" + line.sarif_output + "' names the outline or the output";
-        line.sarif_output.clear();  // nor is the complaint's log written there
+        line.complaint = names[0].empty() ? "the outline's name is empty" : "the output's name is empty";
         return line;
     }
     line.outline = names[0];
     line.output = names[1];
-    // The header goes beside the tables, never into the same stream.
-    if (!line.header.empty() && (line.header == line.output || names_standard_output(line.header))) {
-        line.asked = command_request::refused;
-        line.complaint = "--header '" + line.header + "' must name a file other than the output";
+    // Standard output takes the output or the tool's own messages, never
+    // another output.
+    for (std::size_t k = 0; k < more_outputs.size(); ++k) {
+        if (!line.more_outputs[k].empty() && names_standard_output(line.more_outputs[k])) {
+            line.asked = command_request::refused;
+            line.complaint = std::string(more_outputs[k].option) + " '" + line.more_outputs[k] +
+                             "' must name a file other than the output";
+        }
     }
     return line;
 }
@@ -197,7 +227,7 @@ command_answer answer_without_run(const command_line& line, const tool_usage& to
             std::string(tool.text) +
                 "Options, before the file names:\n"
                 "   --prefix NAME  start every generated identifier with NAME_\n" +
-                (tool.write_header ? "   --header FILE  write to FILE a C header that declares the root\n" : "") +
+                more_outputs_help(tool) +
                 "   -WNAME         give the warning NAME, as every warning is unless turned off\n"
                 "   -Wno-NAME      leave out the warning NAME\n"
                 "   -Werror        make every warning an error: the run fails and writes nothing\n"
@@ -208,6 +238,7 @@ command_answer answer_without_run(const command_line& line, const tool_usage& to
                 "                  write warnings and errors to standard error as one SARIF log\n"
                 "   --sarif-output=FILE\n"
                 "                  write that log to FILE, and the lines to standard error still\n"
+                "   --if-changed   leave an output untouched when its bytes would stay the same\n"
                 "   -h, --help     print this text\n"
                 "   --version      print the version\n"
                 "A name of - means standard input or standard output.\n"

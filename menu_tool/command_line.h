@@ -9,14 +9,38 @@
 #include <cstdio>
 #include <string>
 
+#include <vector>
+
 class built_menu;
 
-// A tool's name and its usage text, three lines, and in a tool that takes
-// --header FILE, what writes that header.
+// Writes what a tool makes of a built menu to out; false when a write
+// failed.
+using menu_writer = bool (*)(const built_menu& menu, std::FILE* out);
+
+// A file that a tool writes of the built menu: what messages call it
+// ("the table"), and its writer.
+struct tool_output {
+    const char* role;
+    menu_writer write;
+};
+
+// An option by which a tool writes one more file, as barforge's
+// --header FILE.
+struct output_option {
+    const char* option;  // "--header"
+    const char* help;    // its line in --help
+    tool_output output;
+};
+
+// A tool's name and its usage text, three lines; what it writes to the
+// file named second on its command line, chosen by that name; and the
+// options that name its other outputs, at most two, since a run writes
+// at most most_outputs files, the log among them.
 struct tool_usage {
     const char* name;
     const char* text;
-    bool (*write_header)(const built_menu& menu, std::FILE* out) = nullptr;
+    tool_output (*output_for)(const std::string& name) = nullptr;
+    std::vector<output_option> more_outputs = {};
 };
 
 struct command_line {
@@ -27,14 +51,16 @@ struct command_line {
     bool sarif = false;        // --diagnostics-format=sarif
     std::string sarif_output;  // --sarif-output FILE; empty for none
     std::string prefix;  // --prefix NAME
-    std::string header;  // --header FILE, barforge's alone; empty: none
+    bool if_changed = false;  // --if-changed
+    std::vector<std::string> more_outputs;  // what the tool's output options name, in its order; "" for none
     std::string outline;
     std::string output;
 };
 
 // Reads every word, so that the options that say where the diagnostics
 // go count even on a line that is refused.
-command_line parse_command_line(int argc, char** argv);
+// more_outputs: the options that name the tool's other outputs.
+command_line parse_command_line(int argc, char** argv, const std::vector<output_option>& more_outputs = {});
 
 // What the tool answers a command line that asks for no run: for a refused
 // one the complaint, on standard error, then the usage; for --help the

@@ -37,20 +37,12 @@ std::string working_folder()
     return failed ? std::string() : folder;
 }
 
-// Opens the file the command line names for the SARIF log, if any, before
-// anything else is touched; false after the message when it cannot be
-// written.  watch, when given, holds the name of its temporary.
-bool open_log(const command_line& line, output_file& log, diagnostics& found, run_watch* watch)
-{
-    if (line.sarif_output.empty() || log.open(line.sarif_output, watch ? &watch->log_temporary : nullptr))
-        return true;
-    found.add(diagnostic::failure, "Couldn't open " + terminal_safe(line.sarif_output) + " to write, sorry.\n",
-              line.sarif_output);
-    return false;
-}
+// What messages call the log among a run's outputs.
+const char log_role[] = "the SARIF log";
 
 // Adds the run's SARIF log to report, on standard error, or into the log
-// file opened before the run, which is put in place whole.  Its own
+// file opened before the run, which is put in place whole; not where it
+// could not be, or must not be, opened.  Its own
 // failure is said where the tool's messages go.
 void add_log(console_report& report, const diagnostics& found, const command_line& line, const tool_usage& usage,
              output_file& log, std::FILE* console)
@@ -60,11 +52,12 @@ void add_log(console_report& report, const diagnostics& found, const command_lin
     std::string text = sarif_log(found, usage.name, working_folder());
     if (line.sarif_output.empty()) {
         report.say(true, text);
+        report.errors_are_output = true;
         return;
     }
     if (!log.stream())
-        return;  // said already: it could not be opened
-    if (std::fputs(text.c_str(), log.stream()) >= 0 && log.commit())
+        return;  // said already
+    if (std::fputs(text.c_str(), log.stream()) >= 0 && log.commit(line.if_changed))
         return;
     report.say(console == stderr, "Couldn't write " + terminal_safe(line.sarif_output) + ", sorry.\n");
     report.status = EXIT_FAILURE;
@@ -80,47 +73,47 @@ console_report refused(const command_line& args, const tool_usage& usage, run_wa
     if (!args.hint.empty())
         found.add(diagnostic::message, args.hint);
     output_file log;
-    if (!open_log(args, log, found, watch))
+    if (!args.sarif_output.empty() &&
+        !open_output(log, args.sarif_output, found, watch ? &watch->temporaries.back() : nullptr))
         report.say(true, found.all().back().text);
     add_log(report, found, args, usage, log, stderr);
     return report;
 }
 
+// The files the run writes: what the tool writes to the file named
+// second, those its options name, and the log.
+std::vector<run_output> outputs_of(const command_line& args, const tool_usage& usage)
+{
+    std::vector<run_output> outputs = {{args.output, usage.output_for(args.output)}};
+    for (std::size_t k = 0; k < usage.more_outputs.size(); ++k)
+        if (!args.more_outputs[k].empty())
+            outputs.push_back({args.more_outputs[k], usage.more_outputs[k].output});
+    if (!args.sarif_output.empty())
+        outputs.push_back({args.sarif_output, {log_role, nullptr}});
+    return outputs;
+}
+
 }  // namespace
 
-console_report run_menu_tool(const command_line& args, const tool_usage& usage, menu_writer write, run_watch* watch)
+console_report run_menu_tool(const command_line& args, const tool_usage& usage, run_watch* watch)
 {
     if (args.asked == command_request::refused)
         return refused(args, usage, watch);
     if (args.asked != command_request::run)
         return answer_report(answer_without_run(args, usage), true);
-    if (!args.header.empty() && !usage.write_header) {
-        command_line unknown = args;
-        unknown.asked = command_request::refused;
-        unknown.complaint = "unknown option '--header'";
-        return refused(unknown, usage, watch);
-    }
     menu_run run(args.outline, args.prefix, args.warnings);
 
-    // Open the log, the outline, the output and the header, build the menu,
-    // write, close: each step only when all before it went well.  The
-    // output is put in place only by a clean run, and is settled before the
-    // log is written.
-    output_file log;
-    std::FILE* console = console_for(args.output);
-    if (open_log(args, log, run.found(), watch)) {
-        run_files files;
-        if (files.open(args.outline, args.output, run.found(), watch) &&
-            (args.header.empty() || files.open_header(args.header, run.found(), watch))) {
-            std::optional<built_menu> menu = build_menu(run, files.outline());
-            if (menu) {
-                bool written = write(*menu, files.output());
-                files.commit(written, args.header.empty() || usage.write_header(*menu, files.header()), run.found());
-            }
-        }
-        console = files.console();
+    // Open the outline and the files, build the menu, write, close: each
+    // step only when all before it went well.  The outputs are put in
+    // place only by a clean run, and are settled before the log is
+    // written.
+    run_files files;
+    if (files.open(args.outline, outputs_of(args, usage), run.found(), watch)) {
+        std::optional<built_menu> menu = build_menu(run, files.outline());
+        if (menu)
+            files.write(*menu, args.if_changed, run.found());
     }
-    console_report report = reported(run.found(), console == stderr, args);
-    add_log(report, run.found(), args, usage, log, console);
+    console_report report = reported(run.found(), files.console() == stderr, args);
+    add_log(report, run.found(), args, usage, files.log(), files.console());
     return report;
 }

@@ -3,6 +3,8 @@
 #include "file_system.h"
 #include "output_target.h"
 
+#include <cstring>
+
 bool output_file::open(const std::string& name, output_target::temporary_watch* watch)
 {
     watch_ = watch;
@@ -27,7 +29,33 @@ bool output_file::open(const std::string& name, output_target::temporary_watch* 
     return file_ != nullptr;
 }
 
-bool output_file::commit()
+namespace {
+
+// Whether the files a and b hold the same bytes; false when either cannot
+// be read.
+bool same_bytes(const std::string& a, const std::string& b)
+{
+    std::FILE* fa = std::fopen(a.c_str(), "rb");
+    std::FILE* fb = fa ? std::fopen(b.c_str(), "rb") : nullptr;
+    bool same = fb != nullptr;
+    char block_a[16384], block_b[sizeof block_a];
+    while (same) {
+        std::size_t na = std::fread(block_a, 1, sizeof block_a, fa);
+        std::size_t nb = std::fread(block_b, 1, sizeof block_b, fb);
+        same = na == nb && std::memcmp(block_a, block_b, na) == 0 && !std::ferror(fa) && !std::ferror(fb);
+        if (na < sizeof block_a)
+            break;
+    }
+    if (fb)
+        std::fclose(fb);
+    if (fa)
+        std::fclose(fa);
+    return same;
+}
+
+}  // namespace
+
+bool output_file::commit(bool if_changed)
 {
     if (!file_)
         return false;
@@ -35,6 +63,10 @@ bool output_file::commit()
     if (file_ != stdout && std::fclose(file_) != 0)
         written = false;
     file_ = nullptr;
+    if (written && !temp_name_.empty() && if_changed && same_bytes(temp_name_, name_)) {
+        std::remove(temp_name_.c_str());
+        forget_temporary();
+    }
     if (written && !temp_name_.empty() && output_target::replace_file(temp_name_, name_))
         forget_temporary();
     if (!temp_name_.empty())

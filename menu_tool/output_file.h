@@ -25,7 +25,9 @@ public:
 
     // Flushes and closes, then puts the file in place; false when any
     // write, the flush or the close failed, and then nothing is replaced.
-    bool commit();
+    // if_changed leaves a former file that holds the same bytes untouched,
+    // its time and inode kept, so that a build sees nothing new.
+    bool commit(bool if_changed = false);
     // Takes back whatever was written: the former file stays as it was.
     void discard();
 

@@ -27,6 +27,19 @@ sameness same_file(std::FILE* stream, const char* name);
 sameness same_regular_file(std::FILE* stream, const char* name);
 sameness same_regular_file(std::FILE* a, std::FILE* b);
 
+// An output as writing reaches it: a descriptor already open (standard
+// output for "-", or what named_descriptor found), or else a name.
+struct destination {
+    int descriptor;  // no_descriptor for a name
+    const char* name;
+};
+// How the files that two outputs reach stand to each other: through any
+// link, a file not made yet by the folder it would be made in and its own
+// name, so that ./o.c and o.c are one before either exists.  One
+// descriptor is one file whatever it is; where either side is a
+// descriptor, only a regular file can be the same, as with "-".
+sameness same_destination(destination a, destination b);
+
 // The descriptor that name stands for when it is an entry of this
 // process's open descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N, or
 // a link to one) and that descriptor is open; no_descriptor when it is
@@ -47,6 +60,21 @@ bool replaceable(const char* name);
 // watch is given, it holds temp_name before any signal can see the file.
 std::FILE* create_temp_beside(const std::string& target, std::string& temp_name,
                               temporary_watch* watch = nullptr);
+
+// What a temporary file's name "." STEM "." and six more characters keeps
+// of base within limit bytes: base where it fits, else its start, cut
+// between two UTF-8 characters, so that every name the system takes has
+// a temporary beside it.
+inline std::string temporary_stem(const std::string& base, long limit)
+{
+    const std::size_t room = limit > 8 ? static_cast<std::size_t>(limit - 8) : 0;
+    if (base.size() <= room)
+        return base;
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80)
+        --cut;
+    return base.substr(0, cut);
+}
 
 // Moves from over to, replacing it in one step; false when it cannot.
 bool replace_file(const std::string& from, const std::string& to);

@@ -1,5 +1,6 @@
 #include "output_target.h"
 
+#include "file_system.h"
 #include "file_system_posix.h"
 
 #include <fcntl.h>
@@ -93,6 +94,29 @@ int descriptor_entry(const std::string& name)
     return errno == EBADF ? no_descriptor : unknown_descriptor;
 }
 
+// What writing to d reaches: the file, or, for one not made yet, the
+// folder it would be made in, with its own name in base.  missing where
+// not even that folder is there, so that nothing can be written.
+found reached(destination d, struct stat& st, std::string& base)
+{
+    base.clear();
+    if (d.descriptor != no_descriptor)
+        return fstat(d.descriptor, &st) == 0 ? found::file : found::unknown;
+    if (stat(d.name, &st) == 0)
+        return found::file;
+    if (errno != ENOENT)
+        return found::unknown;
+    std::string target = file_system::written_file(d.name);
+    std::string::size_type slash = target.rfind('/');
+    base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    if (base.empty())
+        return found::missing;
+    if (stat(folder.c_str(), &st) == 0)
+        return found::file;
+    return errno == ENOENT || errno == ENOTDIR ? found::missing : found::unknown;
+}
+
 sameness against_name(std::FILE* stream, const char* name, bool regular_only)
 {
     struct stat open, named;
@@ -119,6 +143,26 @@ sameness same_regular_file(std::FILE* a, std::FILE* b)
     found fa = open_identity(a, sa);
     found fb = open_identity(b, sb);
     return compare(fa, sa, fb, sb, true);
+}
+
+sameness same_destination(destination a, destination b)
+{
+    if (a.descriptor != no_descriptor && a.descriptor == b.descriptor)
+        return sameness::same;
+    struct stat sa, sb;
+    std::string base_a, base_b;
+    found fa = reached(a, sa, base_a);
+    found fb = reached(b, sb, base_b);
+    // A file not made yet will be a regular one; its folder stands in
+    // for it only beside another file not made yet.
+    if (fa == found::file && fb == found::file && base_a != base_b)
+        return sameness::different;
+    bool either_descriptor = a.descriptor != no_descriptor || b.descriptor != no_descriptor;
+    if (either_descriptor && (fa == found::file && base_a.empty() && !S_ISREG(sa.st_mode)))
+        return sameness::different;
+    if (either_descriptor && (fb == found::file && base_b.empty() && !S_ISREG(sb.st_mode)))
+        return sameness::different;
+    return compare(fa, sa, fb, sb, false);
 }
 
 int named_descriptor(const char* name)
@@ -170,7 +214,8 @@ std::FILE* make_temp_beside(const std::string& target, std::string& temp_name)
     std::string::size_type slash = target.rfind('/');
     std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string pattern = folder + "." + base + ".XXXXXX";
+    long limit = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    std::string pattern = folder + "." + temporary_stem(base, limit > 0 ? limit : 255) + ".XXXXXX";
     int fd = mkstemp(&pattern[0]);
     if (fd < 0)
         return nullptr;

@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
+
 namespace output_target {
 
 using file_system::file_identity;
@@ -18,10 +20,14 @@ using file_system::same_identity;
 
 namespace {
 
+bool disk_identity_of(HANDLE h, file_identity& id)
+{
+    return h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_DISK && identity_of(h, id);
+}
+
 bool disk_identity(std::FILE* stream, file_identity& id)
 {
-    HANDLE h = handle_of(_fileno(stream));
-    return h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_DISK && identity_of(h, id);
+    return disk_identity_of(handle_of(_fileno(stream)), id);
 }
 
 // \\.\pipe\x, \\.\COM1 and the like: opening one to ask about it would
@@ -55,6 +61,46 @@ sameness same_regular_file(std::FILE* a, std::FILE* b)
     file_identity ia, ib;
     bool one = disk_identity(a, ia) && disk_identity(b, ib) && same_identity(ia, ib);
     return one ? sameness::same : sameness::different;
+}
+
+namespace {
+
+// What writing to d reaches: a disk file's identity in id, or, for a file
+// not made yet, its full name in full (empty when the system gave none).
+// false when the system would not say, or d is no disk file.
+bool reached(destination d, file_identity& id, std::string& full)
+{
+    full.clear();
+    if (d.descriptor != no_descriptor)
+        return disk_identity_of(handle_of(d.descriptor), id);
+    if (identity(d.name, id))
+        return true;
+    DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+        return false;
+    char path[MAX_PATH];
+    DWORD length = GetFullPathNameA(d.name, MAX_PATH, path, nullptr);
+    if (length == 0 || length >= MAX_PATH)
+        return false;
+    full.assign(path, length);
+    return true;
+}
+
+}  // namespace
+
+// Names are compared as the file system does, in any case.
+sameness same_destination(destination a, destination b)
+{
+    if (a.descriptor != no_descriptor && a.descriptor == b.descriptor)
+        return sameness::same;
+    file_identity ia, ib;
+    std::string fa, fb;
+    if (!reached(a, ia, fa) || !reached(b, ib, fb))
+        return sameness::different;
+    if (!fa.empty() || !fb.empty())
+        return !fa.empty() && !fb.empty() && lstrcmpiA(fa.c_str(), fb.c_str()) == 0 ? sameness::same
+                                                                                    : sameness::different;
+    return same_identity(ia, ib) ? sameness::same : sameness::different;
 }
 
 // No file name stands for an open descriptor here.
@@ -97,6 +143,15 @@ std::FILE* create_temp_beside(const std::string& target, std::string& temp_name,
     std::string::size_type cut = target.find_last_of("/\\:");
     std::string folder = cut == std::string::npos ? std::string() : target.substr(0, cut + 1);
     std::string base = cut == std::string::npos ? target : target.substr(cut + 1);
+    // Within a name's 255 characters, and within MAX_PATH in all, which
+    // the calls here keep to.
+    char full[MAX_PATH];
+    DWORD length = GetFullPathNameA(target.c_str(), MAX_PATH, full, nullptr);
+    long over = length > 0 && length < MAX_PATH ? static_cast<long>(length) + 8 - (MAX_PATH - 1) : 0;
+    long limit = 255;
+    if (over > 0)
+        limit = std::min(limit, static_cast<long>(base.size()) + 8 - over);
+    base = temporary_stem(base, limit);
     // A name no other run picks: this process's id and a count, tried
     // afresh while the name is taken.
     unsigned long long seed = GetTickCount64() * 1000003ull ^ GetCurrentProcessId();

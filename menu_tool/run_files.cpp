@@ -3,32 +3,102 @@
 #include "diagnostics.h"
 #include "output_target.h"
 
-bool run_files::open(const std::string& outline_name, const std::string& output_name, diagnostics& found,
-                     run_watch* watch)
+namespace {
+
+using output_target::sameness;
+
+// What writing to an output of that name reaches: standard output for
+// "-", a descriptor already open, or else the name.
+output_target::destination destination_of(const std::string& name)
 {
-    output_name_ = output_name;
-    console_ = console_for(output_name);
-    outline_ = open_input(outline_name);
-    bool opened = outline_ != nullptr;
-    if (!opened)
-        found.add(diagnostic::failure, "Couldn't open " + terminal_safe(outline_name) + " to read, sorry.\n",
-                  outline_name);
-    return opened && open_output(outline_name, output_name, found, watch);
+    return {name == "-" ? 1 : output_target::named_descriptor(name.c_str()), name.c_str()};
 }
 
-bool run_files::open_output(const std::string& outline_name, const std::string& output_name, diagnostics& found,
-                            run_watch* watch)
+// "the table menu.c", as a message names an output.
+std::string called(const std::string& role, const std::string& name)
 {
-    output_target::sameness over = overlap(outline_name, output_name);
-    if (over == output_target::sameness::same) {
-        found.add(diagnostic::failure, "Couldn't write " + terminal_safe(output_name) + " over the outline, sorry.\n",
-                  output_name);
-        return false;
+    return role + " " + terminal_safe(name);
+}
+
+}  // namespace
+
+bool open_output(output_file& file, const std::string& name, diagnostics& found,
+                 output_target::temporary_watch* watch)
+{
+    if (file.open(name, watch))
+        return true;
+    found.add(diagnostic::failure, "Couldn't open " + terminal_safe(name) + " to write, sorry.\n", name);
+    return false;
+}
+
+bool run_files::open(const std::string& outline_name, const std::vector<run_output>& outputs, diagnostics& found,
+                     run_watch* watch)
+{
+    outputs_ = outputs;
+    log_at_ = !outputs_.empty() && !outputs_.back().made.write ? outputs_.size() - 1 : outputs_.size();
+    console_ = console_for(outputs_.front().name);
+    keep_log_ = true;
+    bool clean = refuse_clashes(found);
+    if (clean) {
+        outline_ = open_input(outline_name);
+        if (!outline_)
+            found.add(diagnostic::failure, "Couldn't open " + terminal_safe(outline_name) + " to read, sorry.\n",
+                      outline_name);
+        clean = outline_ && refuse_over_outline(outline_name, found);
     }
-    // An output the system would not describe may be the outline: it is
-    // not opened.
-    if (over == output_target::sameness::unknown || !output_.open(output_name, watch ? &watch->temporary : nullptr)) {
-        found.add(diagnostic::failure, "Couldn't open " + terminal_safe(output_name) + " to write, sorry.\n", output_name);
+    auto watch_of = [watch](std::size_t i) { return watch ? &watch->temporaries[i] : nullptr; };
+    if (log_at_ < outputs_.size() && keep_log_ && !open_output(files_[log_at_], outputs_[log_at_].name, found, watch_of(log_at_)))
+        clean = false;
+    for (std::size_t i = 0; clean && i < log_at_; ++i)
+        clean = open_output(files_[i], outputs_[i].name, found, watch_of(i));
+    return clean;
+}
+
+// Each pair in the order of the list, the later said to be written over
+// the earlier.
+bool run_files::refuse_clashes(diagnostics& found)
+{
+    for (std::size_t later = 1; later < outputs_.size(); ++later) {
+        for (std::size_t earlier = 0; earlier < later; ++earlier) {
+            const run_output& a = outputs_[earlier];
+            const run_output& b = outputs_[later];
+            sameness met = output_target::same_destination(destination_of(a.name), destination_of(b.name));
+            if (met == sameness::different)
+                continue;
+            keep_log_ = earlier != log_at_ && later != log_at_;
+            // Where the system would not say, the two may be one.
+            if (met == sameness::unknown)
+                found.add(diagnostic::failure, "Couldn't open " + terminal_safe(b.name) + " to write, sorry.\n",
+                          b.name);
+            else
+                found.add(diagnostic::failure,
+                          "Couldn't write " + called(b.made.role, b.name) + " over " + called(a.made.role, a.name) +
+                              ", sorry.\n",
+                          b.name);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool run_files::refuse_over_outline(const std::string& outline_name, diagnostics& found)
+{
+    for (std::size_t i = 0; i < outputs_.size(); ++i) {
+        const run_output& o = outputs_[i];
+        sameness over = over_outline(outline_name, o.name);
+        if (over == sameness::different)
+            continue;
+        if (i == log_at_)
+            keep_log_ = false;
+        // An output the system would not describe may be the outline: it
+        // is not opened.
+        if (over == sameness::unknown)
+            found.add(diagnostic::failure, "Couldn't open " + terminal_safe(o.name) + " to write, sorry.\n", o.name);
+        else
+            found.add(diagnostic::failure,
+                      "Couldn't write " + called(o.made.role, o.name) + " over " + called("the outline", outline_name) +
+                          ", sorry.\n",
+                      o.name);
         return false;
     }
     return true;
@@ -36,7 +106,7 @@ bool run_files::open_output(const std::string& outline_name, const std::string& 
 
 // "-" is whatever file the shell put there, so standard input and output
 // are asked what they really are.
-output_target::sameness run_files::overlap(const std::string& outline_name, const std::string& output_name) const
+sameness run_files::over_outline(const std::string& outline_name, const std::string& output_name) const
 {
     if (output_name == "-")
         return output_target::same_regular_file(outline_, stdout);
@@ -45,32 +115,21 @@ output_target::sameness run_files::overlap(const std::string& outline_name, cons
     return output_target::same_file(outline_, output_name.c_str());
 }
 
-bool run_files::open_header(const std::string& header_name, diagnostics& found, run_watch* watch)
+bool run_files::write(const built_menu& menu, bool if_changed, diagnostics& found)
 {
-    header_name_ = header_name;
-    if (output_target::same_file(outline_, header_name.c_str()) == output_target::sameness::same) {
-        found.add(diagnostic::failure, "Couldn't write " + terminal_safe(header_name) + " over the outline, sorry.\n", header_name);
-        return false;
-    }
-    if (!header_.open(header_name, watch ? &watch->header_temporary : nullptr)) {
-        found.add(diagnostic::failure, "Couldn't open " + terminal_safe(header_name) + " to write, sorry.\n", header_name);
+    std::array<bool, most_outputs> written{};
+    for (std::size_t i = 0; i < log_at_; ++i)
+        written[i] = outputs_[i].made.write(menu, files_[i].stream());
+    for (std::size_t k = log_at_; k-- > 0;) {
+        if (written[k] && files_[k].commit(if_changed))
+            continue;
+        for (std::size_t rest = 0; rest <= k; ++rest)
+            files_[rest].discard();
+        found.add(diagnostic::failure, "Couldn't write " + terminal_safe(outputs_[k].name) + ", sorry.\n",
+                  outputs_[k].name);
         return false;
     }
     return true;
-}
-
-// The header first: a header put in place beside the former tables still
-// declares their root, whose name only the prefix decides.
-bool run_files::commit(bool written, bool header_written, diagnostics& found)
-{
-    bool header_done = header_written && (!header_.stream() || header_.commit());
-    if (header_done && written && output_.commit())
-        return true;
-    header_.discard();
-    output_.discard();
-    const std::string& failed = header_done ? output_name_ : header_name_;
-    found.add(diagnostic::failure, "Couldn't write " + terminal_safe(failed) + ", sorry.\n", failed);
-    return false;
 }
 
 std::FILE* console_for(const std::string& output_name)

@@ -27,7 +27,7 @@ int out_of_memory(const run_watch& watch)
 
 }  // namespace
 
-int run_guarded(int argc, char** argv, const tool_usage& usage, writer_choice choose)
+int run_guarded(int argc, char** argv, const tool_usage& usage)
 {
     run_watch& watch = arm_run_guard();
     // Without the reserve there would be no room even to throw.
@@ -36,11 +36,11 @@ int run_guarded(int argc, char** argv, const tool_usage& usage, writer_choice ch
         return out_of_memory(watch);
     std::set_new_handler(give_back_reserve);
     try {
-        command_line args = parse_command_line(argc, argv);
+        command_line args = parse_command_line(argc, argv, usage.more_outputs);
         // From here on, out of memory is said where the tool's messages
         // go, never into an output on standard output.
         watch.console = console_for(args.output);
-        return print_report(run_menu_tool(args, usage, choose(args.output), &watch));
+        return print_report(run_menu_tool(args, usage, &watch));
     } catch (const std::bad_alloc&) {
         // Unwinding has closed the files and removed the temporary output.
         return out_of_memory(watch);

@@ -14,12 +14,8 @@
 
 struct run_watch;
 
-// The writer for an output of that name.
-using writer_choice = menu_writer (*)(const std::string& output_name);
-
-// run_menu_tool, guarded, with the writer chosen for the output that the
-// command line names.
-int run_guarded(int argc, char** argv, const tool_usage& usage, writer_choice choose);
+// run_menu_tool, guarded.
+int run_guarded(int argc, char** argv, const tool_usage& usage);
 
 // Arms the platform's handlers (run_guard_posix.cpp, run_guard_win32.cpp)
 // and gives the watch they read.

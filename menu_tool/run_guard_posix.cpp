@@ -3,7 +3,6 @@
 #include "run_files.h"
 #include "signal_policy.h"
 
-#include <initializer_list>
 #include <unistd.h>
 
 namespace {
@@ -20,8 +19,8 @@ run_watch watch;
 // there.
 extern "C" void remove_and_end(int signal_number)
 {
-    for (const output_target::temporary_watch* temporary : {&watch.temporary, &watch.header_temporary, &watch.log_temporary})
-        if (const char* name = temporary->load())
+    for (const output_target::temporary_watch& temporary : watch.temporaries)
+        if (const char* name = temporary.load())
             unlink(name);
     signal_policy::end_by(signal_number);
 }

@@ -2,7 +2,6 @@
 
 #include "run_files.h"
 
-#include <initializer_list>
 
 #include <windows.h>
 
@@ -26,8 +25,8 @@ BOOL WINAPI remove_and_end(DWORD)
     }
     // The file was opened to be deleted while open; it goes at the last
     // close, which ending the process makes.
-    for (const output_target::temporary_watch* temporary : {&watch.temporary, &watch.header_temporary, &watch.log_temporary})
-        if (const char* name = temporary->load())
+    for (const output_target::temporary_watch& temporary : watch.temporaries)
+        if (const char* name = temporary.load())
             DeleteFileA(name);
     TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
     return TRUE;

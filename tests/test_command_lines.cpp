@@ -105,6 +105,7 @@ const std::string options =
     "                  write warnings and errors to standard error as one SARIF log\n"
     "   --sarif-output=FILE\n"
     "                  write that log to FILE, and the lines to standard error still\n"
+    "   --if-changed   leave an output untouched when its bytes would stay the same\n"
     "   -h, --help     print this text\n"
     "   --version      print the version\n"
     "A name of - means standard input or standard output.\n"
@@ -185,18 +186,18 @@ std::string prefixed(std::string text, const std::string& prefix)
 INSTANTIATE_TEST_SUITE_P(, CommandLines, ::testing::Values(
     // The same file, however it is named, is never written over.
     command_case{"same_path", BARFORGE_PATH, {"in.txt", "in.txt"}, {{"in.txt", menu}}, "", "", 1,
-                 "Couldn't write in.txt over the outline, sorry.\n", "", {{"in.txt", menu}}},
+                 "Couldn't write the table in.txt over the outline in.txt, sorry.\n", "", {{"in.txt", menu}}},
     command_case{"same_file_by_hard_link", BARFORGE_PATH, {"in.txt", "menu.c"}, {{"in.txt", menu}}, "hard", "", 1,
-                 "Couldn't write menu.c over the outline, sorry.\n", "", {{"in.txt", menu}, {"menu.c", menu}}},
+                 "Couldn't write the table menu.c over the outline in.txt, sorry.\n", "", {{"in.txt", menu}, {"menu.c", menu}}},
     command_case{"same_file_by_symlink", BARFORGE_PATH, {"in.txt", "menu.c"}, {{"in.txt", menu}}, "soft", "", 1,
-                 "Couldn't write menu.c over the outline, sorry.\n", "", {{"in.txt", menu}, {"menu.c", menu}}},
+                 "Couldn't write the table menu.c over the outline in.txt, sorry.\n", "", {{"in.txt", menu}, {"menu.c", menu}}},
     command_case{"outline_from_dash_is_the_output", BARFORGE_PATH, {"-", "in.txt"}, {{"in.txt", menu}}, "", "in.txt",
-                 1, "Couldn't write in.txt over the outline, sorry.\n", "", {{"in.txt", menu}}},
+                 1, "Couldn't write the table in.txt over the outline -, sorry.\n", "", {{"in.txt", menu}}},
     command_case{"barview_outline_from_dash_is_the_output", BARVIEW_PATH, {"-", "menu.c"}, {{"in.txt", menu}}, "hard",
-                 "in.txt", 1, "Couldn't write menu.c over the outline, sorry.\n", "",
+                 "in.txt", 1, "Couldn't write the picture menu.c over the outline -, sorry.\n", "",
                  {{"in.txt", menu}, {"menu.c", menu}}},
     command_case{"barview_same_file", BARVIEW_PATH, {"in.txt", "./in.txt"}, {{"in.txt", menu}}, "", "", 1,
-                 "Couldn't write ./in.txt over the outline, sorry.\n", "", {{"in.txt", menu}}},
+                 "Couldn't write the picture ./in.txt over the outline in.txt, sorry.\n", "", {{"in.txt", menu}}},
 
     // A failed run leaves the former output as it was, or none.
     command_case{"pool_runs_out_former_table_survives", BARFORGE_PATH, {"in.txt", "menu.c"},
@@ -249,11 +250,11 @@ INSTANTIATE_TEST_SUITE_P(, CommandLines, ::testing::Values(
                  {{"in.txt", menu}, {"menu.c", "former\n"}}, "", "", 1, "Couldn't write /dev/full, sorry.\n", "",
                  {{"in.txt", menu}, {"menu.c", "former\n"}}},
     command_case{"header_over_the_outline", BARFORGE_PATH, {"--header", "./in.txt", "in.txt", "menu.c"},
-                 {{"in.txt", menu}}, "", "", 1, "Couldn't write ./in.txt over the outline, sorry.\n", "",
+                 {{"in.txt", menu}}, "", "", 1, "Couldn't write the header ./in.txt over the outline in.txt, sorry.\n", "",
                  {{"in.txt", menu}}},
     command_case{"header_is_the_output", BARFORGE_PATH, {"--header", "menu.c", "in.txt", "menu.c"},
-                 {{"in.txt", menu}}, "", "", 1, barforge_usage,
-                 "barforge: --header 'menu.c' must name a file other than the output\n", {{"in.txt", menu}}},
+                 {{"in.txt", menu}}, "", "", 1, "Couldn't write the header menu.c over the table menu.c, sorry.\n", "",
+                 {{"in.txt", menu}}},
     command_case{"header_to_standard_output", BARFORGE_PATH, {"--header", "-", "in.txt", "menu.c"},
                  {{"in.txt", menu}}, "", "", 1, barforge_usage,
                  "barforge: --header '-' must name a file other than the output\n", {{"in.txt", menu}}},
@@ -408,8 +409,8 @@ INSTANTIATE_TEST_SUITE_P(, CommandLines, ::testing::Values(
                  {{"in.txt", wide}, {"menu.svg", "former\n"}}, "", "", 1,
                  "Couldn't open no/such/log.sarif to write, sorry.\n", "", {{"in.txt", wide}, {"menu.svg", "former\n"}}},
     command_case{"sarif_output_is_the_output", BARFORGE_PATH, {"--sarif-output=menu.c", "in.txt", "menu.c"},
-                 {{"in.txt", menu}}, "", "", 1, barforge_usage,
-                 "barforge: --sarif-output 'menu.c' names the outline or the output\n", {{"in.txt", menu}}},
+                 {{"in.txt", menu}}, "", "", 1, "Couldn't write the SARIF log menu.c over the table menu.c, sorry.\n", "",
+                 {{"in.txt", menu}}},
     command_case{"sarif_output_without_a_file", BARFORGE_PATH, {"--sarif-output="}, {}, "", "", 1, barforge_usage,
                  "barforge: option '--sarif-output' needs a FILE\n", {}},
     command_case{"barview_no_argument", BARVIEW_PATH, {}, {}, "", "", 1, barview_usage,

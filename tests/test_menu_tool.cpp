@@ -12,12 +12,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const tool_usage usage = {"barforge", "Usage: barforge infile.txt outfile.c\n"};
-
 bool write_nothing(const built_menu&, std::FILE*)
 {
     return true;
 }
+
+tool_output nothing_for(const std::string&)
+{
+    return {"the table", write_nothing};
+}
+
+const tool_usage usage = {"barforge", "Usage: barforge infile.txt outfile.c\n", nothing_for};
 
 // A run on outline, written to a file or to "-", in a folder of its own.
 class MenuToolReport : public ::testing::Test {
@@ -40,7 +45,7 @@ protected:
         for (std::string& a : args)
             argv.push_back(&a[0]);
         argv.push_back(nullptr);
-        return run_menu_tool(parse_command_line(static_cast<int>(args.size()), argv.data()), usage, write_nothing);
+        return run_menu_tool(parse_command_line(static_cast<int>(args.size()), argv.data()), usage);
     }
 
     std::string outline_name() const { return (folder_ / "in.txt").string(); }

@@ -36,11 +36,12 @@ struct tool {
     const char* path;
     const char* output;  // the output's name in each case
     std::string golden;  // what it writes of menu
+    const char* role;    // what its messages call that output
 };
 
 const std::vector<tool> tools = {
-    {"barforge", BARFORGE_PATH, "menu.c", read_file(fixtures + "/worked_example.c")},
-    {"barview", BARVIEW_PATH, "menu.svg", read_file(fixtures + "/worked_example.svg")},
+    {"barforge", BARFORGE_PATH, "menu.c", read_file(fixtures + "/worked_example.c"), "the table"},
+    {"barview", BARVIEW_PATH, "menu.svg", read_file(fixtures + "/worked_example.svg"), "the picture"},
 };
 
 using files = std::map<std::string, std::string>;
@@ -66,7 +67,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 // A shell line, as a user types it, with the tool as $0, in a folder that
 // holds the outline m.txt.  OUTPUT in the expectations stands for what the
-// tool writes of m.txt.
+// tool writes of m.txt, OUTPUT_ROLE for what its messages call it.
 struct shell_case {
     const char* name;
     const char* script;
@@ -103,8 +104,8 @@ TEST_P(StandardStreams, Ask)
         write_file(dir.file("m.txt"), menu);
         run_result run = run_tool({"/bin/sh", "-c", script, t.path}, dir.path());
         EXPECT_EQ(run.status, row.status);
-        EXPECT_EQ(run.output, row.out);
-        EXPECT_EQ(run.errors, row.err);
+        EXPECT_EQ(run.output, replaced(row.out, "OUTPUT_ROLE", t.role));
+        EXPECT_EQ(run.errors, replaced(row.err, "OUTPUT_ROLE", t.role));
         files after = {{"m.txt", menu}};
         for (const auto& [name, bytes] : row.after)
             after[name] = replaced(bytes, "OUTPUT", t.golden);
@@ -117,17 +118,17 @@ const std::string too_long = "File\n" + std::string(9000, 'x') + "\n";
 INSTANTIATE_TEST_SUITE_P(, StandardStreams, ::testing::Values(
     // The outline through standard input or output is still the outline.
     shell_case{"outline_on_standard_input", "\"$0\" - m.txt < m.txt", 1,
-               "Couldn't write m.txt over the outline, sorry.\n", "", {}},
+               "Couldn't write OUTPUT_ROLE m.txt over the outline -, sorry.\n", "", {}},
     shell_case{"output_appended_to_the_outline", "\"$0\" m.txt - >> m.txt", 1, "",
-               "Couldn't write - over the outline, sorry.\n", {}},
+               "Couldn't write OUTPUT_ROLE - over the outline m.txt, sorry.\n", {}},
     shell_case{"both_streams_one_file", "\"$0\" - - < m.txt 1<> m.txt", 1, "",
-               "Couldn't write - over the outline, sorry.\n", {}},
+               "Couldn't write OUTPUT_ROLE - over the outline -, sorry.\n", {}},
     shell_case{"outline_on_standard_input_from_elsewhere", "\"$0\" - out < m.txt", 0, "", "", {{"out", "OUTPUT"}}},
     // The refusal itself goes where the output would have: not into it.
     shell_case{"dev_stdout_appended_to_the_outline", "\"$0\" m.txt /dev/stdout >> m.txt", 1, "",
-               "Couldn't write /dev/stdout over the outline, sorry.\n", {}},
+               "Couldn't write OUTPUT_ROLE /dev/stdout over the outline m.txt, sorry.\n", {}},
     shell_case{"dev_fd_1_open_on_the_outline", "\"$0\" m.txt /dev/fd/1 1<> m.txt", 1, "",
-               "Couldn't write /dev/fd/1 over the outline, sorry.\n", {}},
+               "Couldn't write OUTPUT_ROLE /dev/fd/1 over the outline m.txt, sorry.\n", {}},
 
     // A name of a descriptor already open is written through it: what the
     // shell wrote there before and after stays.

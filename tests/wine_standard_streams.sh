@@ -16,7 +16,7 @@ for tool in barforge barview; do
   "$wine" "$exe" m.txt - >> m.txt 2> said.txt
   [ $? -eq 1 ] || fail "$tool m.txt - >> m.txt: not status 1"
   cmp -s m.txt before.txt || fail "$tool m.txt - >> m.txt: the outline changed"
-  grep -q "Couldn't write - over the outline, sorry." said.txt || fail "$tool m.txt - >> m.txt: no refusal"
+  grep -q "Couldn't write the [a-z]* - over the outline m.txt, sorry." said.txt || fail "$tool m.txt - >> m.txt: no refusal"
   "$wine" "$exe" m.txt - > out.txt || fail "$tool m.txt - > out.txt: not status 0"
   [ -s out.txt ] || fail "$tool m.txt - > out.txt: nothing written"
   "$wine" "$exe" - in.out < m.txt || fail "$tool - in.out < m.txt: not status 0"
