@@ -107,7 +107,8 @@ headskim_collection = rule(
     implementation = _headskim_collection_impl,
     doc = "The header blocks of C and assembler sources, in their order, in one collection.",
     attrs = {
-        "srcs": attr.label_list(allow_files = [".c", ".asm"], mandatory = True),
+        # DOS names its files in capitals; headskim takes the suffix in any case.
+        "srcs": attr.label_list(allow_files = [".c", ".asm", ".C", ".ASM"], mandatory = True),
         "out": attr.output(mandatory = True),
         "_headskim": attr.label(default = Label("//:headskim"), executable = True, cfg = "exec"),
     },

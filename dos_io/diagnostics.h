@@ -20,18 +20,20 @@ struct diagnostic {
     std::string file;    // where known
     long line = 0;       // 1-based; 0 when not known
     std::string option;  // the name of the warning that said it, if any
+    long column = 0;     // 1-based, in the characters of the line; 0 when not known
 };
 
 class diagnostics {
 public:
     void add(diagnostic::kind level, std::string text, std::string file = {}, long line = 0,
-             std::string option = {})
+             std::string option = {}, long column = 0)
     {
         diagnostic& d = list_.emplace_back();
         d.level = level;
         d.text = std::move(text);
         d.file = std::move(file);
         d.line = line;
+        d.column = column;
         d.option = std::move(option);
     }
     const std::deque<diagnostic>& all() const { return list_; }
@@ -83,15 +85,21 @@ inline bool is_console_line(const diagnostic& d)
 
 // Appends a warning or an error to out in the form compilers and editors
 // know, with the name of the warning that said it as gcc shows it:
-// "FILE:LINE: warning: TEXT [-Wname]", "FILE:LINE: error: TEXT [-Werror=name]".
+// "FILE:LINE: warning: TEXT [-Wname]", "FILE:LINE: error: TEXT [-Werror=name]",
+// with ":COL" after the line where the column is known.
 inline void append_located_line(std::string& out, const diagnostic& d)
 {
     bool warns = d.level == diagnostic::warning;
     append_terminal_safe(out, d.file);
-    if (d.line > 0) {
+    auto append_number = [&out](long n) {
         char number[24] = ":";
-        char* end = std::to_chars(number + 1, number + sizeof number, d.line).ptr;
+        char* end = std::to_chars(number + 1, number + sizeof number, n).ptr;
         out.append(number, static_cast<std::size_t>(end - number));
+    };
+    if (d.line > 0) {
+        append_number(d.line);
+        if (d.column > 0)
+            append_number(d.column);
     }
     out += warns ? ": warning: " : ": error: ";
     append_terminal_safe(out, d.text);

@@ -56,6 +56,15 @@ bool reader::refill(std::size_t wanted)
     return end_ > pos_;
 }
 
+bool skip_utf8_bom(reader& in)
+{
+    static const char bom[] = "\xEF\xBB\xBF";
+    if (in.ensure(3) < 3 || std::memcmp(in.data(), bom, 3) != 0)
+        return false;
+    in.consume(3);
+    return true;
+}
+
 void writer::write(const char* s, std::size_t n)
 {
     const char* end = s + n;

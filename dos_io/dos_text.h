@@ -87,6 +87,11 @@ private:
     bool failed_ = false;
 };
 
+// Passes over a UTF-8 byte order mark at the reader's cursor, which an
+// editor may put before a file's first line and which is no part of the
+// text; whether there was one.
+bool skip_utf8_bom(reader& in);
+
 // Where a writer's blocks go when not to a stream: writes all n bytes, or
 // says it could not.
 using block_write = std::function<bool(const char* bytes, std::size_t n)>;

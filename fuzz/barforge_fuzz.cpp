@@ -76,15 +76,17 @@ void check_tables(const std::string& text)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::string outline(reinterpret_cast<const char*>(data), size);
-    menu_run run("fuzz.txt");
-    std::optional<built_menu> menu = build_menu(run, input_bytes(outline).get());
-    if (!menu)
-        return 0;  // a failed run writes nothing
-    output_bytes out;
-    dos_text::writer writer(out.get());
-    emit_tables(*menu, writer);
-    require(writer.flush(), "memory writes succeed");
-    std::string tables = out.text();
-    check_tables(tables);
+    // Each outline read both ways: as the host's bytes, and as UTF-8.
+    for (input_charset charset : {input_charset::cp437, input_charset::utf8}) {
+        menu_run run("fuzz.txt", "", {}, charset);
+        std::optional<built_menu> menu = build_menu(run, input_bytes(outline).get());
+        if (!menu)
+            continue;  // a failed run writes nothing
+        output_bytes out;
+        dos_text::writer writer(out.get());
+        emit_tables(*menu, writer);
+        require(writer.flush(), "memory writes succeed");
+        check_tables(out.text());
+    }
     return 0;
 }

@@ -1,16 +1,11 @@
 #include "arguments.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace {
-
-bool ends_with(const std::string& name, const char* suffix)
-{
-    std::size_t n = std::strlen(suffix);
-    return name.size() >= n && name.compare(name.size() - n, n, suffix) == 0;
-}
 
 const char tool[] = "headskim";
 const char usage[] = "usage: headskim [-o FILE] name.c | name.asm\n"
@@ -40,9 +35,9 @@ headskim_arguments read_name(const std::string& name)
         return refusal("bad source filename\n");
     headskim_arguments line;
     line.source.name = name;
-    if (ends_with(name, ".c"))
+    if (ends_in_any_case(name, ".c"))
         return line;
-    if (ends_with(name, ".asm")) {
+    if (ends_in_any_case(name, ".asm")) {
         line.source.asm_source = true;
         return line;
     }
@@ -94,4 +89,15 @@ headskim_arguments read_command_line(int argc, char** argv)
     if (!collection.empty())
         line.collection = collection;
     return line;
+}
+
+bool ends_in_any_case(const std::string& name, const char* suffix)
+{
+    std::size_t n = std::strlen(suffix);
+    if (name.size() < n)
+        return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(name[name.size() - n + i])) != suffix[i])
+            return false;
+    return true;
 }

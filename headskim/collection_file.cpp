@@ -1,5 +1,6 @@
 #include "collection_file.h"
 
+#include "arguments.h"
 #include "collector.h"
 #include "diagnostics.h"
 
@@ -51,13 +52,7 @@ void say_torn(diagnostics& found, const std::string& source, std::uint64_t bytes
 bool named_as_journal(std::string name)
 {
     name.erase(name.find_last_not_of(". ") + 1);
-    const std::size_t n = std::strlen(journal_suffix);
-    if (name.size() < n)
-        return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(name[name.size() - n + i])) != journal_suffix[i])
-            return false;
-    return true;
+    return ends_in_any_case(name, journal_suffix);
 }
 
 }  // namespace

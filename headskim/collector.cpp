@@ -107,7 +107,10 @@ void copy_header(dos_text::reader& in, dos_text::writer& out, bool asm_source)
     // A line is put to the stop rule only with the bytes that decide it at
     // hand (or all the source has left); a line longer than the block
     // streams through.  A failed write ends the copy: the rest of the
-    // source need not be read.
+    // source need not be read.  The byte order mark that an editor may
+    // put first is no part of the header, and must not hide the first
+    // line from the stop rule.
+    skip_utf8_bom(in);
     for (bool at_line_start = true; !out.failed();) {
         std::size_t n = in.ensure(look_ahead);
         if (n == 0 || (at_line_start && stops_copy(in.data(), n, asm_source)))

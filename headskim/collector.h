@@ -29,7 +29,8 @@ void write_banner(dos_text::writer& out, const std::string& source_name);
 // only as far as the name, for a name that may have been cut short.
 std::string stored_banner(const std::string& source_name, bool name_whole = true);
 
-// Copies whole lines from in to out until the stop test of the mode holds
+// Copies whole lines from in to out, past a leading UTF-8 byte order mark,
+// until the stop test of the mode holds
 // or the source ends.  Lines of any length stream through.
 void copy_header(dos_text::reader& in, dos_text::writer& out, bool asm_source);
 

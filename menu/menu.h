@@ -8,6 +8,7 @@
 #ifndef BARFORGE_H
 #define BARFORGE_H
 
+#include "charset.h"
 #include "diagnostics.h"
 #include "warnings.h"
 
@@ -82,8 +83,9 @@ private:
 
 class menu_run {
 public:
-    explicit menu_run(std::string outline = "-", std::string prefix = {}, warning_policy warnings = {})
-        : outline_name_(std::move(outline)), prefix_(std::move(prefix)), warnings_(warnings)
+    explicit menu_run(std::string outline = "-", std::string prefix = {}, warning_policy warnings = {},
+                      input_charset charset = input_charset::cp437)
+        : outline_name_(std::move(outline)), prefix_(std::move(prefix)), warnings_(warnings), charset_(charset)
     {
     }
     menu_run(const menu_run&) = delete;
@@ -100,6 +102,9 @@ public:
     const std::string& outline_name() const { return outline_name_; }
     // Put before every generated identifier, with "_"; empty for none.
     const std::string& prefix() const { return prefix_; }
+    // How the command line asked the outline to be read (a byte order
+    // mark may still say UTF-8).
+    input_charset charset() const { return charset_; }
 
     // A phase gave up: the tool's own console line, about the outline (at
     // line, when not 0).
@@ -109,7 +114,13 @@ public:
     void fail_pool_full(const char* message, long line);
     // A warning at an outline line, as the command
     // line asked it to be treated.
-    void warn(warning w, std::string text, long line);
+    void warn(warning w, std::string text, long line, long column = 0);
+    // An error in the outline at line and column: the run fails, and its
+    // phases go on, so that every error is said.
+    void error_at(std::string text, long line, long column);
+    // The same, after which the outline cannot be read at all: the run
+    // gives up.
+    void give_up_at(std::string text, long line, long column);
     // Whether the run fails: a phase gave up, or a warning was made an
     // error.
     bool failed() const { return found_.error_count() > 0; }
@@ -120,10 +131,12 @@ private:
     std::string outline_name_;  // as typed, for diagnostics
     std::string prefix_;
     warning_policy warnings_;
+    input_charset charset_;
     string_pool pool_;
     menu_tree tree_;
     diagnostics found_;
     bool pool_full_said_ = false;
+    bool given_up_ = false;
 };
 
 // A menu that every phase has finished: the root entry heads it, and every

@@ -52,17 +52,30 @@ void menu_run::fail_pool_full(const char* message, long line)
                outline_name_, line);
 }
 
-void menu_run::warn(warning w, std::string text, long line)
+void menu_run::warn(warning w, std::string text, long line, long column)
 {
     warning_policy::treatment t = warnings_.of(w);
     if (t == warning_policy::off)
         return;
     found_.add(t == warning_policy::fail ? diagnostic::error : diagnostic::warning, std::move(text), outline_name_,
-               line, warning_name(w));
+               line, warning_name(w), column);
+}
+
+void menu_run::error_at(std::string text, long line, long column)
+{
+    found_.add(diagnostic::error, std::move(text), outline_name_, line, {}, column);
+}
+
+void menu_run::give_up_at(std::string text, long line, long column)
+{
+    error_at(std::move(text), line, column);
+    given_up_ = true;
 }
 
 bool menu_run::gave_up() const
 {
+    if (given_up_)
+        return true;
     for (const diagnostic& d : found_.all())
         if (d.level == diagnostic::failure)
             return true;

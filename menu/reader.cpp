@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -33,31 +35,68 @@ const char* skip_white(const char* p, const char* end)
     return p;
 }
 
+// "bytes C0 AF are not UTF-8": the bytes from at that start no character,
+// the lead and the continuations after it.
+std::string not_utf8(const std::string& text, std::size_t at)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string bytes;
+    std::size_t n = 0;
+    do {
+        auto c = static_cast<unsigned char>(text[at + n]);
+        bytes += {' ', hex[c >> 4], hex[c & 15]};
+        ++n;
+    } while (n < 4 && at + n < text.size() && (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80);
+    return (n == 1 ? "byte" : "bytes") + bytes + (n == 1 ? " is" : " are") + " not UTF-8";
+}
+
+bool has_high_byte(const std::string& text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return true;
+    return false;
+}
+
 // The reader's cursor over one outline.
 class outline_reader {
 public:
-    outline_reader(menu_run& run, std::FILE* file) : run_(run), in_(file, dos_text::small_block) {}
+    outline_reader(menu_run& run, std::FILE* file)
+        : run_(run), in_(file, dos_text::small_block), charset_(run.charset())
+    {
+    }
 
     void read();
 
 private:
+    bool read_start();
     std::size_t skip_line();
     bool take_text(const char* p, const char* end, std::size_t limit);
     void take_line();
+    void store_as_cp437();
+    void note_utf8_shape();
     bool next_line();
     pull_node* read_item();
     void link_item(pull_node* item);
 
     menu_run& run_;
     dos_text::reader in_;
+    input_charset charset_;
     pull_node* cur_top_ = nullptr;
     pull_node* cur_sub_ = nullptr;
     long line_number_ = 0;  // of the line last begun, the one in outline_buf_
     // The line just read: its trimmed text, kept only as far as the pool
-    // could still take it, and whether its first byte was white space.
+    // could still take it, whether its first byte was white space, and
+    // how many bytes of white space came before the text.
     std::string outline_buf_;
     bool line_too_long_ = false;
     bool line_indented_ = false;
+    std::size_t leading_white_ = 0;
+    // Read as code page 437: where the texts first held a UTF-8 character
+    // of more than one byte, and whether any held bytes that are no UTF-8.
+    long first_utf8_line_ = 0;
+    long first_utf8_column_ = 0;
+    bool texts_not_utf8_ = false;
 };
 
 // Passes over the rest of the current line, its line feed included;
@@ -87,7 +126,10 @@ bool outline_reader::take_text(const char* p, const char* end, std::size_t limit
 {
     while (p < end) {
         if (outline_buf_.empty() || outline_buf_.size() >= limit) {
+            const char* white = p;
             p = skip_white(p, end);
+            if (outline_buf_.empty())
+                leading_white_ += static_cast<std::size_t>(p - white);
             if (p == end)
                 break;
             if (outline_buf_.size() >= limit)
@@ -106,8 +148,10 @@ bool outline_reader::take_text(const char* p, const char* end, std::size_t limit
 // not kept, only whether any of them would have stayed after trimming.
 void outline_reader::take_line()
 {
-    const std::size_t limit = run_.pool().free();
+    // A character of code page 437 takes at most 3 bytes of UTF-8.
+    const std::size_t limit = run_.pool().free() * (charset_ == input_charset::utf8 ? 3 : 1);
     outline_buf_.clear();
+    leading_white_ = 0;
     line_too_long_ = false;
     line_indented_ = is_white(static_cast<unsigned char>(*in_.data()));
     while (in_.ensure(1)) {
@@ -138,6 +182,75 @@ void outline_reader::take_line()
     }
     while (!outline_buf_.empty() && is_white(static_cast<unsigned char>(outline_buf_.back())))
         outline_buf_.pop_back();
+    // A line too long for the pool may be cut inside a character; it fails
+    // as too long, whatever its characters.
+    if (line_too_long_)
+        return;
+    if (charset_ == input_charset::utf8)
+        store_as_cp437();
+    else if (!texts_not_utf8_ && has_high_byte(outline_buf_))
+        note_utf8_shape();
+}
+
+// Turns the UTF-8 text in outline_buf_ into the code page 437 bytes the
+// host shows.  The first character that cannot be stored is the line's
+// error, and every such character becomes a '?', so that the phases after
+// go on with the line.
+void outline_reader::store_as_cp437()
+{
+    if (!has_high_byte(outline_buf_))
+        return;
+    std::size_t out = 0;
+    bool said = false;
+    for (std::size_t at = 0; at < outline_buf_.size();) {
+        utf8_character c = decode_utf8(outline_buf_, at);
+        std::optional<unsigned char> b = c.length ? cp437_byte(c.code) : std::nullopt;
+        if (!b && !said) {
+            said = true;
+            // Each byte stored so far is one character of the line.
+            long column = static_cast<long>(leading_white_ + out) + 1;
+            run_.error_at(c.length ? unicode_name(c.code) + " is not in code page 437" : not_utf8(outline_buf_, at),
+                          line_number_, column);
+        }
+        outline_buf_[out++] = b ? static_cast<char>(*b) : '?';
+        at += c.length ? c.length : 1;
+    }
+    outline_buf_.resize(out);
+}
+
+// Notes whether the text, read as code page 437, would read as UTF-8.
+void outline_reader::note_utf8_shape()
+{
+    for (std::size_t at = 0; at < outline_buf_.size();) {
+        utf8_character c = decode_utf8(outline_buf_, at);
+        if (c.length == 0) {
+            texts_not_utf8_ = true;
+            return;
+        }
+        if (c.length > 1 && first_utf8_line_ == 0) {
+            first_utf8_line_ = line_number_;
+            first_utf8_column_ = static_cast<long>(leading_white_) +
+                                 characters_in(std::string_view(outline_buf_).substr(0, at), charset_) + 1;
+        }
+        at += c.length;
+    }
+}
+
+// Reads what comes before the first line: a byte order mark of UTF-8
+// makes the outline UTF-8, as compilers take it; one of UTF-16 makes it
+// no outline at all.  false when the outline cannot be read.
+bool outline_reader::read_start()
+{
+    if (in_.ensure(2) >= 2) {
+        auto first = static_cast<unsigned char>(in_.data()[0]), second = static_cast<unsigned char>(in_.data()[1]);
+        if ((first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF)) {
+            run_.give_up_at("the outline is saved as UTF-16; save it as UTF-8 or code page 437", 1, 1);
+            return false;
+        }
+    }
+    if (dos_text::skip_utf8_bom(in_))
+        charset_ = input_charset::utf8;
+    return true;
 }
 
 // Fetches the next line that is not a comment; false at the end of the
@@ -198,6 +311,8 @@ void outline_reader::link_item(pull_node* item)
 
 void outline_reader::read()
 {
+    if (!read_start())
+        return;
     while (pull_node* item = read_item()) {
         // Named before it is linked, so that a name that does not fit
         // leaves the tree exactly as it was.  An indented first item heads
@@ -213,9 +328,26 @@ void outline_reader::read()
     }
     if (in_.failed())
         run_.fail(("Couldn't read " + terminal_safe(run_.outline_name()) + ", sorry.").c_str());
+    // Code page 437 text seldom reads as UTF-8 throughout: an outline whose
+    // texts all do was most likely saved as UTF-8.
+    if (first_utf8_line_ && !texts_not_utf8_)
+        run_.warn(warning::utf8_outline,
+                  "the outline looks like UTF-8, but is read as code page 437, so the host shows other "
+                  "characters here; read it with --input-charset=utf-8",
+                  first_utf8_line_, first_utf8_column_);
 }
 
 }  // namespace
+
+long characters_in(std::string_view bytes, input_charset charset)
+{
+    if (charset == input_charset::cp437)
+        return static_cast<long>(bytes.size());
+    long characters = 0;
+    for (char c : bytes)
+        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return characters;
+}
 
 void read_outline(menu_run& run, std::FILE* outline_file)
 {

@@ -19,6 +19,7 @@ enum class warning {
     empty_item,        // a blank line makes an empty entry
     nul_byte,          // a NUL byte cuts a line short
     empty_outline,     // the outline gives the bar nothing
+    utf8_outline,      // UTF-8 read as code page 437
     after_last         // no warning: counts them
 };
 
@@ -44,6 +45,7 @@ inline constexpr warning_entry warning_table[] = {
     {warning::empty_item, "empty-item", "a blank line makes an empty entry", warning_start::on},
     {warning::nul_byte, "nul-byte", "a NUL byte ends a line's text", warning_start::on},
     {warning::empty_outline, "empty-outline", "the outline has no titles", warning_start::on},
+    {warning::utf8_outline, "utf8-outline", "an outline in UTF-8 is read as code page 437", warning_start::on},
 };
 
 constexpr std::size_t warning_count = std::size(warning_table);

@@ -75,12 +75,35 @@ bool take_value(int argc, char** argv, int& i, const char* option, std::string& 
     return false;
 }
 
+// --input-charset=NAME (or --input-charset NAME), as gcc's
+// -finput-charset: true when word is that option, with the complaint, if
+// any, in complaint.
+bool take_charset_option(int argc, char** argv, int& i, command_line& line, std::string& complaint)
+{
+    const char option[] = "--input-charset";
+    std::string name;
+    if (!take_value(argc, argv, i, option, name)) {
+        if (argv[i] != std::string(option))
+            return false;
+        complaint = "option '--input-charset' needs a NAME: utf-8 or cp437";
+        return true;
+    }
+    if (std::optional<input_charset> charset = input_charset_named(name))
+        line.charset = *charset;
+    else
+        complaint = "--input-charset '" + name + "' is neither utf-8 nor cp437";
+    return true;
+}
+
 // Takes one option word (and the word after it for "--prefix NAME" and
 // "--sarif-output FILE"); returns the complaint, or "" when the option was
 // taken.
 std::string take_option(int argc, char** argv, int& i, command_line& line)
 {
     const std::string word = argv[i];
+    std::string complaint;
+    if (take_charset_option(argc, argv, i, line, complaint))
+        return complaint;
     if (word == "--help" || word == "-h")
         line.asked = command_request::help;
     else if (word == "--version")
@@ -182,6 +205,7 @@ command_line parse_command_line(int argc, char** argv, const std::vector<output_
         if (!complaint.empty() && line.complaint.empty())
             line.complaint = complaint;
     }
+    line.names = names;
     if (!line.complaint.empty())
         line.asked = command_request::refused;
     if (line.asked != command_request::run)
@@ -234,6 +258,8 @@ command_answer answer_without_run(const command_line& line, const tool_usage& to
                 "   -Werror=NAME   make the warning NAME an error\n"
                 "   -Wno-error, -Wno-error=NAME\n"
                 "                  take that back, for every warning or for NAME; the later wins\n"
+                "   --input-charset=NAME\n"
+                "                  read the outline as utf-8 or as cp437, the default\n"
                 "   --diagnostics-format=sarif\n"
                 "                  write warnings and errors to standard error as one SARIF log\n"
                 "   --sarif-output=FILE\n"

@@ -3,6 +3,7 @@
 #ifndef BARFORGE_COMMAND_LINE_H
 #define BARFORGE_COMMAND_LINE_H
 
+#include "charset.h"
 #include "console_report.h"
 #include "warnings.h"
 
@@ -51,10 +52,12 @@ struct command_line {
     bool sarif = false;        // --diagnostics-format=sarif
     std::string sarif_output;  // --sarif-output FILE; empty for none
     std::string prefix;  // --prefix NAME
+    input_charset charset = input_charset::cp437;  // --input-charset=NAME
     bool if_changed = false;  // --if-changed
     std::vector<std::string> more_outputs;  // what the tool's output options name, in its order; "" for none
     std::string outline;
     std::string output;
+    std::vector<std::string> names;  // every file name given, on a refused line too
 };
 
 // Reads every word, so that the options that say where the diagnostics

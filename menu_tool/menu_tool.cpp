@@ -42,8 +42,8 @@ const char log_role[] = "the SARIF log";
 
 // Adds the run's SARIF log to report, on standard error, or into the log
 // file opened before the run, which is put in place whole; not where it
-// could not be, or must not be, opened.  Its own
-// failure is said where the tool's messages go.
+// could not be, or must not be, opened.  Its own failure is said where
+// the tool's messages go.
 void add_log(console_report& report, const diagnostics& found, const command_line& line, const tool_usage& usage,
              output_file& log, std::FILE* console)
 {
@@ -63,8 +63,20 @@ void add_log(console_report& report, const diagnostics& found, const command_lin
     report.status = EXIT_FAILURE;
 }
 
+// Whether name may be a file that the command line names besides, as a
+// file to read or to write: a refused line says nothing of which is which.
+bool names_a_given_file(const command_line& args, const std::string& name)
+{
+    std::vector<std::string> given = args.names;
+    given.insert(given.end(), args.more_outputs.begin(), args.more_outputs.end());
+    for (const std::string& other : given)
+        if (!other.empty() && may_be_one_file(other, name))
+            return true;
+    return false;
+}
+
 // A refused command line: what was wrong, as lines or in the log, and
-// then the usage.
+// then the usage.  The log is not written over a file the line names.
 console_report refused(const command_line& args, const tool_usage& usage, run_watch* watch)
 {
     console_report report = answer_report(answer_without_run(args, usage), !log_replaces_lines(args));
@@ -73,7 +85,7 @@ console_report refused(const command_line& args, const tool_usage& usage, run_wa
     if (!args.hint.empty())
         found.add(diagnostic::message, args.hint);
     output_file log;
-    if (!args.sarif_output.empty() &&
+    if (!args.sarif_output.empty() && !names_a_given_file(args, args.sarif_output) &&
         !open_output(log, args.sarif_output, found, watch ? &watch->temporaries.back() : nullptr))
         report.say(true, found.all().back().text);
     add_log(report, found, args, usage, log, stderr);
@@ -101,7 +113,7 @@ console_report run_menu_tool(const command_line& args, const tool_usage& usage, 
         return refused(args, usage, watch);
     if (args.asked != command_request::run)
         return answer_report(answer_without_run(args, usage), true);
-    menu_run run(args.outline, args.prefix, args.warnings);
+    menu_run run(args.outline, args.prefix, args.warnings, args.charset);
 
     // Open the outline and the files, build the menu, write, close: each
     // step only when all before it went well.  The outputs are put in

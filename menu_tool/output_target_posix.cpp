@@ -147,7 +147,7 @@ sameness same_regular_file(std::FILE* a, std::FILE* b)
 
 sameness same_destination(destination a, destination b)
 {
-    if (a.descriptor != no_descriptor && a.descriptor == b.descriptor)
+    if (a.descriptor >= 0 && a.descriptor == b.descriptor)
         return sameness::same;
     struct stat sa, sb;
     std::string base_a, base_b;

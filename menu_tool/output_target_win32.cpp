@@ -91,7 +91,7 @@ bool reached(destination d, file_identity& id, std::string& full)
 // Names are compared as the file system does, in any case.
 sameness same_destination(destination a, destination b)
 {
-    if (a.descriptor != no_descriptor && a.descriptor == b.descriptor)
+    if (a.descriptor >= 0 && a.descriptor == b.descriptor)
         return sameness::same;
     file_identity ia, ib;
     std::string fa, fb;

@@ -22,6 +22,11 @@ std::string called(const std::string& role, const std::string& name)
 
 }  // namespace
 
+bool may_be_one_file(const std::string& a, const std::string& b)
+{
+    return output_target::same_destination(destination_of(a), destination_of(b)) != sameness::different;
+}
+
 bool open_output(output_file& file, const std::string& name, diagnostics& found,
                  output_target::temporary_watch* watch)
 {
@@ -65,7 +70,7 @@ bool run_files::refuse_clashes(diagnostics& found)
             sameness met = output_target::same_destination(destination_of(a.name), destination_of(b.name));
             if (met == sameness::different)
                 continue;
-            keep_log_ = earlier != log_at_ && later != log_at_;
+            keep_log_ = false;
             // Where the system would not say, the two may be one.
             if (met == sameness::unknown)
                 found.add(diagnostic::failure, "Couldn't open " + terminal_safe(b.name) + " to write, sorry.\n",
@@ -88,8 +93,7 @@ bool run_files::refuse_over_outline(const std::string& outline_name, diagnostics
         sameness over = over_outline(outline_name, o.name);
         if (over == sameness::different)
             continue;
-        if (i == log_at_)
-            keep_log_ = false;
+        keep_log_ = false;
         // An output the system would not describe may be the outline: it
         // is not opened.
         if (over == sameness::unknown)

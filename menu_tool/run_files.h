@@ -54,10 +54,11 @@ public:
     // first, then the log, when there is one, last.  Two outputs that are
     // one file are refused before anything is opened, and so is an output
     // that is the outline, by name or by what standard input or output
-    // really is, or one the system would not describe.  The log is opened
-    // whatever happened to the outline, so that it can say so, unless it
-    // is one of the files refused; the tool's outputs only after a clean
-    // start.  false after the message of the first failure.  watch, when
+    // really is, or one the system would not describe; after such a
+    // refusal not even the log is written, so that every file stays as
+    // it was.  Otherwise the log is opened whatever happened to the
+    // outline, so that it can say so; the tool's outputs only after a
+    // clean start.  false after the message of the first failure.  watch, when
     // given, holds the names of the temporary files.
     bool open(const std::string& outline_name, const std::vector<run_output>& outputs, diagnostics& found,
               run_watch* watch = nullptr);
@@ -84,11 +85,15 @@ private:
 
     std::vector<run_output> outputs_;
     std::size_t log_at_ = 0;  // past the tool's outputs: its file stays closed where there is no log
-    bool keep_log_ = true;    // false when the log is one of the files refused
+    bool keep_log_ = true;    // false after a refusal of two files that are one
     std::FILE* console_ = stdout;
     std::FILE* outline_ = nullptr;
     std::array<output_file, most_outputs> files_;
 };
+
+// Whether writing to a and to b may reach one file, as two outputs are
+// compared.
+bool may_be_one_file(const std::string& a, const std::string& b);
 
 // Opens name into file, or says "Couldn't open NAME to write, sorry.".
 bool open_output(output_file& file, const std::string& name, diagnostics& found,

@@ -104,7 +104,8 @@ std::string location(const diagnostic& d)
         artifact = "{\"uri\":" + json_string(uri_of(d.file)) + "}";
     else
         artifact = "{\"uri\":" + json_string(uri_of(d.file)) + ",\"uriBaseId\":\"" + sarif_base_id + "\"}";
-    std::string region = d.line > 0 ? ",\"region\":{\"startLine\":" + std::to_string(d.line) + "}" : "";
+    std::string column = d.column > 0 ? ",\"startColumn\":" + std::to_string(d.column) : "";
+    std::string region = d.line > 0 ? ",\"region\":{\"startLine\":" + std::to_string(d.line) + column + "}" : "";
     return "[{\"physicalLocation\":{\"artifactLocation\":" + artifact + region + "}}]";
 }
 

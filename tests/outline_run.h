@@ -56,18 +56,19 @@ inline std::string messages_of(const menu_run& run)
     return text;
 }
 
-// Warnings and errors as "LINE: warning: TEXT [-Wname]", one per line.
+// Warnings and errors as "LINE: warning: TEXT [-Wname]", one per line,
+// "LINE:COL: ..." where the column is known.
 inline std::vector<std::string> findings_of(const menu_run& run)
 {
     std::vector<std::string> lines;
     for (diagnostic d : run.found().all()) {
         if (is_console_line(d))
             continue;
-        long at = d.line;
+        std::string at = std::to_string(d.line) + (d.column > 0 ? ":" + std::to_string(d.column) : "");
         d.file.clear();
         d.line = 0;
         std::string line = located_line(d);  // ": warning: TEXT [-Wname]\n"
-        lines.push_back(std::to_string(at) + line.substr(0, line.size() - 1));
+        lines.push_back(at + line.substr(0, line.size() - 1));
     }
     return lines;
 }

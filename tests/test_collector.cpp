@@ -132,7 +132,18 @@ INSTANTIATE_TEST_SUITE_P(, CopyHeader, ::testing::Values(
     copy_case{"odd_first_bytes_copied", true, odd_starts_asm + "code\n", stored(odd_starts_asm)},
     copy_case{"crlf_source", false, "/* a */\r\n/* b */\r\n#include <x.h>\r\n", "/* a */\r\n/* b */\r\n"},
     copy_case{"include_cut_short_by_the_end", false, "/* a */\n#includ", "/* a */\r\n#includ"},
-    copy_case{"public_cut_short_by_the_end", true, "; a\n\tpubli", "; a\r\n\tpubli"}),
+    copy_case{"public_cut_short_by_the_end", true, "; a\n\tpubli", "; a\r\n\tpubli"},
+    // An editor's UTF-8 byte order mark is no part of the header and does
+    // not hide the first line from the stop rule; one later on is text.
+    copy_case{"bom_before_include", false, "\xEF\xBB\xBF#include <dos.h>\n/* late */\n", ""},
+    copy_case{"bom_before_comment", false, "\xEF\xBB\xBF/* a */\n#include <dos.h>\n", "/* a */\r\n"},
+    copy_case{"bom_before_label", true, "\xEF\xBB\xBFstart:\n; late\n", ""},
+    copy_case{"bom_before_asm_comment", true, "\xEF\xBB\xBF; a\n\tpublic _m\n", "; a\r\n"},
+    copy_case{"bom_alone", false, "\xEF\xBB\xBF", ""},
+    copy_case{"bom_cut_short_is_text", false, "\xEF\xBB/* a */\n#include\n", "\xEF\xBB/* a */\r\n"},
+    copy_case{"second_bom_is_text", false, "\xEF\xBB\xBF\xEF\xBB\xBF#include\n", "\xEF\xBB\xBF#include\r\n"},
+    copy_case{"bom_on_a_later_line_is_text", false, "/* a */\n\xEF\xBB\xBF#include\n#include\n",
+              "/* a */\r\n\xEF\xBB\xBF#include\r\n"}),
     case_name());
 
 // Every pattern of line feeds in 8 bytes, and runs of them, at each

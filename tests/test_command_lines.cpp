@@ -101,6 +101,8 @@ const std::string options =
     "   -Werror=NAME   make the warning NAME an error\n"
     "   -Wno-error, -Wno-error=NAME\n"
     "                  take that back, for every warning or for NAME; the later wins\n"
+    "   --input-charset=NAME\n"
+    "                  read the outline as utf-8 or as cp437, the default\n"
     "   --diagnostics-format=sarif\n"
     "                  write warnings and errors to standard error as one SARIF log\n"
     "   --sarif-output=FILE\n"
@@ -110,7 +112,7 @@ const std::string options =
     "   --version      print the version\n"
     "A name of - means standard input or standard output.\n"
     "Warnings: bar-width, drop-down-height, drop-down-width, wrap, long-text,\n"
-    "   empty-item, nul-byte, empty-outline.\n";
+    "   empty-item, nul-byte, empty-outline, utf8-outline.\n";
 
 // The manual that --help names is the one the platform has: the man page,
 // or the text in the Windows archive's doc folder.
@@ -387,6 +389,16 @@ INSTANTIATE_TEST_SUITE_P(, CommandLines, ::testing::Values(
                  "barforge: 1 file name given, 2 expected\n", {{"in.txt", menu}}},
     command_case{"three_arguments", BARFORGE_PATH, {"in.txt", "menu.c", "more.c"}, {{"in.txt", menu}}, "", "", 1,
                  barforge_usage, "barforge: 3 file names given, 2 expected\n", {{"in.txt", menu}}},
+    command_case{"empty_output_name", BARFORGE_PATH, {"in.txt", ""}, {{"in.txt", menu}}, "", "", 1, barforge_usage,
+                 "barforge: the output's name is empty\n", {{"in.txt", menu}}},
+    command_case{"empty_outline_name", BARVIEW_PATH, {"", "menu.svg"}, {{"menu.svg", "former\n"}}, "", "", 1,
+                 barview_usage, "barview: the outline's name is empty\n", {{"menu.svg", "former\n"}}},
+    command_case{"empty_output_name_with_a_log", BARFORGE_PATH, {"--sarif-output=log.sarif", "in.txt", ""},
+                 {{"in.txt", menu}}, "", "", 1, barforge_usage, "barforge: the output's name is empty\n",
+                 {{"in.txt", menu}, {"log.sarif", any_bytes}}},
+    command_case{"refused_line_no_log_over_the_outline", BARFORGE_PATH, {"--sarif-output=./in.txt", "in.txt"},
+                 {{"in.txt", menu}}, "", "", 1, barforge_usage, "barforge: 1 file name given, 2 expected\n",
+                 {{"in.txt", menu}}},
     command_case{"unknown_option", BARFORGE_PATH, {"-x", "in.txt", "menu.c"}, {{"in.txt", menu}}, "", "", 1,
                  barforge_usage, "barforge: unknown option '-x'\n", {{"in.txt", menu}}},
     command_case{"unknown_warning", BARFORGE_PATH, {"-Wno-bar", "in.txt", "menu.c"}, {{"in.txt", menu}}, "", "", 1,

@@ -103,7 +103,15 @@ INSTANTIATE_TEST_SUITE_P(, HeaderBlocks, ::testing::Values(
     copy_case{"label_first", "l.asm", "start:\n; late\n", ""},
     copy_case{"ctrl_z_ends_source", "z.c", "/* a */\n/* b\x1a */\n", "/* a */\r\n/* b"},
     copy_case{"crlf_source", "crlf.asm", "; a\r\n;\r\n\r\n\t.MODEL LARGE\r\n\tpublic _m\r\n",
-              "; a\r\n;\r\n\r\n\t.MODEL LARGE\r\n"}),
+              "; a\r\n;\r\n\r\n\t.MODEL LARGE\r\n"},
+    // DOS names its files in capitals; the suffix tells the mode in any case.
+    copy_case{"capital_asm", "MOUSE.ASM", "; a\nstart:\n", "; a\r\n"},
+    copy_case{"capital_c_with_a_blank", "MENU BAR.C", "/* a */\nstart:\n#include <a.h>\n", "/* a */\r\nstart:\r\n"},
+    copy_case{"mixed_case_asm", "Mouse.Asm", "; a\n\tpublic _m\n", "; a\r\n"},
+    // Notepad's byte order mark, and a CR LF source after it.
+    copy_case{"bom_before_include", "bom.c", "\xEF\xBB\xBF#include <dos.h>\r\n/* late */\r\n", ""},
+    copy_case{"bom_before_a_comment", "bom2.c", "\xEF\xBB\xBF/* a */\r\n#include <dos.h>\r\n", "/* a */\r\n"},
+    copy_case{"bom_before_a_label", "BOM.ASM", "\xEF\xBB\xBFstart:\r\n", ""}),
     case_name());
 
 TEST(HeadskimTool, ControlBytesInTheNameNeverForgeABanner)
@@ -203,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(, HeadskimExits, ::testing::Values(
     failure_case{"unknown_option", nothing, {"-x"}, "bad source filename\n", afterwards::absent,
                  "headskim: unknown option '-x'\n"},
     failure_case{"too_short", nothing, {".c"}, "bad source filename\n", afterwards::absent},
-    failure_case{"wrong_suffix", nothing, {"x.C"}, "must be .c or .asm file\n", afterwards::absent},
+    failure_case{"wrong_suffix", nothing, {"x.H"}, "must be .c or .asm file\n", afterwards::absent},
     failure_case{"missing_source", nothing, {"gone/missing.c"}, "unable to open \"gone/missing.c\" for input\n",
                  afterwards::absent},
     failure_case{"escape_in_the_name", nothing, {"gone/\x1b[2J.c"}, "unable to open \"gone/\\033[2J.c\" for input\n",

@@ -122,6 +122,134 @@ INSTANTIATE_TEST_SUITE_P(, ReadingOutline, ::testing::Values(
                 "Out of memory\n"}),
     case_name());
 
+// The outline read in a charset: the tree, with texts in the bytes the
+// host shows, and every warning and error with its line and column.
+struct charset_case {
+    const char* name;
+    input_charset charset;
+    std::string outline;
+    std::string tree;
+    std::vector<std::string> findings = {};
+};
+
+class Charset : public ::testing::TestWithParam<charset_case> {};
+
+TEST_P(Charset, Reads)
+{
+    menu_run run("-", "", {}, GetParam().charset);
+    pull_node* top = read_from(run, GetParam().outline);
+    EXPECT_EQ(dump(top), GetParam().tree);
+    EXPECT_EQ(findings_of(run), GetParam().findings);
+    bool errors = false;
+    for (const std::string& f : GetParam().findings)
+        errors |= f.find(": error: ") != std::string::npos;
+    EXPECT_EQ(run.failed(), errors);
+    EXPECT_EQ(messages_of(run), "");
+}
+
+const auto utf8 = input_charset::utf8;
+const auto cp437 = input_charset::cp437;
+const std::string bom = "\xEF\xBB\xBF";
+const std::string legere_utf8 = "Ouvrir l\xc3\xa9g\xc3\xa8re";
+const std::string legere_cp437 = "Ouvrir l\x82g\x8are";
+const std::string utf16 = "the outline is saved as UTF-16; save it as UTF-8 or code page 437";
+const std::string looks_utf8 = ": warning: the outline looks like UTF-8, but is read as code page 437, so the host "
+                               "shows other characters here; read it with --input-charset=utf-8 [-Wutf8-outline]";
+std::string repeated(const std::string& s, int n)
+{
+    std::string out;
+    while (n-- > 0)
+        out += s;
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(, Charset, ::testing::Values(
+    charset_case{"utf8_letters", utf8, "Fichier\n  " + legere_utf8 + "\n", "fic_pull=Fichier [fic_ouv_pull=" + legere_cp437 + "]\n"},
+    charset_case{"utf8_boxes_blocks_sharp_s", utf8, "\xe2\x95\x94\xe2\x96\x88 \xc3\x9f\n \xe2\x96\x91\xe2\x94\x80\n",
+                 "\xc9\xdb _pull=\xc9\xdb \xe1 [\xc9\xdb _\xb0\xc4_pull=\xb0\xc4]\n"},
+    charset_case{"utf8_ascii_as_ever", utf8, ten_lines, ten_lines_tree},
+    charset_case{"utf8_glyph_of_byte_1", utf8, "\xe2\x98\xbaHi\n", "\x01hi_pull=\x01Hi\n"},
+    charset_case{"cp437_bytes_as_they_stand", cp437, "Fichier\n  " + legere_cp437 + "\n",
+                 "fic_pull=Fichier [fic_ouv_pull=" + legere_cp437 + "]\n"},
+    // Errors, at the column of the character, counted in characters.
+    charset_case{"euro_not_in_code_page", utf8, "File\n  Euro \xe2\x82\xac x\n Quit\n",
+                 "fil_pull=File [fil_eur_pull=Euro ? x, fil_qui_pull=Quit]\n",
+                 {"2:8: error: U+20AC is not in code page 437"}},
+    charset_case{"column_counts_characters", utf8, "File\n \xc3\xa9\xc3\xa9\xc3\xa9\xe2\x82\xac\n",
+                 "fil_pull=File [fil_\x82\x82\x82_pull=\x82\x82\x82?]\n", {"2:5: error: U+20AC is not in code page 437"}},
+    charset_case{"tab_is_one_column", utf8, "File\n\t\xce\xb2\n", "fil_pull=File [fil_?_pull=?]\n",
+                 {"2:2: error: U+03B2 is not in code page 437"}},
+    charset_case{"overlong", utf8, "File\n\t\xc0\xafz\n", "fil_pull=File [fil_??z_pull=??z]\n",
+                 {"2:2: error: bytes C0 AF are not UTF-8"}},
+    charset_case{"cut_short_at_the_line_end", utf8, "File\n ab\xe2\x82\n", "fil_pull=File [fil_ab?_pull=ab??]\n",
+                 {"2:4: error: bytes E2 82 are not UTF-8"}},
+    charset_case{"cut_short_by_a_letter", utf8, "F\xe2\x82x\n", "f??_pull=F??x\n", {"1:2: error: bytes E2 82 are not UTF-8"}},
+    charset_case{"surrogate", utf8, "File\n \xed\xa0\x80\n", "fil_pull=File [fil_???_pull=???]\n",
+                 {"2:2: error: bytes ED A0 80 are not UTF-8"}},
+    charset_case{"stray_after_a_character", utf8, "File\n \xc3\xa9\x80\n", "fil_pull=File [fil_\x82?_pull=\x82?]\n",
+                 {"2:3: error: byte 80 is not UTF-8"}},
+    charset_case{"first_of_each_line", utf8, "A\xe2\x82\xac\xe2\x82\xac\n \xff\xe2\x82\xac\n",
+                 "a??_pull=A?? [a??_??_pull=??]\n",
+                 {"1:2: error: U+20AC is not in code page 437", "2:2: error: byte FF is not UTF-8"}},
+    // The byte order marks.
+    charset_case{"utf8_bom_means_utf8", cp437, bom + "File\n " + legere_utf8 + "\n",
+                 "fil_pull=File [fil_ouv_pull=" + legere_cp437 + "]\n"},
+    charset_case{"utf8_bom_with_the_option", utf8, bom + "File\n " + legere_utf8 + "\n",
+                 "fil_pull=File [fil_ouv_pull=" + legere_cp437 + "]\n"},
+    charset_case{"utf8_bom_before_a_comment", cp437, bom + "# menus\nFile\n", "fil_pull=File\n"},
+    charset_case{"utf8_bom_before_an_item", cp437, bom + "  Open\n", "ope_pull=Open\n"},
+    charset_case{"utf8_bom_columns_after_it", cp437, bom + "\xe2\x82\xac\n", "?_pull=?\n",
+                 {"1:1: error: U+20AC is not in code page 437"}},
+    charset_case{"utf8_bom_alone", cp437, bom, ""},
+    charset_case{"utf8_bom_cut_short_is_text", cp437, "\xEF\xBB" "File\n", "\xef\xbb" "f_pull=\xEF\xBB" "File\n"},
+    charset_case{"utf8_bom_on_line_2", utf8, "File\n \xEF\xBB\xBFx\n", "fil_pull=File [fil_?x_pull=?x]\n",
+                 {"2:2: error: U+FEFF is not in code page 437"}},
+    charset_case{"utf16_little_endian", cp437, "\xFF\xFE" + std::string("F\0i\0l\0e\0\n\0", 10), "",
+                 {"1:1: error: " + utf16}},
+    charset_case{"utf16_big_endian", cp437, "\xFE\xFF" + std::string("\0F\0i\0l\0e\0\n", 10), "", {"1:1: error: " + utf16}},
+    charset_case{"utf16_with_the_option", utf8, "\xFF\xFE" + std::string("F\0\n\0", 4), "", {"1:1: error: " + utf16}},
+    charset_case{"utf16_mark_alone", cp437, "\xFF\xFE", "", {"1:1: error: " + utf16}},
+    // UTF-8 read as code page 437: one warning, at the first character.
+    charset_case{"utf8_read_as_cp437_warns_once", cp437, "File\n  " + legere_utf8 + "\n  \xc3\xa9\n",
+                 "fil_pull=File [fil_ouv_pull=" + legere_utf8 + ", fil_\xc3\xa9_pull=\xc3\xa9]\n", {"2:11" + looks_utf8}},
+    charset_case{"utf8_box_read_as_cp437", cp437, "\xe2\x95\x94\n", "\xe2\x95\x94_pull=\xe2\x95\x94\n", {"1:1" + looks_utf8}},
+    charset_case{"cp437_text_quiet", cp437, "Fichier\n  " + legere_cp437 + "\n  \xc9\xcd\xbb\n",
+                 "fic_pull=Fichier [fic_ouv_pull=" + legere_cp437 + ", fic_\xc9\xcd\xbb_pull=\xc9\xcd\xbb]\n"},
+    charset_case{"quiet_after_no_utf8", cp437, "l\xc3\xa9g\n \x82\n",
+                 "l\xc3\xa9_pull=l\xc3\xa9g [l\xc3\xa9_\x82_pull=\x82]\n"},
+    charset_case{"quiet_for_utf8_in_comments", cp437, "# l\xc3\xa9g\xc3\xa8re\nFile\n", "fil_pull=File\n"},
+    // The pool counts the stored bytes, not the UTF-8 read.
+    charset_case{"utf8_line_fits_as_cp437", utf8, "F\n " + repeated("\xe2\x96\x88", 5000) + "\n",
+                 "f_pull=F [f_\xdb\xdb\xdb_pull=" + std::string(5000, '\xdb') + "]\n"}),
+    case_name());
+
+TEST(ReadingCharsetPool, AUtf8LinePastThePoolIsTooLong)
+{
+    menu_run run("-", "", {}, input_charset::utf8);
+    read_from(run, "F\n " + repeated("\xc3\xa9", 8200) + "\n");
+    EXPECT_EQ(messages_of(run), "Too many strings\n");
+}
+
+TEST(ReadingCharsetPool, TheSameLineInCodePage437IsTheSameSize)
+{
+    menu_run cp437_run, utf8_run("-", "", {}, input_charset::utf8);
+    read_from(cp437_run, "F\n " + std::string(5000, '\xdb') + "\nG\n");
+    read_from(utf8_run, "F\n " + repeated("\xe2\x96\x88", 5000) + "\nG\n");
+    EXPECT_EQ(utf8_run.pool().used(), cp437_run.pool().used());
+    EXPECT_FALSE(utf8_run.failed());
+}
+
+TEST(CharactersIn, CountCharactersOfTheCharset)
+{
+    EXPECT_EQ(characters_in("", input_charset::utf8), 0);
+    EXPECT_EQ(characters_in("\t l\xc3\xa9g\xe2\x96\x88", input_charset::utf8), 6);
+    EXPECT_EQ(characters_in("\t l\xc3\xa9g\xe2\x96\x88", input_charset::cp437), 9);
+    // Cut inside a character, the pieces add up to the whole.
+    EXPECT_EQ(characters_in("l\xc3", input_charset::utf8) + characters_in("\xa9\xe2\x96", input_charset::utf8) +
+                  characters_in("\x88x", input_charset::utf8),
+              4);
+}
+
 // Each byte after a run of white space long enough for the vector scan,
 // with text after it: only tab, line feed, vertical tab, form feed, carriage return and space
 // are white.
