@@ -32,6 +32,21 @@ std::size_t clean_block(char* p, std::size_t n, bool& met_ctrl_z)
 
 }  // namespace
 
+long read_block(std::FILE* in, char* bytes, std::size_t n)
+{
+    // After an error, even one after a part of the block, the next read
+    // could wait for ever (an interrupted read of a pipe).
+    if (std::ferror(in))
+        return -1;
+    std::size_t got = std::fread(bytes, 1, n, in);
+    return got > 0 ? static_cast<long>(got) : std::ferror(in) ? -1 : 0;
+}
+
+reader::reader(std::FILE* in, std::size_t size, const volatile std::sig_atomic_t* stop)
+    : reader([in](char* bytes, std::size_t n) { return read_block(in, bytes, n); }, size, stop)
+{
+}
+
 bool reader::refill(std::size_t wanted)
 {
     // Keep what is left at the front so that a caller can look ahead.
@@ -41,14 +56,15 @@ bool reader::refill(std::size_t wanted)
     pos_ = 0;
     end_ = left;
     while (end_ < wanted && !at_end_ && !(stop_ && *stop_)) {
-        std::size_t got = std::fread(buf_.get() + end_, 1, size_ - end_, in_);
-        // An error ends the input, even after a part of the block: the
-        // next read could wait for ever (an interrupted read of a pipe).
-        if (std::ferror(in_))
+        long got = read_(buf_.get() + end_, size_ - end_);
+        // An error ends the input; a read that a noted signal stopped is
+        // no error of the source's.
+        if (got < 0 && !(stop_ && *stop_))
             failed_ = true;
         bool met_ctrl_z = false;
-        end_ += clean_block(buf_.get() + end_, got, met_ctrl_z);
-        if (got == 0 || met_ctrl_z || failed_) {
+        if (got > 0)
+            end_ += clean_block(buf_.get() + end_, static_cast<std::size_t>(got), met_ctrl_z);
+        if (got <= 0 || met_ctrl_z) {
             at_end_ = true;
             break;
         }

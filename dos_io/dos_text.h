@@ -43,13 +43,22 @@ private:
 // faulted in once, where a large block is mapped fresh for every run.
 constexpr std::size_t small_block = 1 << 16;
 
+// Where a reader's blocks come from when not from a stream: reads up to n
+// bytes into bytes, and says how many, 0 at the end, -1 on failure.
+using block_read = std::function<long(char* bytes, std::size_t n)>;
+
+// A stream's read, in that shape.
+long read_block(std::FILE* in, char* bytes, std::size_t n);
+
 class reader {
 public:
     // A block of size bytes (at most block).  Once *stop is set (a signal
     // noted) the reader reads no more: a source that is a pipe could keep
     // the next read waiting.
-    explicit reader(std::FILE* in, std::size_t size = block, const volatile std::sig_atomic_t* stop = nullptr)
-        : in_(in), size_(size), buf_(size), stop_(stop)
+    explicit reader(std::FILE* in, std::size_t size = block, const volatile std::sig_atomic_t* stop = nullptr);
+    // The same, each block read with read, which sees the same stop.
+    reader(block_read read, std::size_t size, const volatile std::sig_atomic_t* stop)
+        : read_(std::move(read)), size_(size), buf_(size), stop_(stop)
     {
     }
     reader(const reader&) = delete;
@@ -77,7 +86,7 @@ public:
 private:
     bool refill(std::size_t wanted);
 
-    std::FILE* in_;
+    block_read read_;
     std::size_t size_;
     page_block buf_;
     const volatile std::sig_atomic_t* stop_;

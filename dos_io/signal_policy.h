@@ -9,6 +9,8 @@
 #ifndef SIGNAL_POLICY_H
 #define SIGNAL_POLICY_H
 
+#include <csignal>
+
 namespace signal_policy {
 
 using handler = void (*)(int signal_number);  // an extern "C" function
@@ -24,6 +26,19 @@ enum class handling {
 // action ends the process and that a handler may catch, wherever that
 // default stands; and ignores SIGXFSZ where its default stands.
 void catch_ending_signals(handler on_signal, handling how);
+
+// What a wait came to.
+enum class waited { ready, timed_out, stopped, failed };
+
+// Waits until the descriptor fd is ready for events (poll's POLLIN,
+// POLLOUT), or only for the time where fd is negative, for at most
+// timeout_ms milliseconds (with no end where negative); stopped once a
+// handler has set noted, whether before the wait or during it.  The
+// signals that would end the process are held from before noted is looked
+// at, and the wait itself lets them in, atomically: none can be noted
+// between the look and the wait, and so none is missed by a wait that
+// then lasts for ever.  The process's signal mask is as before on return.
+waited wait_for(int fd, short events, int timeout_ms, const volatile std::sig_atomic_t& noted);
 
 // Ends the process by signal_number as its default action would, so that
 // make sees an interrupted command; from a handler too.

@@ -1,7 +1,9 @@
 #include "signal_policy.h"
 
+#include <cerrno>
 #include <cstdlib>
 
+#include <poll.h>
 #include <signal.h>
 
 namespace signal_policy {
@@ -53,6 +55,20 @@ void set_if_default(int signal_number, const struct sigaction& action)
         sigaction(signal_number, &action, nullptr);
 }
 
+// Every signal that would end the process and that a handler may catch.
+sigset_t ending_set()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal_number : ending)
+        sigaddset(&set, signal_number);
+#ifdef SIGRTMIN
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+        sigaddset(&set, signal_number);
+#endif
+    return set;
+}
+
 }  // namespace
 
 void catch_ending_signals(handler on_signal, handling how)
@@ -76,6 +92,25 @@ void catch_ending_signals(handler on_signal, handling how)
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     set_if_default(SIGXFSZ, ignore);
+}
+
+// ppoll (POSIX.1-2024) sets the mask and waits in one step.  A fault's
+// signals are held too: nothing in here can fault.
+waited wait_for(int fd, short events, int timeout_ms, const volatile std::sig_atomic_t& noted)
+{
+    const sigset_t held = ending_set();
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &held, &before);
+    struct pollfd ready = {fd, events, 0};
+    struct timespec most = {timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+    int n = -1;
+    // A signal whose handler only returns, one of no tool's here, ends
+    // the wait without a note: it goes on.
+    while (!noted && (n = ppoll(&ready, fd < 0 ? 0 : 1, timeout_ms < 0 ? nullptr : &most, &before)) < 0 &&
+           errno == EINTR) {
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    return noted ? waited::stopped : n > 0 ? waited::ready : n == 0 ? waited::timed_out : waited::failed;
 }
 
 void end_by(int signal_number)

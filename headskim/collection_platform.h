@@ -5,6 +5,7 @@
 #ifndef HEADSKIM_COLLECTION_PLATFORM_H
 #define HEADSKIM_COLLECTION_PLATFORM_H
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -35,8 +36,12 @@ public:
     virtual std::string real_file(const char* name) = 0;
 
     // Waits for the exclusive lock on the whole file; false where none can
-    // be had.  The lock lasts while fd is open.
+    // be had, or once the wait is stopped (stop_waits_when).  The lock
+    // lasts while fd is open.
     virtual bool lock_whole_file(int fd) noexcept = 0;
+    // From here on a wait for the lock ends, without it, once *stop is set
+    // (a signal noted), whether before the wait or during it.
+    virtual void stop_waits_when(const volatile std::sig_atomic_t* stop) noexcept { (void)stop; }
     // Lets the lock go before fd is closed, where the platform needs that.
     virtual void unlock_whole_file(int fd) noexcept = 0;
     // True when name leads to the file open on fd, through any link.

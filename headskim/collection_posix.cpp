@@ -1,16 +1,42 @@
 #include "collection_platform.h"
 
 #include "file_system.h"
+#include "signal_policy.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// Linux's inotify, which tells when a file closes.
+#ifdef __linux__
+#include <sys/inotify.h>
+
+static int watch_closes(int file) noexcept
+{
+    char path[40];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", file);
+    int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd >= 0 && inotify_add_watch(fd, path, IN_CLOSE_WRITE) < 0) {
+        close(fd);
+        fd = -1;
+    }
+    return fd;
+}
+#else
+static int watch_closes(int) noexcept
+{
+    return -1;
+}
+#endif
 
 namespace collection_platform {
 
@@ -48,6 +74,60 @@ int open_readable(const char* name, int flags, mode_t mode = 0666) noexcept
     return fd >= 0 || errno != EACCES ? fd : ::open(name, flags | O_WRONLY, mode);
 }
 
+enum class attempt { got, busy, refused };
+
+// An open-file-description lock works on NFS and belongs to the open
+// file, not to a descriptor, so it lasts until the last descriptor
+// closes.  Where the kernel lacks it, flock has the same lifetime.
+attempt try_lock(int fd) noexcept
+{
+#ifdef F_OFD_SETLK
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (fcntl(fd, F_OFD_SETLK, &whole) == 0)
+        return attempt::got;
+    if (errno == EAGAIN || errno == EACCES)
+        return attempt::busy;
+#endif
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return attempt::got;
+    return errno == EWOULDBLOCK ? attempt::busy : attempt::refused;
+}
+
+// The longest wait between two tries: what a lock that goes without a
+// close (another program's, or one held from another machine) waits at
+// most beyond its release.
+const int longest_pause = 50;
+
+// Events that say the file open on fd was closed after a write, as a
+// run that held the lock closes it: then the lock is tried again at once.
+// fd is -1 where the system cannot tell, and the waits are only timed.
+struct close_watch {
+    explicit close_watch(int file) noexcept : fd(watch_closes(file)) {}
+    ~close_watch()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+    close_watch(const close_watch&) = delete;
+    close_watch& operator=(const close_watch&) = delete;
+
+    // Takes the events read; whether there were any.
+    bool drain() const noexcept
+    {
+        char events[4096];
+        bool any = false;
+        while (fd >= 0 && ::read(fd, events, sizeof events) > 0)
+            any = true;
+        return any;
+    }
+
+    const int fd;
+};
+
+const volatile std::sig_atomic_t never = 0;
+
 class posix_system final : public system {
 public:
     int open_appending(const char* name, bool& created) noexcept override
@@ -82,20 +162,28 @@ public:
 
     std::string real_file(const char* name) override { return file_system::written_file(name); }
 
-    // An open-file-description lock works on NFS and belongs to the open
-    // file, not to a descriptor, so it lasts until the last descriptor
-    // closes.  Where the kernel lacks it, flock has the same lifetime.
+    // A lock another run holds is asked for again whenever a file closes
+    // (where the system says so) and at least every few milliseconds, in
+    // waits that a noted signal ends.  A waiting F_OFD_SETLKW could not
+    // be: a signal noted just before it began would find it waiting for
+    // the holder.
     bool lock_whole_file(int fd) noexcept override
     {
-#ifdef F_OFD_SETLKW
-        struct flock whole = {};
-        whole.l_type = F_WRLCK;
-        whole.l_whence = SEEK_SET;
-        if (again_on_interrupt([&] { return fcntl(fd, F_OFD_SETLKW, &whole); }) == 0)
-            return true;
-#endif
-        return again_on_interrupt([&] { return flock(fd, LOCK_EX); }) == 0;
+        attempt tried = try_lock(fd);
+        if (tried != attempt::busy)
+            return tried == attempt::got;
+        close_watch closes(fd);
+        for (int pause = 1; (tried = try_lock(fd)) == attempt::busy;) {
+            signal_policy::waited w = signal_policy::wait_for(closes.fd, POLLIN, pause, *stop_);
+            if (w == signal_policy::waited::stopped || w == signal_policy::waited::failed)
+                return false;
+            // A close comes just before its lock goes.
+            pause = w == signal_policy::waited::ready && closes.drain() ? 1 : std::min(2 * pause, longest_pause);
+        }
+        return tried == attempt::got;
     }
+
+    void stop_waits_when(const volatile std::sig_atomic_t* stop) noexcept override { stop_ = stop ? stop : &never; }
 
     // The lock goes with the last descriptor of the open file.
     void unlock_whole_file(int) noexcept override {}
@@ -259,6 +347,9 @@ public:
     }
 
     bool remove_file(const char* name) noexcept override { return unlink(name) == 0 || errno == ENOENT; }
+
+private:
+    const volatile std::sig_atomic_t* stop_ = &never;
 };
 
 }  // namespace

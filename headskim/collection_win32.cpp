@@ -52,6 +52,8 @@ int descriptor_of(HANDLE h, int flags)
     return fd;
 }
 
+const volatile std::sig_atomic_t never = 0;
+
 class win32_system final : public system {
 public:
     // OPEN_ALWAYS says by its error code whether the file was there, in
@@ -94,12 +96,23 @@ public:
     }
 
     // The whole file, and whatever it will grow to.  The lock belongs to
-    // the handle, through which the run writes.
+    // the handle, through which the run writes.  A lock another run holds
+    // is asked for again every few milliseconds: a Ctrl-C is noted on a
+    // thread of its own, and the note is looked at between the tries.
     bool lock_whole_file(int fd) noexcept override
     {
-        OVERLAPPED from_start = {};
-        return LockFileEx(handle_of(fd), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &from_start) != 0;
+        for (DWORD pause = 1;; pause = pause < 50 ? 2 * pause : pause) {
+            OVERLAPPED from_start = {};
+            if (LockFileEx(handle_of(fd), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                           &from_start))
+                return true;
+            if (GetLastError() != ERROR_LOCK_VIOLATION || *stop_)
+                return false;
+            Sleep(pause);
+        }
     }
+
+    void stop_waits_when(const volatile std::sig_atomic_t* stop) noexcept override { stop_ = stop ? stop : &never; }
 
     // Windows frees a lock left at the close only in its own time.
     void unlock_whole_file(int fd) noexcept override
@@ -257,6 +270,9 @@ public:
     {
         return DeleteFileA(name) || GetLastError() == ERROR_FILE_NOT_FOUND;
     }
+
+private:
+    const volatile std::sig_atomic_t* stop_ = &never;
 };
 
 }  // namespace

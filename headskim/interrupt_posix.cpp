@@ -17,8 +17,9 @@ extern "C" void note_signal(int signal_number)
 
 const volatile std::sig_atomic_t& note_interrupts()
 {
-    // Installed without SA_RESTART, so that a call that waits (a read of a
-    // FIFO source) returns and the run sees the note.  A signal repeated
+    // Every wait of the run ends at the note, even one that would begin a
+    // moment after it (signal_policy::wait_for); installed without
+    // SA_RESTART, so that no other call starts again.  A signal repeated
     // (timeout sends its signal to the tool and then to its group) is
     // noted again, and the entry still goes; a fault's handler goes with
     // its first signal, so that the fault ends the process when it comes

@@ -3,6 +3,7 @@
 #include "collector.h"
 #include "dos_text.h"
 #include "file_system.h"
+#include "source.h"
 
 #include <string>
 
@@ -20,7 +21,7 @@ void fail(diagnostics& found, const char* before, const std::string& name, const
 void open_files(headskim_run& run, diagnostics& found)
 {
     const std::string& name = run.source.name;
-    run.source_file.reset(file_system::open_for_reading(name.c_str()));
+    run.source_file.reset(source::open(name.c_str()));
     if (!run.source_file)
         return fail(found, "unable to open \"", name, "\" for input\n");
     // Appending a file to itself would grow it until the disk is full.
@@ -28,12 +29,14 @@ void open_files(headskim_run& run, diagnostics& found)
         return fail(found, "unable to use \"", name,
                     ("\" for input: it is \"" + terminal_safe(run.collection_name) + "\"\n").c_str());
     run.collection.stop_when(run.interrupted);
+    collection_platform::native().stop_waits_when(run.interrupted);
     run.collection.open(run.collection_name.c_str(), name, found);
 }
 
 void append_entry(headskim_run& run, diagnostics& found)
 {
-    dos_text::reader in(run.source_file.get(), dos_text::reader::block, run.interrupted);
+    auto read = [&run](char* bytes, std::size_t n) { return source::read(run.source_file.get(), bytes, n, *run.interrupted); };
+    dos_text::reader in(read, dos_text::reader::block, run.interrupted);
     collection_file& collection = run.collection;
     auto write = [&](const char* block, std::size_t n) { return !*run.interrupted && collection.write(block, n); };
     dos_text::writer out(write, static_cast<long long>(collection.length_before()));

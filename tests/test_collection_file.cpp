@@ -13,9 +13,15 @@
 #include <sstream>
 #include <string>
 
+#ifndef _WIN32
+#include <signal.h>
+#endif
+
 namespace {
 
-// A folder no parallel test has: making it is what claims it.
+// A folder no parallel test has: making it is what claims it.  A finished
+// entry holds the signals, as the run ends without them: the mask goes
+// back as it was for the tests after.
 class CollectionFolder : public ::testing::Test {
 protected:
     void SetUp() override
@@ -24,8 +30,17 @@ protected:
         for (int n = 0; dir_.empty(); ++n)
             if (std::filesystem::create_directory(base / ("headskim_test_" + std::to_string(n))))
                 dir_ = (base / ("headskim_test_" + std::to_string(n))).string();
+#ifndef _WIN32
+        sigprocmask(SIG_BLOCK, nullptr, &mask_);
+#endif
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void TearDown() override
+    {
+        std::filesystem::remove_all(dir_);
+#ifndef _WIN32
+        sigprocmask(SIG_SETMASK, &mask_, nullptr);
+#endif
+    }
     std::string name() const { return dir_ + "/headskim.out"; }
     std::string journal() const { return name() + ".journal"; }
     // The journal's record: its bytes up to the first NUL, none once cleared.
@@ -57,6 +72,9 @@ protected:
 
 private:
     std::string dir_;
+#ifndef _WIN32
+    sigset_t mask_;
+#endif
 };
 
 #ifdef _WIN32

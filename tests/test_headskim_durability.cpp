@@ -410,10 +410,11 @@ TEST(HeadskimDurability, AHardLinkedJournalIsNeverWrittenThrough)
     }
 }
 
-// A run of source in folder where no lock can be had (ENOLCK).
+// A run of source in folder where no lock can be had (ENOLCK).  The first
+// fcntl is the source's stream's own (fdopen asks for its flags).
 run_result run_without_a_lock(const std::string& folder, const std::string& source)
 {
-    return traced_in(folder, {"fcntl:error=ENOLCK", "flock:error=ENOLCK"}, source);
+    return traced_in(folder, {"fcntl:error=ENOLCK:when=2+", "flock:error=ENOLCK"}, source);
 }
 
 // A run that cannot lock never appends after an entry it cannot mend, nor

@@ -363,6 +363,137 @@ INSTANTIATE_TEST_SUITE_P(Signals, HeadskimInterrupted, ::testing::Values(
     signal_case{"trap", SIGTRAP}, signal_case{"abort", SIGABRT}, signal_case{"stack_fault", SIGSTKFLT},
     signal_case{"first_real_time", SIGRTMIN}, signal_case{"last_real_time", SIGRTMAX}),
     case_name());
+
+// The ways a run waits: for a FIFO source's bytes while its writer stays,
+// for a FIFO's first writer, and for the lock that another run holds (the
+// test holds it).  Each ends at the signal, however long the wait.
+enum class waits_for { bytes, writer, lock };
+
+struct wait_case {
+    const char* name;
+    waits_for what;
+    int signal_number;
+};
+
+// argv started in dir as a process group of its own, with the signal at
+// its default and let in, as a terminal's Ctrl-C finds it, whatever the
+// test's own.
+int start_with_default(const scratch_dir& dir, std::vector<std::string> argv, int signal_number)
+{
+    std::vector<char*> c_argv;
+    for (std::string& a : argv)
+        c_argv.push_back(&a[0]);
+    c_argv.push_back(nullptr);
+    const std::string folder = dir.path();
+    pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        std::signal(signal_number, SIG_DFL);
+        sigset_t just_this;
+        sigemptyset(&just_this);
+        sigaddset(&just_this, signal_number);
+        sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+        if (chdir(folder.c_str()) == 0)
+            execv(c_argv[0], c_argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Whether the process runs headskim and sleeps in a call that waits (no
+// other call of a run sleeps so).
+bool waits_in_a_call(int pid)
+{
+    std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    std::string::size_type open = stat.find('('), close = stat.rfind(')');
+    return open != std::string::npos && close != std::string::npos && close + 2 < stat.size() &&
+           stat.substr(open + 1, close - open - 1) == "headskim" && stat[close + 2] == 'S';
+}
+
+// Waits for the process to end, at most a generous while: a run that has
+// not ended by then waits for ever, and is killed.  Its wait status, or -1.
+int ended_or_killed(int pid)
+{
+    int raw = 0;
+    for (int wait = 0; wait < 3000; ++wait) {
+        if (waitpid(pid, &raw, WNOHANG) == pid)
+            return raw;
+        usleep(10000);
+    }
+    kill(-pid, SIGKILL);
+    waitpid(pid, &raw, 0);
+    return -1;
+}
+
+class HeadskimWaiting : public ::testing::TestWithParam<wait_case> {};
+
+TEST_P(HeadskimWaiting, EndsAtTheSignal)
+{
+    scratch_dir dir;
+    earlier_entry(dir);
+    write_file(dir.file("x.c"), "/* x */\n");
+    ASSERT_EQ(mkfifo(dir.file("slow.c").c_str(), 0600), 0);
+    // Open to read and write, the FIFO has a writer without waiting for a reader.
+    int writer = GetParam().what == waits_for::bytes ? open(dir.file("slow.c").c_str(), O_RDWR) : -1;
+    int held = -1;
+    if (GetParam().what == waits_for::lock) {
+        held = open(dir.file("headskim.out").c_str(), O_RDWR);
+        struct flock whole = {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        ASSERT_EQ(fcntl(held, F_OFD_SETLK, &whole), 0);
+    }
+    int pid = start_with_default(dir, {HEADSKIM_PATH, GetParam().what == waits_for::lock ? "x.c" : "slow.c"},
+                                 GetParam().signal_number);
+    ASSERT_GT(pid, 0);
+    for (int wait = 0; wait < 3000 && !waits_in_a_call(pid); ++wait)
+        usleep(10000);
+    EXPECT_TRUE(waits_in_a_call(pid)) << "the run never waited";
+    kill(pid, GetParam().signal_number);
+    int raw = ended_or_killed(pid);
+    if (writer >= 0)
+        close(writer);
+    if (held >= 0)
+        close(held);
+    EXPECT_TRUE(raw != -1) << "the run still waited long after the signal";
+    EXPECT_TRUE(raw != -1 && WIFSIGNALED(raw) && WTERMSIG(raw) == GetParam().signal_number) << "wait status " << raw;
+    EXPECT_EQ(collection(dir), earlier);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, HeadskimWaiting, ::testing::Values(
+    wait_case{"bytes_interrupt", waits_for::bytes, SIGINT}, wait_case{"bytes_terminate", waits_for::bytes, SIGTERM},
+    wait_case{"bytes_hang_up", waits_for::bytes, SIGHUP}, wait_case{"writer_interrupt", waits_for::writer, SIGINT},
+    wait_case{"writer_terminate", waits_for::writer, SIGTERM}, wait_case{"writer_hang_up", waits_for::writer, SIGHUP},
+    wait_case{"lock_interrupt", waits_for::lock, SIGINT}, wait_case{"lock_terminate", waits_for::lock, SIGTERM},
+    wait_case{"lock_hang_up", waits_for::lock, SIGHUP}),
+    case_name());
+
+// A signal that comes while the source's bytes are read, with more to come
+// later from a writer that stays: noted as that read returns, it ends the
+// run before the next read, which would wait for ever.  strace sends it as
+// the first read of the source begins, with its bytes already there.
+TEST(HeadskimWaiting, ASignalBetweenTwoReadsEndsTheRun)
+{
+    SKIP_WITHOUT(STRACE_PROGRAM, "strace");
+    scratch_dir dir;
+    earlier_entry(dir);
+    ASSERT_EQ(mkfifo(dir.file("slow.c").c_str(), 0600), 0);
+    int writer = open(dir.file("slow.c").c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    const std::string first = "/* the first lines */\n/* of a header that comes slowly */\n";
+    ASSERT_EQ(write(writer, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+    std::vector<std::string> argv = {STRACE_PROGRAM, "-qq", "-f", "-o", "/dev/null"};
+    if (sanitized)
+        argv.insert(argv.end(), {"-E", traced_sanitizer_options});
+    argv.insert(argv.end(), {"-P", "slow.c", "-e", "inject=read:signal=TERM:when=1", HEADSKIM_PATH, "slow.c"});
+    int pid = start_with_default(dir, argv, SIGTERM);
+    ASSERT_GT(pid, 0);
+    int raw = ended_or_killed(pid);
+    close(writer);
+    EXPECT_TRUE(raw != -1) << "the run still waited long after the signal";
+    EXPECT_TRUE(raw != -1 && WIFSIGNALED(raw) && WTERMSIG(raw) == SIGTERM) << "wait status " << raw;
+    EXPECT_EQ(collection(dir), earlier);
+}
 #else
 TEST(HeadskimFailures, FileSizeLimitTakesTheWholeEntryBack)
 {
@@ -711,7 +842,7 @@ TEST(HeadskimCutShort, AFailedTakeBackSaysSoAndTheNextRunMendsIt)
 TEST(HeadskimCutShort, WithoutALockTheRunSaysSo)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
-    int record_lock = call_number(calls_of_a_run(true), "fcntl", "F_OFD_SETLKW");
+    int record_lock = call_number(calls_of_a_run(true), "fcntl", "F_OFD_SETLK");
     ASSERT_GT(record_lock, 0);
     cut_short_folder f(true);
     run_result run = traced(f, {"-o", "/dev/null", "-e", "inject=fcntl:error=ENOLCK:when=" + std::to_string(record_lock),

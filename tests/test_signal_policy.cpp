@@ -1,8 +1,12 @@
 #include "signal_policy.h"
 
+#include "case_names.h"
+
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -12,18 +16,21 @@ extern "C" void the_tools(int) {}
 volatile sig_atomic_t noted = 0;
 extern "C" void counting(int) { noted = noted + 1; }
 
-// The signals the test sets, put back as they were when it ends.
+// Every signal's handler and the mask, put back as they were when the
+// test ends: the policy sets the handlers of many.
 class SignalPolicy : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (int i = 0; i < count; ++i)
-            sigaction(numbers[i], nullptr, &saved[i]);
+        sigprocmask(SIG_BLOCK, nullptr, &mask_);
+        for (int signal_number = 1; signal_number < NSIG; ++signal_number)
+            sigaction(signal_number, nullptr, &saved_[signal_number]);
     }
     void TearDown() override
     {
-        for (int i = 0; i < count; ++i)
-            sigaction(numbers[i], &saved[i], nullptr);
+        for (int signal_number = 1; signal_number < NSIG; ++signal_number)
+            sigaction(signal_number, &saved_[signal_number], nullptr);
+        sigprocmask(SIG_SETMASK, &mask_, nullptr);
     }
 
     static void set(int signal_number, void (*handler)(int))
@@ -40,9 +47,9 @@ protected:
         return now.sa_handler;
     }
 
-    static constexpr int count = 6;
-    const int numbers[count] = {SIGTERM, SIGUSR1, SIGUSR2, SIGXFSZ, SIGHUP, SIGSEGV};
-    struct sigaction saved[count];
+private:
+    sigset_t mask_;
+    struct sigaction saved_[NSIG] = {};
 };
 
 TEST_F(SignalPolicy, CatchesOnlyWhereTheDefaultStands)
@@ -84,6 +91,52 @@ TEST_F(SignalPolicy, KeepsAHandlerOfTheFileSizeLimit)
     signal_policy::catch_ending_signals(the_tools, signal_policy::handling::holds_every_signal);
     EXPECT_EQ(handler_of(SIGXFSZ), before_the_run);
 }
+
+// A wait ends at a signal that a handler noted before it began, and the
+// mask is as before.  The pipe gets a byte only where it should be ready:
+// a wait for the empty one that the note did not end would last for ever.
+// (A signal that comes during the wait: HeadskimWaiting in the tool tests.)
+struct wait_case {
+    const char* name;
+    bool noted_before;  // the handler has already noted the signal
+    bool byte_there;
+    int timeout_ms;
+    signal_policy::waited result;
+};
+
+class SignalPolicyWait : public SignalPolicy, public ::testing::WithParamInterface<wait_case> {};
+
+volatile std::sig_atomic_t wait_note = 0;
+extern "C" void note_for_the_wait(int signal_number) { wait_note = signal_number; }
+
+TEST_P(SignalPolicyWait, EndsAtTheNote)
+{
+    set(SIGUSR1, note_for_the_wait);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    if (GetParam().byte_there) {
+        ASSERT_EQ(write(ends[1], "x", 1), 1);
+    }
+    sigset_t before, after;
+    wait_note = 0;
+    if (GetParam().noted_before)
+        raise(SIGUSR1);
+    ASSERT_EQ(wait_note, GetParam().noted_before ? SIGUSR1 : 0);
+    sigprocmask(SIG_BLOCK, nullptr, &before);
+    int fd = GetParam().timeout_ms < 0 || GetParam().byte_there ? ends[0] : -1;
+    EXPECT_EQ(signal_policy::wait_for(fd, POLLIN, GetParam().timeout_ms, wait_note), GetParam().result);
+    sigprocmask(SIG_BLOCK, nullptr, &after);
+    EXPECT_EQ(sigismember(&after, SIGUSR1), sigismember(&before, SIGUSR1));
+    close(ends[0]);
+    close(ends[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(, SignalPolicyWait, ::testing::Values(
+    wait_case{"noted_before_it", true, false, -1, signal_policy::waited::stopped},
+    wait_case{"noted_and_ready", true, true, -1, signal_policy::waited::stopped},
+    wait_case{"ready", false, true, -1, signal_policy::waited::ready},
+    wait_case{"only_the_time", false, false, 1, signal_policy::waited::timed_out}),
+    case_name());
 
 // The process ends as the signal's default would end it.
 TEST(SignalPolicyEnd, EndsByTheSignal)
