@@ -19,7 +19,7 @@ bool write_picture(const built_menu& menu, std::FILE* out)
 
 bool write_html_page(const built_menu& menu, std::FILE* out)
 {
-    write_page(out, picture_of(menu), menu.found());
+    write_page(out, picture_of(menu), menu.found(), menu.outline_name());
     return !std::ferror(out);
 }
 

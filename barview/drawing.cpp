@@ -38,9 +38,12 @@ void markup_writer::open_entry(const std::string& hover, const shown_box* box, c
     if (live_ && box && role) {
         const std::string part = role;
         marks = " class=\"" + part + "\"";
+        // Ids follow the C names, which are unique and stay put across
+        // redraws, unlike an entry's place in the menu.
         if (part == "title" || part == "item")
-            marks += std::string(" role=\"menuitem\" tabindex=\"-1\"") +
-                     (opens ? " aria-haspopup=\"menu\" aria-expanded=\"false\"" : "") +
+            marks += " id=\"" + entry_id(*box) + "\" role=\"menuitem\" tabindex=\"-1\"" +
+                     (opens ? " aria-haspopup=\"menu\" aria-expanded=\"false\" aria-controls=\"" + menu_id(*box) + "\""
+                            : "") +
                      " aria-label=\"" + shown_name(*box) + "\"";
         else
             marks += " role=\"none\"";
@@ -111,6 +114,16 @@ void markup_writer::text(int x, int y, const std::string& bytes, const shown_box
     for (const auto& [at, run] : parts)
         spans += "<tspan " + cells(at, run) + ">" + xml_text(run) + "</tspan>";
     line("<text " + top + spans + "</text>");
+}
+
+std::string entry_id(const shown_box& entry)
+{
+    return "entry-" + entry.name;
+}
+
+std::string menu_id(const shown_box& title)
+{
+    return "menu-" + title.name;
 }
 
 std::string hover_text(const shown_box& b)

@@ -52,6 +52,11 @@ private:
     bool live_;
 };
 
+// On the page, the ids of a title or item and of the drop-down a title
+// opens, from their C names.
+std::string entry_id(const shown_box& entry);
+std::string menu_id(const shown_box& title);
+
 // What a hover over a box says: which table entry it is, and where.
 std::string hover_text(const shown_box& box);
 

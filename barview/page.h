@@ -9,7 +9,11 @@
 #include "picture.h"
 
 #include <cstdio>
+#include <string>
 
-void write_page(std::FILE* out, const menu_picture& picture, const diagnostics& found);
+// outline_name is the outline's file name as given, which the page's title
+// names.
+void write_page(std::FILE* out, const menu_picture& picture, const diagnostics& found,
+                const std::string& outline_name);
 
 #endif

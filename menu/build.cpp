@@ -16,7 +16,7 @@ std::optional<built_menu> build_menu(menu_run& run, std::FILE* outline_file)
     if (run.gave_up())
         return std::nullopt;
     settle_names(run);
-    built_menu menu(*run.tree().head(), run.found());
+    built_menu menu(*run.tree().head(), run.found(), run.outline_name());
     check_menu(menu, run);
     if (run.failed())
         return std::nullopt;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // One entry of the menu: top-level item, sub-item, drop-down frame or root.
 struct pull_node {
@@ -144,14 +145,20 @@ private:
 // tree of that shape that it made itself.
 class built_menu {
 public:
-    built_menu(const pull_node& root, const diagnostics& found) : root_(&root), found_(&found) {}
+    built_menu(const pull_node& root, const diagnostics& found, std::string outline_name = {})
+        : root_(&root), found_(&found), outline_name_(std::move(outline_name))
+    {
+    }
     const pull_node* root() const { return root_; }
+    // The outline's file name as given, for a picture to say what it shows.
+    const std::string& outline_name() const { return outline_name_; }
     // What the run said while building it, its warnings among them.
     const diagnostics& found() const { return *found_; }
 
 private:
     const pull_node* root_;
     const diagnostics* found_;
+    std::string outline_name_;
 };
 
 #endif

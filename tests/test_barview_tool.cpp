@@ -126,9 +126,11 @@ TEST(BarviewTool, PageListsTheWarningsUnderTheScreen)
     run_result run = barview(dir, {outline, "menu.html"});
     EXPECT_EQ(run.status, 0);
     std::string page = read_file(dir.file("menu.html"));
-    EXPECT_NE(page.find("<li>" + outline + ":25: warning: drop-down of &quot;File&quot; ends at y 250, past the screen's 200 [-Wdrop-down-height]</li>"),
+    EXPECT_NE(page.find("<li>\u2068" + outline + "\u2069:25: warning: drop-down of &quot;File&quot; ends at y 250, past the screen's 200 [-Wdrop-down-height]</li>"),
               std::string::npos);
     EXPECT_LT(page.find("<svg id=\"screen\""), page.find("<ul id=\"warnings\">"));
+    // The title names the outline as the command line does.
+    EXPECT_NE(page.find("<title>\u2068" + outline + "\u2069 \u2014 barview</title>"), std::string::npos);
 }
 
 }  // namespace

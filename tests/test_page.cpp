@@ -2,6 +2,7 @@
 #include "outline_run.h"
 #include "page.h"
 #include "preview.h"
+#include "case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,13 @@
 
 namespace {
 
-std::string page_of(const std::string& outline)
+std::string page_of(const std::string& outline, const std::string& file = "menu.txt")
 {
-    menu_run run("menu.txt");
+    menu_run run(file);
     std::optional<built_menu> menu = build_from(run, outline);
     output_bytes out;
     if (menu)
-        write_page(out.get(), picture_of(*menu), menu->found());
+        write_page(out.get(), picture_of(*menu), menu->found(), menu->outline_name());
     return out.text();
 }
 
@@ -41,20 +42,22 @@ TEST(Page, NamesEveryEntryForTheStatusLineAndAssistiveTechnology)
     for (const char* piece : {
              "<g role=\"menubar\" aria-label=\"the menu bar\">\n"
              "<g class=\"bar\" role=\"none\" data-status=\"root_pull \u2014 the bar \u2014 x 0, y 0, w 320, h 8\">",
-             "<g class=\"title\" role=\"menuitem\" tabindex=\"-1\" aria-haspopup=\"menu\" aria-expanded=\"false\" "
-             "aria-label=\"File\" data-status=\"fil_pull \u2014 File \u2014 x 6, y -1, w 42, h 8\">",
-             "<g class=\"title\" role=\"menuitem\" tabindex=\"-1\" aria-label=\"Help\" "
+             "<g class=\"title\" id=\"entry-fil_pull\" role=\"menuitem\" tabindex=\"-1\" aria-haspopup=\"menu\" "
+             "aria-expanded=\"false\" aria-controls=\"menu-fil_pull\" aria-label=\"File\" "
+             "data-status=\"fil_pull \u2014 File \u2014 x 6, y -1, w 42, h 8\">",
+             "<g class=\"title\" id=\"entry-hel_pull\" role=\"menuitem\" tabindex=\"-1\" aria-label=\"Help\" "
              "data-status=\"hel_pull \u2014 Help \u2014 x 48, y -1, w 42, h 8\">",
              "<g class=\"frame\" role=\"none\" data-status=\"rfil_pull \u2014 its drop-down \u2014 x -1, y 8, w 29, h 19\">",
-             "<g class=\"item\" role=\"menuitem\" tabindex=\"-1\" aria-label=\"Open\" "
+             "<g class=\"item\" id=\"entry-fil_ope_pull\" role=\"menuitem\" tabindex=\"-1\" aria-label=\"Open\" "
              "data-status=\"fil_ope_pull \u2014 Open \u2014 x 1, y 1, w 27, h 9\">",
-             "<g class=\"item\" role=\"menuitem\" tabindex=\"-1\" aria-label=\"Quit\" "
+             "<g class=\"item\" id=\"entry-fil_qui_pull\" role=\"menuitem\" tabindex=\"-1\" aria-label=\"Quit\" "
              "data-status=\"fil_qui_pull \u2014 Quit \u2014 x 1, y 9, w 27, h 9\">",
-             "<g class=\"drop\" id=\"drop-0\" role=\"menu\" aria-label=\"File\">", "<g class=\"drop\" id=\"drop-1\">",
+             "<g class=\"drop\" id=\"menu-fil_pull\" role=\"menu\" aria-label=\"File\">",
+             "<g class=\"drop\" id=\"menu-hel_pull\">", "<g class=\"drop\" id=\"notes-fil_pull\">",
              "<g pointer-events=\"none\" aria-hidden=\"true\">", "<main>\n<h1>",
              "<p id=\"status\" role=\"status\" aria-live=\"polite\"></p>"})
         EXPECT_NE(page.find(piece), std::string::npos) << piece;
-    EXPECT_EQ(page.find("drop-2"), std::string::npos);
+    EXPECT_EQ(page.find("aria-controls=\"menu-hel_pull\""), std::string::npos);
     // A blank item has a name all the same.
     EXPECT_NE(page_of("File\n \\040\n").find("aria-label=\"(empty)\""), std::string::npos);
 }
@@ -79,11 +82,37 @@ TEST(Page, IsSelfContained)
 TEST(Page, ListsTheWarningsAsTheConsoleDoes)
 {
     std::string page = page_of("Aaaa\nBbbb\nCccc\nDddd\nEeee\nFfff\nGggg\n<&\"\x82\x01>\n");
-    EXPECT_NE(page.find("<ul id=\"warnings\">\n<li>menu.txt:8: warning: title &quot;&lt;&amp;&quot;\u00e9\\001&gt;&quot; "
+    EXPECT_NE(page.find("<ul id=\"warnings\">\n<li>\u2068menu.txt\u2069:8: warning: title &quot;&lt;&amp;&quot;\u00e9\\001&gt;&quot; "
                         "ends at x 354, past the bar's 320 [-Wbar-width]</li>\n</ul>\n"),
               std::string::npos);
     EXPECT_NE(page_of(worked_example).find("<ul id=\"warnings\">\n</ul>\n"), std::string::npos);
 }
+
+// The title and the heading name the outline's file as it is written,
+// escaped and with its bidi controls kept inside it.
+struct title_case {
+    const char* name;
+    const char* file;
+    const char* title;
+};
+
+class PageTitle : public ::testing::TestWithParam<title_case> {};
+
+TEST_P(PageTitle, NamesTheOutline)
+{
+    const std::string page = page_of(worked_example, GetParam().file);
+    const std::string name = std::string("\u2068") + GetParam().title + "\u2069";
+    EXPECT_NE(page.find("<title>" + name + " \u2014 barview</title>"), std::string::npos) << page.substr(0, 800);
+    EXPECT_NE(page.find("<h1>barview: the menu of " + name + " as the host draws it</h1>"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PageTitle, ::testing::Values(
+    title_case{"plain", "menus/main.txt", "menus/main.txt"},
+    title_case{"markup", "<a&b>\".txt", "&lt;a&amp;b&gt;&quot;.txt"},
+    title_case{"bidi_control", "\u202eabc.txt", "\u202eabc.txt"},
+    title_case{"stray_byte", "caf\x82.txt", "caf\ufffd.txt"},
+    title_case{"control_byte", "a\x1b.txt", "a\\033.txt"}),
+    case_name());
 
 // Where the rectangles stand, whatever their colour: the sheet draws each
 // title's cell of its own, in its colour when open, only in its panel.
