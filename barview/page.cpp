@@ -312,9 +312,7 @@ void write_warnings(markup_writer& html, const diagnostics& found)
     html.line("<ul id=\"warnings\">");
     for (const diagnostic& d : found.all())
         if (!is_console_line(d)) {
-            std::string line = located_line(d);
-            line.pop_back();  // its line end
-            html.line("<li>" + file_name_text(d.file) + xml_text(line.substr(terminal_safe(d.file).size())) + "</li>");
+            html.line("<li>" + diagnostic_markup(d) + "</li>");
         }
     html.line("</ul>");
 }
@@ -348,4 +346,11 @@ void write_page(std::FILE* out, const menu_picture& picture, const diagnostics& 
     html.line("<script>" + std::string(script) + "</script>");
     html.line("</body>");
     html.line("</html>");
+}
+
+std::string diagnostic_markup(const diagnostic& d)
+{
+    std::string line = located_line(d);
+    line.pop_back();  // its line end
+    return file_name_text(d.file) + xml_text(line.substr(terminal_safe(d.file).size()));
 }

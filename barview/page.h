@@ -16,4 +16,9 @@
 void write_page(std::FILE* out, const menu_picture& picture, const diagnostics& found,
                 const std::string& outline_name);
 
+// A warning or an error as the page lists it: the line that standard
+// error has, but for the file name as it is written and the menu's texts
+// as the host shows them.
+std::string diagnostic_markup(const diagnostic& d);
+
 #endif

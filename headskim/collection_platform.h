@@ -1,5 +1,5 @@
 // Every system call the collection is made of, as one small interface:
-// collection_file.cpp puts them together once; collection_posix.cpp or
+// durable_append.cpp puts them together once; collection_posix.cpp or
 // collection_win32.cpp gives the real ones, and a test may give its own
 // (a disk that forgets what was not synced).
 #ifndef HEADSKIM_COLLECTION_PLATFORM_H
@@ -11,15 +11,6 @@
 #include <string>
 
 namespace collection_platform {
-
-// What stands where the journal goes.
-enum class journal_state {
-    usable,      // a regular file of one link, open to read and write
-    read_only,   // a regular file open only to read: not writable here, or of more than one link
-    unreadable,  // a regular file that cannot be read, and so may hold a record
-    unusable,    // no regular file (a folder, a symbolic link, a FIFO): it holds no record
-    missing,     // nothing, and none was made
-};
 
 class system {
 public:
@@ -50,9 +41,6 @@ public:
     // name (its index and birth time where the system keeps them), and
     // that a power loss keeps.
     virtual std::uint64_t identity(int fd) noexcept = 0;
-    // How many names the file open on fd has (its hard links); 0 where the
-    // system cannot tell.
-    virtual std::uint64_t link_count(int fd) noexcept = 0;
 
     virtual bool file_length(int fd, std::uint64_t& length) noexcept = 0;
     // Where this descriptor's last appending write ended.
@@ -63,6 +51,9 @@ public:
     // Waits until the file's bytes are on the disk; true at once for a
     // device or a pipe, which have no blocks to sync.
     virtual bool sync_data(int fd) noexcept = 0;
+    // Starts writing the n bytes from offset on to the disk, without
+    // waiting, where the system can: the next sync then waits less.
+    virtual void start_writing(int, std::uint64_t, std::uint64_t) noexcept {}
     // Makes the names in the folder of the file name durable: a file just
     // made is not on the disk until its folder is.
     virtual bool sync_folder_of(const char* name) noexcept = 0;
@@ -75,17 +66,16 @@ public:
     virtual void hold_interrupts() noexcept = 0;
 
     // Opens the journal to read and write it in place, creating it when
-    // missing and make is set (created says so) with the permissions of
-    // the collection open on like, so that whoever may write the one may
-    // write the other.  Never through a link, nor for writing into a file
-    // of more than one link: the writes in place must not land in another
-    // file.  -1 unless state is usable or read_only.
-    virtual int open_journal(const char* name, int like, bool make, bool& created, journal_state& state) noexcept = 0;
+    // missing (created says so) with the permissions of the file open on
+    // like, so that whoever may write the one may write the other.  Never
+    // through a link, and -1 for anything but a regular file of one link
+    // open to read and write: the writes in place must not land in another
+    // file.
+    virtual int open_journal(const char* name, int like, bool& created) noexcept = 0;
     // Reads at most n bytes from offset on; how many, 0 at the end, -1 on failure.
     virtual long read_at(int fd, std::uint64_t offset, char* bytes, std::size_t n) noexcept = 0;
     // Writes all n bytes from offset on, in place.
     virtual bool write_at(int fd, std::uint64_t offset, const char* bytes, std::size_t n) noexcept = 0;
-    virtual bool remove_file(const char* name) noexcept = 0;
 };
 
 // This platform's own system calls.

@@ -65,13 +65,10 @@ int sync_file_data(int fd) noexcept
 #endif
 }
 
-// Opens name, with write_flags where it can be read too: the mending reads
-// the bytes a record covers, while a collection that may only be written
-// is still appended to.
-int open_readable(const char* name, int flags, mode_t mode = 0666) noexcept
+// Read too: a record is checked against the bytes before it.
+int open_readable(const char* name, int flags) noexcept
 {
-    int fd = ::open(name, flags | O_RDWR, mode);
-    return fd >= 0 || errno != EACCES ? fd : ::open(name, flags | O_WRONLY, mode);
+    return ::open(name, flags | O_RDWR, 0666);
 }
 
 enum class attempt { got, busy, refused };
@@ -212,12 +209,6 @@ public:
         return id;
     }
 
-    std::uint64_t link_count(int fd) noexcept override
-    {
-        struct stat st;
-        return fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_nlink) : 0;
-    }
-
     bool file_length(int fd, std::uint64_t& length) noexcept override
     {
         struct stat st;
@@ -252,6 +243,13 @@ public:
         return !S_ISREG(st.st_mode) || again_on_interrupt([&] { return sync_file_data(fd); }) == 0;
     }
 
+#ifdef __linux__
+    void start_writing(int fd, std::uint64_t offset, std::uint64_t n) noexcept override
+    {
+        sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(n), SYNC_FILE_RANGE_WRITE);
+    }
+#endif
+
     // On every file system: none promises that a file's own sync makes its
     // new name durable too.
     bool sync_folder_of(const char* name) noexcept override
@@ -284,38 +282,19 @@ public:
         sigprocmask(SIG_BLOCK, &all, nullptr);
     }
 
-    int open_journal(const char* name, int like, bool make, bool& created, journal_state& state) noexcept override
+    int open_journal(const char* name, int like, bool& created) noexcept override
     {
         // Not blocking: a FIFO of that name must not hang the run.
-        const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-        created = false;
+        const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+        int fd = ::open(name, flags);
+        created = fd < 0 && errno == ENOENT && (fd = ::open(name, flags | O_CREAT | O_EXCL, 0666)) >= 0;
         struct stat st;
-        if (lstat(name, &st) != 0) {
-            int fd = make && errno == ENOENT ? ::open(name, flags | O_RDWR | O_CREAT | O_EXCL, 0666) : -1;
-            created = fd >= 0;
-            if (created && fstat(like, &st) == 0)
-                fchmod(fd, st.st_mode & 0666);
-            state = created ? journal_state::usable : journal_state::missing;
-            return fd;
-        }
-        if (!S_ISREG(st.st_mode)) {
-            state = journal_state::unusable;
-            return -1;
-        }
-        bool writable = st.st_nlink == 1;
-        int fd = ::open(name, flags | (writable ? O_RDWR : O_RDONLY));
-        if (fd < 0 && writable) {
-            writable = false;
-            fd = ::open(name, flags | O_RDONLY);
-        }
-        // Checked again on what was opened: the name may have changed meanwhile.
-        if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        if (created && fstat(like, &st) == 0)
+            fchmod(fd, st.st_mode & 0666);
+        if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)) {
             close(fd);
-            state = journal_state::unusable;
-            return -1;
+            fd = -1;
         }
-        state = fd < 0 ? journal_state::unreadable
-                       : writable && st.st_nlink == 1 ? journal_state::usable : journal_state::read_only;
         return fd;
     }
 
@@ -345,8 +324,6 @@ public:
         }
         return true;
     }
-
-    bool remove_file(const char* name) noexcept override { return unlink(name) == 0 || errno == ENOENT; }
 
 private:
     const volatile std::sig_atomic_t* stop_ = &never;

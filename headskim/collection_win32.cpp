@@ -57,13 +57,11 @@ const volatile std::sig_atomic_t never = 0;
 class win32_system final : public system {
 public:
     // OPEN_ALWAYS says by its error code whether the file was there, in
-    // one step.  Read too where it may: the mending reads what a record covers.
+    // one step.  Read too: a record is checked against the bytes before it.
     int open_appending(const char* name, bool& created) noexcept override
     {
         DWORD access = GENERIC_READ | GENERIC_WRITE;
         HANDLE h = CreateFileA(name, access, share_all, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED)
-            h = CreateFileA(name, GENERIC_WRITE, share_all, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         created = h != INVALID_HANDLE_VALUE && GetLastError() != ERROR_ALREADY_EXISTS;
         return descriptor_of(h, _O_RDWR | _O_APPEND);
     }
@@ -131,15 +129,6 @@ public:
         if (!GetFileInformationByHandle(handle_of(fd), &info))
             return 0;
         return (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    }
-
-    // A device or a pipe has no names to share.
-    std::uint64_t link_count(int fd) noexcept override
-    {
-        BY_HANDLE_FILE_INFORMATION info;
-        if (GetFileType(handle_of(fd)) != FILE_TYPE_DISK)
-            return 1;
-        return GetFileInformationByHandle(handle_of(fd), &info) ? info.nNumberOfLinks : 0;
     }
 
     bool file_length(int fd, std::uint64_t& length) noexcept override
@@ -210,38 +199,22 @@ public:
     // A Ctrl-C is only noted; the driver asks whether the entry is kept.
     void hold_interrupts() noexcept override {}
 
-    int open_journal(const char* name, int, bool make, bool& created, journal_state& state) noexcept override
+    int open_journal(const char* name, int, bool& created) noexcept override
     {
-        created = false;
         DWORD attributes = GetFileAttributesA(name);
-        if (attributes == INVALID_FILE_ATTRIBUTES && !make) {
-            state = journal_state::missing;
-            return -1;
-        }
         if (attributes != INVALID_FILE_ATTRIBUTES &&
-            (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE))) {
-            state = journal_state::unusable;
+            (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)))
             return -1;
-        }
-        HANDLE h = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, share_all, nullptr, make ? OPEN_ALWAYS : OPEN_EXISTING,
+        HANDLE h = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, share_all, nullptr, OPEN_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-        bool writable = h != INVALID_HANDLE_VALUE;
-        created = writable && attributes == INVALID_FILE_ATTRIBUTES && GetLastError() != ERROR_ALREADY_EXISTS;
-        if (!writable && attributes != INVALID_FILE_ATTRIBUTES)
-            h = CreateFileA(name, GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-        if (h == INVALID_HANDLE_VALUE) {
-            state = attributes == INVALID_FILE_ATTRIBUTES ? journal_state::missing : journal_state::unreadable;
-            return -1;
-        }
+        created = h != INVALID_HANDLE_VALUE && GetLastError() != ERROR_ALREADY_EXISTS;
         BY_HANDLE_FILE_INFORMATION info;
-        if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info)) {
+        if (h != INVALID_HANDLE_VALUE &&
+            (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) || info.nNumberOfLinks != 1)) {
             CloseHandle(h);
-            state = journal_state::unusable;
-            return -1;
+            h = INVALID_HANDLE_VALUE;
         }
-        state = writable && info.nNumberOfLinks == 1 ? journal_state::usable : journal_state::read_only;
-        return descriptor_of(h, writable ? _O_RDWR : _O_RDONLY);
+        return descriptor_of(h, _O_RDWR);
     }
 
     long read_at(int fd, std::uint64_t offset, char* bytes, std::size_t n) noexcept override
@@ -264,11 +237,6 @@ public:
         OVERLAPPED at = at_offset(offset);
         DWORD done = 0;
         return WriteFile(handle_of(fd), bytes, static_cast<DWORD>(n), &done, &at) && done == n;
-    }
-
-    bool remove_file(const char* name) noexcept override
-    {
-        return DeleteFileA(name) || GetLastError() == ERROR_FILE_NOT_FOUND;
     }
 
 private:

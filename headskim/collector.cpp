@@ -70,36 +70,10 @@ std::string banner_name(const std::string& name)
     return shown;
 }
 
-namespace {
-
-// The banner of the source, or only as far as its name.
-std::string banner_text(const std::string& source_name, bool name_whole)
-{
-    return "\n---------************* " + banner_name(source_name) + (name_whole ? " *************-------\n\n" : "");
-}
-
-}  // namespace
-
 void write_banner(dos_text::writer& out, const std::string& source_name)
 {
-    std::string banner = banner_text(source_name, true);
+    std::string banner = "\n---------************* " + banner_name(source_name) + " *************-------\n\n";
     out.write(banner.data(), banner.size());
-}
-
-std::string stored_banner(const std::string& source_name, bool name_whole)
-{
-    std::string stored;
-    auto keep = [&stored](const char* bytes, std::size_t n) {
-        stored.append(bytes, n);
-        return true;
-    };
-    // A small block: a banner is a few dozen bytes, and this runs while a
-    // record is judged.
-    dos_text::writer out(keep, 0, dos_text::small_block);
-    std::string banner = banner_text(source_name, name_whole);
-    out.write(banner.data(), banner.size());
-    out.flush();
-    return stored;
 }
 
 void copy_header(dos_text::reader& in, dos_text::writer& out, bool asm_source)

@@ -24,10 +24,6 @@ std::string banner_name(const std::string& name);
 
 // Writes the banner for the source name.
 void write_banner(dos_text::writer& out, const std::string& source_name);
-// The banner of the source name as the collection stores it, its line
-// feeds as CR LF: how that source's entry begins.  Without name_whole,
-// only as far as the name, for a name that may have been cut short.
-std::string stored_banner(const std::string& source_name, bool name_whole = true);
 
 // Copies whole lines from in to out, past a leading UTF-8 byte order mark,
 // until the stop test of the mode holds

@@ -37,8 +37,8 @@ void append_entry(headskim_run& run, diagnostics& found)
 {
     auto read = [&run](char* bytes, std::size_t n) { return source::read(run.source_file.get(), bytes, n, *run.interrupted); };
     dos_text::reader in(read, dos_text::reader::block, run.interrupted);
-    collection_file& collection = run.collection;
-    auto write = [&](const char* block, std::size_t n) { return !*run.interrupted && collection.write(block, n); };
+    durable_append& collection = run.collection;
+    auto write = [&](const char* block, std::size_t n) { return !*run.interrupted && collection.add(block, n); };
     dos_text::writer out(write, static_cast<long long>(collection.length_before()));
     write_banner(out, run.source.name);
     copy_header(in, out, run.source.asm_source);
@@ -46,7 +46,7 @@ void append_entry(headskim_run& run, diagnostics& found)
     if (*run.interrupted)
         return;  // the driver takes the entry back
     // A read error is found before the entry is made whole.
-    if (wrote && !in.failed() && collection.finish(found))
+    if (wrote && !in.failed() && collection.commit())
         return;
     // A failed run takes its entry back, leaving the collection as it was.
     bool taken_back = collection.take_back();

@@ -6,7 +6,7 @@
 #define HEADSKIM_RUN_H
 
 #include "arguments.h"
-#include "collection_file.h"
+#include "durable_append.h"
 #include "diagnostics.h"
 
 #include <csignal>
@@ -23,7 +23,7 @@ struct headskim_run {
     source_choice source;
     std::string collection_name = "headskim.out";  // must outlive collection
     std::unique_ptr<std::FILE, closer> source_file;
-    collection_file collection;
+    durable_append collection;
     // The signal that the driver's handler noted, 0 while none came: the
     // run stops writing at the next block, and the driver takes the entry
     // back and ends by it.

@@ -58,6 +58,19 @@ std::string prefix_complaint(const std::string& prefix)
     return "";
 }
 
+// The complaint about a --port N, or "" for a good one, which is set.
+std::string port_complaint(const std::string& word, int& port)
+{
+    long n = 0;
+    for (char c : word) {
+        n = c >= '0' && c <= '9' && n <= 65535 ? n * 10 + (c - '0') : 65536;
+    }
+    if (word.empty() || n > 65535)
+        return "--port '" + word + "' is not a port number, 0 to 65535";
+    port = static_cast<int>(n);
+    return "";
+}
+
 // Takes the word after an option that needs one, as in "--prefix NAME",
 // or the rest of "--prefix=NAME"; false when the option has no value.
 bool take_value(int argc, char** argv, int& i, const char* option, std::string& value)
@@ -101,6 +114,7 @@ bool take_charset_option(int argc, char** argv, int& i, command_line& line, std:
 std::string take_option(int argc, char** argv, int& i, command_line& line)
 {
     const std::string word = argv[i];
+    std::string port;
     std::string complaint;
     if (take_charset_option(argc, argv, i, line, complaint))
         return complaint;
@@ -122,6 +136,12 @@ std::string take_option(int argc, char** argv, int& i, command_line& line)
         return "option '--prefix' needs a NAME";
     else if (word == "--if-changed")
         line.if_changed = true;
+    else if (word == "--serve")
+        line.serve = true;
+    else if (take_value(argc, argv, i, "--port", port))
+        return port_complaint(port, line.port);
+    else if (word == "--port")
+        return "option '--port' needs a number";
     else
         return "unknown option '" + word + "'";
     return "";
@@ -144,11 +164,12 @@ bool take_output_option(int argc, char** argv, int& i, const std::vector<output_
     return false;
 }
 
-std::string names_complaint(std::size_t given)
+std::string names_complaint(std::size_t given, std::size_t expected)
 {
+    const std::string wanted = ", " + std::to_string(expected) + " expected";
     if (given == 0)
-        return "no file names given, 2 expected";
-    return std::to_string(given) + (given == 1 ? " file name given" : " file names given") + ", 2 expected";
+        return "no file names given" + wanted;
+    return std::to_string(given) + (given == 1 ? " file name given" : " file names given") + wanted;
 }
 
 // " bar-width, drop-down-height, ..." with a line break where it grows long.
@@ -210,17 +231,37 @@ command_line parse_command_line(int argc, char** argv, const std::vector<output_
         line.asked = command_request::refused;
     if (line.asked != command_request::run)
         return line;
-    if (names.size() != 2) {
+    const std::size_t expected = line.serve ? 1 : 2;
+    if (line.port >= 0 && !line.serve) {
         line.asked = command_request::refused;
-        line.complaint = names_complaint(names.size());
+        line.complaint = "--port goes with --serve alone";
+        return line;
+    }
+    if (names.size() != expected) {
+        line.asked = command_request::refused;
+        line.complaint = names_complaint(names.size(), expected);
         if (!option_after_names.empty())
             line.hint = "options come before the file names, and '" + option_after_names + "' stands after them";
         return line;
     }
     // An empty name names no file, though a run would try to make one.
-    if (names[0].empty() || names[1].empty()) {
+    if (names[0].empty() || (!line.serve && names[1].empty())) {
         line.asked = command_request::refused;
         line.complaint = names[0].empty() ? "the outline's name is empty" : "the output's name is empty";
+        return line;
+    }
+    if (line.serve) {
+        line.outline = names[0];
+        // The page is served, and the outline read again and again.
+        if (names_standard_output(line.outline)) {
+            line.asked = command_request::refused;
+            line.complaint = "--serve reads the outline again at each save, so it must be a file, not '-'";
+        } else if (line.sarif || !line.sarif_output.empty()) {
+            line.asked = command_request::refused;
+            line.complaint = "--serve shows the diagnostics on the page and standard error, in no SARIF log";
+            line.sarif = false;
+            line.sarif_output.clear();
+        }
         return line;
     }
     line.outline = names[0];
@@ -252,6 +293,11 @@ command_answer answer_without_run(const command_line& line, const tool_usage& to
                 "Options, before the file names:\n"
                 "   --prefix NAME  start every generated identifier with NAME_\n" +
                 more_outputs_help(tool) +
+                (tool.serves ? "   --serve        name the outline alone: serve its page on 127.0.0.1 and draw\n"
+                               "                  it again at each save, until Ctrl-C\n"
+                               "   --port N       serve on port N, 0 for any free one; without it 8437 or the\n"
+                               "                  next free one\n"
+                             : "") +
                 "   -WNAME         give the warning NAME, as every warning is unless turned off\n"
                 "   -Wno-NAME      leave out the warning NAME\n"
                 "   -Werror        make every warning an error: the run fails and writes nothing\n"

@@ -42,6 +42,7 @@ struct tool_usage {
     const char* text;
     tool_output (*output_for)(const std::string& name) = nullptr;
     std::vector<output_option> more_outputs = {};
+    bool serves = false;  // takes --serve and --port
 };
 
 struct command_line {
@@ -52,6 +53,8 @@ struct command_line {
     bool sarif = false;        // --diagnostics-format=sarif
     std::string sarif_output;  // --sarif-output FILE; empty for none
     std::string prefix;  // --prefix NAME
+    bool serve = false;  // --serve, barview's alone: the outline alone is named
+    int port = -1;       // --port N with --serve; -1: none given
     input_charset charset = input_charset::cp437;  // --input-charset=NAME
     bool if_changed = false;  // --if-changed
     std::vector<std::string> more_outputs;  // what the tool's output options name, in its order; "" for none

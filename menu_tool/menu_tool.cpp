@@ -109,6 +109,16 @@ std::vector<run_output> outputs_of(const command_line& args, const tool_usage& u
 
 console_report run_menu_tool(const command_line& args, const tool_usage& usage, run_watch* watch)
 {
+    // barforge refuses barview's --serve and --port as options it does not
+    // know.
+    const char* foreign = usage.serves ? nullptr : args.serve ? "--serve" : args.port >= 0 ? "--port" : nullptr;
+    if (foreign) {
+        command_line unknown = args;
+        unknown.asked = command_request::refused;
+        unknown.complaint = std::string("unknown option '") + foreign + "'";
+        unknown.hint.clear();
+        return refused(unknown, usage, watch);
+    }
     if (args.asked == command_request::refused)
         return refused(args, usage, watch);
     if (args.asked != command_request::run)

@@ -129,6 +129,13 @@ std::string manual_line(const std::string& tool)
 const std::string barforge_options =
     std::string(options).insert(options.find("   -WNAME "),
                                 "   --header FILE  write to FILE a C header that declares the root\n");
+// barview's, with --serve and --port.
+const std::string barview_options =
+    std::string(options).insert(options.find("   -WNAME "),
+                                "   --serve        name the outline alone: serve its page on 127.0.0.1 and draw\n"
+                                "                  it again at each save, until Ctrl-C\n"
+                                "   --port N       serve on port N, 0 for any free one; without it 8437 or the\n"
+                                "                  next free one\n");
 // What --header writes for the prefix tool: CR LF line ends, as the tables.
 const char tool_header[] =
     "/* generated with barforge */\r\n"
@@ -266,6 +273,35 @@ INSTANTIATE_TEST_SUITE_P(, CommandLines, ::testing::Values(
                  {{"in.txt", menu}}, "", "", 1, barview_usage, "barview: unknown option '--header'\n",
                  {{"in.txt", menu}}},
 
+    // --serve and --port are barview's alone, and its serve line names the
+    // outline alone; a refused serve line serves nothing.
+    command_case{"barforge_has_no_serve", BARFORGE_PATH, {"--serve", "in.txt"}, {{"in.txt", menu}}, "", "", 1,
+                 barforge_usage, "barforge: unknown option '--serve'\n", {{"in.txt", menu}}},
+    command_case{"barforge_has_no_port", BARFORGE_PATH, {"--port", "1", "in.txt", "menu.c"}, {{"in.txt", menu}}, "",
+                 "", 1, barforge_usage, "barforge: unknown option '--port'\n", {{"in.txt", menu}}},
+    command_case{"serve_names_the_outline_alone", BARVIEW_PATH, {"--serve", "in.txt", "menu.html"},
+                 {{"in.txt", menu}}, "", "", 1, barview_usage, "barview: 2 file names given, 1 expected\n",
+                 {{"in.txt", menu}}},
+    command_case{"port_without_serve", BARVIEW_PATH, {"--port", "8000", "in.txt", "menu.svg"}, {{"in.txt", menu}},
+                 "", "", 1, barview_usage, "barview: --port goes with --serve alone\n", {{"in.txt", menu}}},
+    command_case{"port_past_the_last", BARVIEW_PATH, {"--serve", "--port", "65536", "in.txt"}, {{"in.txt", menu}},
+                 "", "", 1, barview_usage, "barview: --port '65536' is not a port number, 0 to 65535\n",
+                 {{"in.txt", menu}}},
+    command_case{"port_not_a_number", BARVIEW_PATH, {"--serve", "--port=8x", "in.txt"}, {{"in.txt", menu}}, "", "",
+                 1, barview_usage, "barview: --port '8x' is not a port number, 0 to 65535\n", {{"in.txt", menu}}},
+    command_case{"port_without_a_number", BARVIEW_PATH, {"--serve", "in.txt", "--port"}, {{"in.txt", menu}}, "", "",
+                 1, barview_usage, "barview: 2 file names given, 1 expected\n"
+                 "barview: options come before the file names, and '--port' stands after them\n",
+                 {{"in.txt", menu}}},
+    command_case{"serve_from_standard_input", BARVIEW_PATH, {"--serve", "-"}, {{"in.txt", menu}}, "", "", 1,
+                 barview_usage,
+                 "barview: --serve reads the outline again at each save, so it must be a file, not '-'\n",
+                 {{"in.txt", menu}}},
+    command_case{"serve_writes_no_sarif_log", BARVIEW_PATH, {"--serve", "--sarif-output=log.sarif", "in.txt"},
+                 {{"in.txt", menu}}, "", "", 1, barview_usage,
+                 "barview: --serve shows the diagnostics on the page and standard error, in no SARIF log\n",
+                 {{"in.txt", menu}}},
+
     // Standard input and output.
     command_case{"table_to_dev_stdout", BARFORGE_PATH, {"in.txt", "/dev/stdout"}, {{"in.txt", menu}}, "", "", 0,
                  table, "", {{"in.txt", menu}}},
@@ -375,11 +411,11 @@ INSTANTIATE_TEST_SUITE_P(, CommandLines, ::testing::Values(
     command_case{"help", BARFORGE_PATH, {"--help"}, {}, "", "", 0,
                  barforge_usage + barforge_options + manual_line("barforge"), "", {}},
     command_case{"barview_help", BARVIEW_PATH, {"--help"}, {}, "", "", 0,
-                 barview_usage + options + manual_line("barview"), "", {}},
+                 barview_usage + barview_options + manual_line("barview"), "", {}},
     command_case{"short_help", BARFORGE_PATH, {"-h"}, {}, "", "", 0,
                  barforge_usage + barforge_options + manual_line("barforge"), "", {}},
     command_case{"barview_short_help", BARVIEW_PATH, {"-h"}, {}, "", "", 0,
-                 barview_usage + options + manual_line("barview"), "", {}},
+                 barview_usage + barview_options + manual_line("barview"), "", {}},
     command_case{"version", BARFORGE_PATH, {"--version"}, {}, "", "", 0, "barforge " TOOLS_VERSION "\n", "", {}},
     command_case{"barview_version", BARVIEW_PATH, {"--version"}, {}, "", "", 0, "barview " TOOLS_VERSION "\n", "",
                  {}},

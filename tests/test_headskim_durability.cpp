@@ -36,6 +36,7 @@ std::string banner(const std::string& name)
 }
 
 const std::string x_entry = banner("x.c") + "/* x */\r\n";
+std::string earlier_text() { return banner("first.c") + "/* first */\r\n"; }
 
 struct output_case {
     const char* name;
@@ -101,39 +102,47 @@ std::vector<std::string> names_in(const std::string& folder)
     return names;
 }
 
-std::string named_as_journal(const std::string& name)
+std::string is_a_journal(const std::string& name)
 {
-    return "unable to use \"" + name + "\" for output: it is named as a collection's journal\n";
+    return "unable to use \"" + name + "\" for output: it is a collection's journal\n";
 }
 
-// A collection at another's journal name would be read as that one's
-// journal, and its bytes cleared: no run makes one there.
-TEST(HeadskimDurability, NoCollectionIsMadeAtAJournalsName)
+const std::string no_journal =
+    "unable to use \"headskim.out.journal\" as the journal of \"headskim.out\"; nothing written\n";
+
+// A journal is told by its first line, not by its name: a collection may
+// be called anything, and a run into the collection whose journal's name
+// it has then writes nothing, rather than write over it.
+TEST(HeadskimDurability, ACollectionNamedAsAJournalIsNoJournal)
 {
     scratch_dir dir;
     write_file(dir.file("x.c"), "/* x */\n");
     write_file(dir.file("y.c"), "/* y */\n");
-    run_result refused = headskim_in(dir.path(), {"-o", "headskim.out.journal", "x.c"});
-    EXPECT_EQ(refused.output, named_as_journal("headskim.out.journal"));
+    ASSERT_EQ(headskim_in(dir.path(), {"-o", "headskim.out.journal", "x.c"}).status, 0);
+    run_result refused = headskim_in(dir.path(), {"y.c"});
+    EXPECT_EQ(refused.output, no_journal);
     EXPECT_EQ(refused.status, 255);
-    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"x.c", "y.c"})) << "nothing is made";
+    EXPECT_EQ(read_file(dir.file("headskim.out.journal")), x_entry);
+    // The collection it made goes (on Windows it stays, empty).
+    EXPECT_EQ(file_exists(dir.file("headskim.out")) ? read_file(dir.file("headskim.out")) : "", "");
 }
 
 // Where a file that is no journal stands at the journal's name all the
 // same (a collection moved in by hand, a user's file whose first line
-// begins with digits, as a title might), the runs leave it alone and go
-// without a record.
+// begins with digits, as a title might), the runs leave it alone and
+// write nothing: no entry goes without its record.
 TEST(HeadskimDurability, AFileThatIsNoJournalIsLeftAsItIs)
 {
     for (const std::string& stands : {x_entry, "1994 sources\r\n" + x_entry, std::string("1994\nsources\n")}) {
         scratch_dir dir;
         write_file(dir.file("y.c"), "/* y */\n");
+        write_file(dir.file("headskim.out"), earlier_text());
         write_file(dir.file("headskim.out.journal"), stands);
         run_result run = headskim_in(dir.path(), {"y.c"});
-        EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\": a run cut short would leave its entry torn\n");
-        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.output, no_journal);
+        EXPECT_EQ(run.status, 255);
         EXPECT_EQ(read_file(dir.file("headskim.out.journal")), stands);
-        EXPECT_EQ(read_file(dir.file("headskim.out")), banner("y.c") + "/* y */\r\n");
+        EXPECT_EQ(read_file(dir.file("headskim.out")), earlier_text());
     }
 }
 
@@ -147,13 +156,16 @@ TEST(HeadskimDurability, AJournalIsNeverTakenForACollection)
     write_file(dir.file("y.c"), "/* y */\n");
     ASSERT_EQ(headskim_in(dir.path(), {"x.c"}).status, 0);
     const std::string journal = read_file(dir.file("headskim.out.journal"));
-    std::vector<std::string> names = {"headskim.out.journal", "HEADSKIM.OUT.JOURNAL", "headskim.out.journal."};
+    std::vector<std::string> names = {"headskim.out.journal"};
+#ifdef _WIN32
+    names.insert(names.end(), {"HEADSKIM.OUT.JOURNAL", "headskim.out.journal."});
+#endif
     if (make_symlink("headskim.out.journal", dir.file("all.out")))
         names.push_back("all.out");
     const std::vector<std::string> before = names_in(dir.path());
     for (const std::string& name : names) {
         run_result refused = headskim_in(dir.path(), {"-o", name, "y.c"});
-        EXPECT_EQ(refused.output, named_as_journal(name));
+        EXPECT_EQ(refused.output, is_a_journal(name));
         EXPECT_EQ(refused.status, 255);
         EXPECT_EQ(read_file(dir.file("headskim.out.journal")), journal) << name;
         EXPECT_EQ(names_in(dir.path()), before) << name;
@@ -177,6 +189,7 @@ const std::string earlier = banner("first.c") + "/* first */\r\n";
 const std::string a_entry = banner("a.c") + "/* a */\r\n";
 const std::string b_entry = banner("b.c") + "/* b */\r\n";
 
+#ifdef _WIN32
 // A folder with an earlier entry in file, a large source and two small ones.
 void with_sources(const scratch_dir& dir, const std::string& file)
 {
@@ -201,33 +214,6 @@ void killed_in_its_entry(const scratch_dir& dir, const std::string& collection, 
     wait_tool(pid);
 }
 
-// A collection of two names has a journal beside each, and a run through
-// one would not see what a run through the other left: a run through
-// either writes nothing, and the torn entry waits, under its record, for
-// a run after the second name is gone.
-TEST(HeadskimDurability, ACollectionOfTwoLinksIsRefused)
-{
-    scratch_dir dir;
-    with_sources(dir, "a.out");
-    killed_in_its_entry(dir, "a.out", "a.out");
-    const std::string left = read_file(dir.file("a.out"));
-    ASSERT_GT(left.size(), earlier.size());
-    std::filesystem::create_hard_link(dir.file("a.out"), dir.file("b.out"));
-    for (const char* name : {"b.out", "a.out"}) {
-        run_result run = headskim_in(dir.path(), {"-o", name, "a.c"});
-        EXPECT_EQ(run.output, "unable to use \"" + std::string(name) + "\" for output: it has more than one link; "
-                              "nothing written\n");
-        EXPECT_EQ(run.status, 255);
-        EXPECT_EQ(read_file(dir.file("a.out")), left) << name;
-    }
-    EXPECT_FALSE(file_exists(dir.file("b.out.journal")));
-    std::filesystem::remove(dir.file("b.out"));
-    run_result after = headskim_in(dir.path(), {"-o", "a.out", "b.c"});
-    EXPECT_EQ(after.status, 0);
-    EXPECT_EQ(read_file(dir.file("a.out")), earlier + b_entry);
-}
-
-#ifdef _WIN32
 // Windows drops the dots and blanks that end a name: "x.out." and "x.out "
 // are x.out, and share its journal.  What a run through one left killed, a
 // run through another takes back before its entry.
@@ -290,12 +276,14 @@ void left_by_a_killed_run(const scratch_dir& dir, const std::string& source, int
     EXPECT_EQ(killed_at_write(dir.path(), source, write).status, -1);
 }
 
-// The record that a journal holds: its bytes up to the first NUL.
+// The record that a journal holds: its bytes after its first line up to
+// the first NUL.
 std::string record_in(const std::string& journal)
 {
     if (!file_exists(journal))
         return "";
     std::string bytes = read_file(journal);
+    bytes.erase(0, bytes.find('\n') + 1);
     return bytes.substr(0, bytes.find('\0'));
 }
 
@@ -316,13 +304,36 @@ TEST(HeadskimDurability, TwoFoldersShareOneJournal)
     EXPECT_EQ(killed_at_write(dir.file("a"), "big.c", 2).status, -1);
     std::size_t torn = read_file(dir.file("data/all.out")).size() - earlier.size();
     ASSERT_GT(torn, 0u);
-    EXPECT_EQ(record_in(dir.file("data/all.out.journal")), std::to_string(earlier.size()) + "\nbig.c");
+    EXPECT_NE(record_in(dir.file("data/all.out.journal")).find("\nbig.c\n"), std::string::npos);
     EXPECT_FALSE(file_exists(dir.file("a/headskim.out.journal")));
     run_result run = headskim_in(dir.file("b"), {"x.c"});
     EXPECT_EQ(run.output, "took back an unfinished entry of \"big.c\": " + std::to_string(torn) + " bytes cut\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(read_file(dir.file("data/all.out")), earlier + x_entry);
     EXPECT_FALSE(file_exists(dir.file("b/headskim.out.journal")));
+}
+
+// A collection of two names (a hard link, or a bind mount as a container
+// makes one) has a journal beside each, and a run through one does not
+// see what a run through the other left: it appends after the torn entry,
+// and its entry stays when a run through the first name finds the record,
+// which cuts nothing that is not a prefix of its own entry.
+TEST(HeadskimDurability, ARunThroughAnotherNameKeepsItsEntry)
+{
+    SKIP_WITHOUT(STRACE_PROGRAM, "strace");
+    scratch_dir dir;
+    left_by_a_killed_run(dir, "big.c", 2);
+    const std::string left = read_file(dir.file("headskim.out"));
+    ASSERT_GT(left.size(), earlier.size());
+    std::filesystem::create_hard_link(dir.file("headskim.out"), dir.file("b.out"));
+    run_result through_b = headskim_in(dir.path(), {"-o", "b.out", "small.c"});
+    EXPECT_EQ(through_b.output, "");
+    EXPECT_EQ(through_b.status, 0);
+    run_result through_a = headskim_in(dir.path(), {"x.c"});
+    EXPECT_EQ(through_a.output, "dropped the record in \"headskim.out.journal\" of \"big.c\": it does not match "
+                                "\"headskim.out\"; nothing cut\n");
+    EXPECT_EQ(through_a.status, 0);
+    EXPECT_EQ(read_file(dir.file("headskim.out")), left + banner("small.c") + "/* small */\r\n" + x_entry);
 }
 
 // What users do after a crash, before the next run: what the record
@@ -380,6 +391,9 @@ INSTANTIATE_TEST_SUITE_P(, AfterACrash, ::testing::Values(
         return backup; }},
     changed_case{"a_line_by_hand_after_a_record", "small.c", 1, echo_note},
     changed_case{"a_line_by_hand_in_a_large_head", "big.c", 1, echo_note},
+    // The record of a run killed in its entry: a line appended by hand
+    // after the torn entry is no part of it.
+    changed_case{"a_line_after_a_torn_entry", "big.c", 2, echo_note},
     changed_case{"another_collection_moved_in", "big.c", 2, [](const scratch_dir& d) {
         const std::string other = "other\r\n" + std::string(2 * 1024 * 1024, 'o');
         write_file(d.file("other.out"), other);
@@ -388,7 +402,7 @@ INSTANTIATE_TEST_SUITE_P(, AfterACrash, ::testing::Values(
     case_name());
 
 // A journal that is a hard link, to another file or to the collection
-// itself, is never written: the entry goes without a record, and says so.
+// itself, is never written: the run writes nothing.
 TEST(HeadskimDurability, AHardLinkedJournalIsNeverWrittenThrough)
 {
     for (bool to_the_collection : {false, true}) {
@@ -398,14 +412,10 @@ TEST(HeadskimDurability, AHardLinkedJournalIsNeverWrittenThrough)
         write_file(dir.file("x.c"), "/* x */\n");
         ASSERT_EQ(link(dir.file(to_the_collection ? "headskim.out" : "kept").c_str(),
                        dir.file("headskim.out.journal").c_str()), 0);
-        // Linked to the collection, the journal gives the collection a
-        // second name, and the run is refused.
         run_result run = headskim_in(dir.path(), {"x.c"});
-        EXPECT_EQ(run.output, to_the_collection
-                                  ? "unable to use \"headskim.out\" for output: it has more than one link; nothing written\n"
-                                  : "unable to write \"headskim.out.journal\": a run cut short would leave its entry torn\n");
-        EXPECT_EQ(run.status, to_the_collection ? 255 : 0);
-        EXPECT_EQ(read_file(dir.file("headskim.out")), earlier + (to_the_collection ? "" : x_entry));
+        EXPECT_EQ(run.output, no_journal);
+        EXPECT_EQ(run.status, 255);
+        EXPECT_EQ(read_file(dir.file("headskim.out")), earlier);
         EXPECT_EQ(read_file(dir.file("kept")), "kept bytes\n");
     }
 }
@@ -417,21 +427,17 @@ run_result run_without_a_lock(const std::string& folder, const std::string& sour
     return traced_in(folder, {"fcntl:error=ENOLCK:when=2+", "flock:error=ENOLCK"}, source);
 }
 
-// A run that cannot lock never appends after an entry it cannot mend, nor
-// under a record that it cannot clear: a run killed after its record and
-// before its entry's first byte leaves one that still covers the end of the
-// collection, and an entry appended there would be taken for that torn
-// entry and cut by the next locked run.
+// A run that cannot lock writes nothing, whatever a run that died left:
+// the next locked run mends it.
 struct lockless_case {
     const char* name;
     const char* source;  // whose run was killed
     int killed_at_write;
-    std::string says;  // after the note that no lock can be had
 };
 
 class WithoutALock : public ::testing::TestWithParam<lockless_case> {};
 
-TEST_P(WithoutALock, RefusesARecordItCannotClear)
+TEST_P(WithoutALock, WritesNothing)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
     scratch_dir dir;
@@ -439,7 +445,7 @@ TEST_P(WithoutALock, RefusesARecordItCannotClear)
     ASSERT_NE(record_in(dir.file("headskim.out.journal")), "");
     const std::string left = read_file(dir.file("headskim.out"));
     run_result run = run_without_a_lock(dir.path(), "x.c");
-    EXPECT_EQ(run.output, "unable to lock \"headskim.out\": entries of parallel runs may mix\n" + GetParam().says);
+    EXPECT_EQ(run.output, "unable to lock \"headskim.out\"; nothing written\n");
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(read_file(dir.file("headskim.out")), left);
     run_result locked = headskim_in(dir.path(), {"x.c"});
@@ -448,16 +454,12 @@ TEST_P(WithoutALock, RefusesARecordItCannotClear)
 }
 
 INSTANTIATE_TEST_SUITE_P(, WithoutALock, ::testing::Values(
-    lockless_case{"torn_entry", "big.c", 2,
-                 "unable to take back the unfinished entry of \"big.c\" that \"headskim.out.journal\" "
-                 "records: \"headskim.out\" cannot be locked; nothing written\n"},
-    lockless_case{"before_first_byte", "small.c", 1,
-                 "unable to clear the record in \"headskim.out.journal\" of \"small.c\": "
-                 "\"headskim.out\" cannot be locked; nothing written\n"}),
+    lockless_case{"torn_entry", "big.c", 2},
+    lockless_case{"before_first_byte", "small.c", 1}),
     case_name());
 
 // A journal the user may not write is said to be the journal's fault, not
-// the collection's.
+// the collection's, and the run writes nothing.
 TEST(HeadskimDurability, AJournalThatCannotBeWrittenIsNamed)
 {
     if (geteuid() == 0)
@@ -468,9 +470,9 @@ TEST(HeadskimDurability, AJournalThatCannotBeWrittenIsNamed)
     write_file(dir.file("x.c"), "/* x */\n");
     ASSERT_EQ(chmod(dir.file("headskim.out.journal").c_str(), 0444), 0);
     run_result run = headskim_in(dir.path(), {"x.c"});
-    EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\": a run cut short would leave its entry torn\n");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(read_file(dir.file("headskim.out")), earlier + x_entry);
+    EXPECT_EQ(run.output, no_journal);
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(read_file(dir.file("headskim.out")), earlier);
 }
 #endif
 

@@ -56,6 +56,27 @@ std::string collection(const scratch_dir& dir)
     return read_file(dir.file("headskim.out"));
 }
 
+// The runs below may be cut short.  big.c's entry takes a few of the
+// writer's blocks, so that a run cut short may leave part of it; next.c
+// is the run that follows each.
+const std::string journal_name = "headskim.out.journal";
+const std::string journal_header = "headskim journal 2\n";
+const std::string no_journal = "unable to use \"headskim.out.journal\" as the journal of \"headskim.out\"; nothing written\n";
+
+// The record that the journal holds: its bytes after its first line up to
+// the first NUL, which are none once a run has cleared it, or when there
+// is no journal.
+std::string journal_record_in(const scratch_dir& dir)
+{
+    if (!file_exists(dir.file(journal_name)))
+        return "";
+    std::string bytes = read_file(dir.file(journal_name));
+    if (bytes.rfind(journal_header, 0) == 0)
+        bytes.erase(0, journal_header.size());
+    return bytes.substr(0, bytes.find('\0'));
+}
+
+
 TEST(HeadskimTool, AsmExampleAfterAnEarlierEntry)
 {
     scratch_dir dir;
@@ -234,34 +255,41 @@ INSTANTIATE_TEST_SUITE_P(, HeadskimExits, ::testing::Values(
 void limit_file_size()
 {
     std::signal(SIGXFSZ, SIG_DFL);
-    struct rlimit limit = {64 * 1024, 64 * 1024};
+    struct rlimit limit = {512 * 1024, 512 * 1024};
     setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 TEST(HeadskimFailures, FileSizeLimitTakesTheWholeEntryBack)
 {
     scratch_dir dir;
-    std::string earlier = banner("old.c") + std::string(20000, 'e') + "\r\n";
+    std::string earlier = banner("old.c") + std::string(200000, 'e') + "\r\n";
     write_file(dir.file("headskim.out"), earlier);
-    std::string header;
-    for (int i = 0; i < 4000; ++i)
-        header += "/* line " + std::to_string(i) + " of a long header */\n";
-    write_file(dir.file("big.c"), header + "#include <dos.h>\n");
+    auto header = [](int lines) {
+        std::string text;
+        for (int i = 0; i < lines; ++i)
+            text += "/* line " + std::to_string(i) + " of a long header */\n";
+        return text + "#include <dos.h>\n";
+    };
+    // Its copy fits in the journal, but not the entry in the collection.
+    write_file(dir.file("big.c"), header(11000));
     run_result run = headskim(dir, {"big.c"}, limit_file_size);
     EXPECT_EQ(run.output, "unable to write \"headskim.out\"\n");
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(collection(dir), earlier);
 
-    // A collection that this run created goes.
+    // A collection that this run created goes: here the copy fails.
     ASSERT_EQ(unlink(dir.file("headskim.out").c_str()), 0);
+    write_file(dir.file("big.c"), header(20000));
     run = headskim(dir, {"big.c"}, limit_file_size);
+    EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\"\n");
     EXPECT_EQ(run.status, 255);
     EXPECT_FALSE(file_exists(dir.file("headskim.out")));
 }
 
 // A write that fails while the source stalls ends the run at once: the
 // rest of the source is not waited for.  The source is a FIFO that holds
-// a block and a half and then waits for more.
+// two blocks and a half, past what is held in memory, and then waits for
+// more.
 TEST(HeadskimFailures, AFailedWriteDoesNotWaitForAStalledSource)
 {
     scratch_dir dir;
@@ -275,7 +303,7 @@ TEST(HeadskimFailures, AFailedWriteDoesNotWaitForAStalledSource)
     int fifo = open(dir.file("slow.c").c_str(), O_WRONLY);
     ASSERT_GE(fifo, 0);
     std::string lines;
-    for (int i = 0; lines.size() < 3 * 1024 * 1024 / 2; ++i)
+    for (int i = 0; lines.size() < 5 * 1024 * 1024 / 2; ++i)
         lines += "/* line " + std::to_string(i) + " of a header that stalls */\n";
     // The run stops reading once its write fails.
     auto before = std::signal(SIGPIPE, SIG_IGN);
@@ -287,7 +315,8 @@ TEST(HeadskimFailures, AFailedWriteDoesNotWaitForAStalledSource)
     close(fifo);
     runner.join();
     EXPECT_TRUE(ended_while_stalled);
-    EXPECT_EQ(run.output, "unable to write \"headskim.out\"\n");
+    // Past the bound the entry is built in the journal, which fails first.
+    EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\"\n");
     EXPECT_EQ(run.status, 255);
     EXPECT_FALSE(file_exists(dir.file("headskim.out")));
 }
@@ -309,9 +338,9 @@ TEST(HeadskimFailures, AFileSizeLimitBeforeTheEntryLeavesNothing)
     EXPECT_FALSE(file_exists(dir.file("headskim.out.journal")));
 }
 
-// The source is a FIFO that the test feeds, with more than the writer
-// holds before it hands a block on; once part of the entry is in the
-// collection, the signal comes.
+// The source is a FIFO that the test feeds, with more than a run holds
+// in memory, and whose writer stays open; once part of the entry is built
+// in the journal, the signal comes.
 void interrupt_midway(int signal_number, bool with_earlier)
 {
     scratch_dir dir;
@@ -325,11 +354,11 @@ void interrupt_midway(int signal_number, bool with_earlier)
     for (int i = 0; lines.size() < 4 * 1024 * 1024; ++i)
         lines += "/* line " + std::to_string(i) + " of a header that comes slowly */\n";
     ASSERT_EQ(write(fifo, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
-    std::size_t before = with_earlier ? earlier.size() : 0;
-    for (int wait = 0; wait < 1000 && (!file_exists(dir.file("headskim.out")) || collection(dir).size() <= before);
-         ++wait)
+    std::error_code error;
+    auto built = [&] { return std::filesystem::file_size(dir.file(journal_name), error) > 4096 && !error; };
+    for (int wait = 0; wait < 1000 && !built(); ++wait)
         usleep(10000);
-    ASSERT_GT(collection(dir).size(), before) << "the entry never began";
+    ASSERT_TRUE(built()) << "the entry never began";
     kill(pid, signal_number);
     int raw = 0;
     waitpid(pid, &raw, 0);
@@ -339,6 +368,7 @@ void interrupt_midway(int signal_number, bool with_earlier)
         EXPECT_EQ(collection(dir), earlier);
     else
         EXPECT_FALSE(file_exists(dir.file("headskim.out")));
+    EXPECT_EQ(journal_record_in(dir), "");
 }
 
 struct signal_case {
@@ -507,21 +537,6 @@ TEST(HeadskimInterrupted, TakesEntryBack)
 }
 #endif
 
-// The runs below may be cut short.  big.c's entry takes a few of the
-// writer's blocks, so that a run cut short may leave part of it; next.c
-// is the run that follows each.
-const std::string journal_name = "headskim.out.journal";
-
-// The record that the journal holds: its bytes up to the first NUL, which
-// are none once a run has cleared it, or when there is no journal.
-std::string journal_record_in(const scratch_dir& dir)
-{
-    if (!file_exists(dir.file(journal_name)))
-        return "";
-    std::string bytes = read_file(dir.file(journal_name));
-    return bytes.substr(0, bytes.find('\0'));
-}
-
 std::string big_source()
 {
     std::string header;
@@ -582,9 +597,11 @@ std::string left_after(const cut_short_folder& f, const run_result& cut)
         (file_exists(f.dir.file("headskim.out")) != (f.earlier_exists || created_file_stays) ||
          collection(f.dir) != before || !journal_record_in(f.dir).empty()))
         return "a failed run changed the collection: " + cut.output;
-    if (cut.status == 0 && !journal_record_in(f.dir).empty())
-        return "a run that said 0 left its record";
+    // A record that a run which said 0 could not clear finds its whole
+    // entry: the next run keeps it and says nothing.
     run_result next = headskim(f.dir, {"next.c"});
+    if (cut.status == 0 && next.output != "")
+        return "after a run that said 0, the next run said " + next.output;
     std::string all = collection(f.dir);
     if (next.status != 0)
         return "the next run said " + std::to_string(next.status) + ": " + next.output;
@@ -619,8 +636,9 @@ std::vector<std::string> in_parallel(int count, const std::function<std::string(
     return failures;
 }
 
-// A record that does not say what it covers (no checksums) cuts nothing.
-TEST(HeadskimCutShort, ARecordThatNamesNothingItCoversCutsNothing)
+// An older headskim's record is no journal of this one's: the run writes
+// nothing rather than go without a record.
+TEST(HeadskimCutShort, AnOlderRecordIsLeftAndTheRunWritesNothing)
 {
     scratch_dir dir;
     const std::string torn = earlier + "\r\n---------************* old.c ****";
@@ -630,10 +648,10 @@ TEST(HeadskimCutShort, ARecordThatNamesNothingItCoversCutsNothing)
     write_file(dir.file(journal_name), old_record + std::string(512 - old_record.size(), '\0'));
     write_file(dir.file("x.c"), "/* x */\n");
     run_result run = headskim(dir, {"x.c"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, "dropped \"headskim.out.journal\": it holds no whole record; nothing cut\n");
-    EXPECT_EQ(collection(dir), torn + banner("x.c") + "/* x */\r\n");
-    EXPECT_EQ(journal_record_in(dir), "");
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.output, no_journal);
+    EXPECT_EQ(collection(dir), torn);
+    EXPECT_EQ(journal_record_in(dir), old_record);
 }
 
 // kill -9 at any moment, or TerminateProcess on Windows.
@@ -832,14 +850,14 @@ TEST(HeadskimCutShort, AFailedTakeBackSaysSoAndTheNextRunMendsIt)
     EXPECT_EQ(run.output, "unable to write \"headskim.out\"\nunable to take back the partial entry of \"big.c\": " +
                               std::to_string(left) + " bytes remain\n");
     EXPECT_EQ(run.status, 255);
-    EXPECT_EQ(journal_record_in(f.dir), std::to_string(earlier.size()) + "\nbig.c");
+    EXPECT_NE(journal_record_in(f.dir).find("\nbig.c\n"), std::string::npos);
     run_result next = headskim(f.dir, {"next.c"});
     EXPECT_EQ(next.output, "took back an unfinished entry of \"big.c\": " + std::to_string(left) + " bytes cut\n");
     EXPECT_EQ(next.status, 0);
     EXPECT_EQ(collection(f.dir), earlier + serial().next);
 }
 
-TEST(HeadskimCutShort, WithoutALockTheRunSaysSo)
+TEST(HeadskimCutShort, WithoutALockTheRunWritesNothing)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
     int record_lock = call_number(calls_of_a_run(true), "fcntl", "F_OFD_SETLK");
@@ -847,29 +865,27 @@ TEST(HeadskimCutShort, WithoutALockTheRunSaysSo)
     cut_short_folder f(true);
     run_result run = traced(f, {"-o", "/dev/null", "-e", "inject=fcntl:error=ENOLCK:when=" + std::to_string(record_lock),
                                 "-e", "inject=flock:error=ENOLCK"});
-    EXPECT_EQ(run.output, "unable to lock \"headskim.out\": entries of parallel runs may mix\n");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(collection(f.dir), earlier + serial().big);
+    EXPECT_EQ(run.output, "unable to lock \"headskim.out\"; nothing written\n");
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(collection(f.dir), earlier);
     EXPECT_FALSE(file_exists(f.dir.file(journal_name)));
 }
 
-TEST(HeadskimCutShort, AnEntryWrittenWithoutAJournalSaysSo)
+TEST(HeadskimCutShort, AJournalThatCannotBeMadeRefusesTheRun)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
     int journal_made = call_number(calls_of_a_run(true), "openat", "journal\", O_RDWR|O_CREAT");
     ASSERT_GT(journal_made, 0);
     cut_short_folder f(true);
     run_result run = traced(f, "openat:error=EACCES:when=" + std::to_string(journal_made));
-    EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\": a run cut short would leave its entry torn\n");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(collection(f.dir), earlier + serial().big);
+    EXPECT_EQ(run.output, no_journal);
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(collection(f.dir), earlier);
 }
 
-// Where the record cannot be synced the journal goes, and its folder is
-// synced before the entry's first byte: a power loss must not bring the
-// record back over an entry written without it.  Where that sync fails,
-// the run fails before its first byte, and names the journal.
-TEST(HeadskimCutShort, AJournalThatMustGoButMayComeBackFailsTheRun)
+// Where the record cannot be synced, the run fails before its entry's
+// first byte, and names the journal.
+TEST(HeadskimCutShort, ARecordThatCannotBeSyncedFailsTheRun)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
     if (sanitized)
@@ -880,15 +896,14 @@ TEST(HeadskimCutShort, AJournalThatMustGoButMayComeBackFailsTheRun)
     EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\"\n");
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(collection(f.dir), earlier);
-    EXPECT_FALSE(file_exists(f.dir.file(journal_name)));
+    EXPECT_EQ(journal_record_in(f.dir), "");
     run_result next = headskim(f.dir, {"next.c"});
     EXPECT_EQ(next.output, "");
     EXPECT_EQ(collection(f.dir), earlier + serial().next);
 }
 
-// A large entry's record whose clearing cannot be synced: the entry goes
-// again, and the message names the journal, not the collection.
-TEST(HeadskimCutShort, AClearingThatCannotBeSyncedNamesTheJournal)
+// The entry's own sync is the commit: where it fails, the entry goes again.
+TEST(HeadskimCutShort, AFailedFinalSyncTakesTheEntryBack)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
     if (sanitized)
@@ -898,7 +913,7 @@ TEST(HeadskimCutShort, AClearingThatCannotBeSyncedNamesTheJournal)
         syncs += call_name(line) == "fdatasync";
     cut_short_folder f(true, true);
     run_result run = traced(f, "fdatasync:error=EIO:when=" + std::to_string(syncs));
-    EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\"\n");
+    EXPECT_EQ(run.output, "unable to write \"headskim.out\"\n");
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(collection(f.dir), earlier);
 }
@@ -931,7 +946,7 @@ TEST(HeadskimTool, HelpAndVersionOnAFullDeviceFail)
 }
 
 // What stands where the journal goes but is no regular file holds no
-// record and is left as it is: the entry is written without a record.
+// record and is left as it is: the run writes nothing.
 struct foreign_journal_case {
     const char* name;
     std::function<bool(const scratch_dir&)> make;
@@ -948,9 +963,9 @@ TEST_P(HeadskimForeignJournal, IsLeftAlone)
     if (!GetParam().make(dir))
         GTEST_SKIP() << "it cannot be made here";
     run_result run = headskim(dir, {"x.c"}, [] { alarm(20); });
-    EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\": a run cut short would leave its entry torn\n");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(collection(dir), earlier + banner("x.c") + "/* x */\r\n");
+    EXPECT_EQ(run.output, no_journal);
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(collection(dir), earlier);
     EXPECT_EQ(read_file(dir.file("kept")), "9\nold.c") << "nothing is written through a link";
 }
 

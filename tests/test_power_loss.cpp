@@ -7,7 +7,7 @@
 // status 0 for, no torn entry, nothing earlier cut, and say nothing that
 // is not so.  A line appended by hand after the crash stays, unless it
 // follows bytes of a run that the next run must cut.
-#include "collection_file.h"
+#include "durable_append.h"
 
 #include <gtest/gtest.h>
 
@@ -89,8 +89,7 @@ public:
     bool dead_ = false;
     std::size_t die_at_ = SIZE_MAX;  // the number of operations at which the process is killed
     bool lockable_ = true;
-    std::uint64_t links_ = 1;  // the collection's names
-    collection_platform::journal_state journal_as_ = collection_platform::journal_state::usable;
+    bool journal_usable_ = true;
     // A sync that the disk fails, doing nothing: the number of syncs before it.
     std::size_t failing_sync_ = SIZE_MAX;
     std::size_t syncs_ = 0;
@@ -110,7 +109,6 @@ public:
         return !dead_ && at != now_.names.end() && open_.count(fd) && at->second == open_[fd].file;
     }
     std::uint64_t identity(int fd) noexcept override { return 1000 + open_[fd].file; }
-    std::uint64_t link_count(int) noexcept override { return links_; }
     bool file_length(int fd, std::uint64_t& length) noexcept override
     {
         if (dead_ || !open_.count(fd))
@@ -152,12 +150,10 @@ public:
         remove_file(name);
     }
     void hold_interrupts() noexcept override {}
-    int open_journal(const char* name, int, bool make, bool& created,
-                     collection_platform::journal_state& state) noexcept override
+    int open_journal(const char* name, int, bool& created) noexcept override
     {
-        int fd = open_or_make(name, make, created);
-        state = fd >= 0 ? journal_as_ : collection_platform::journal_state::missing;
-        return fd;
+        created = false;
+        return journal_usable_ ? open_or_make(name, true, created) : -1;
     }
     long read_at(int fd, std::uint64_t offset, char* bytes, std::size_t n) noexcept override
     {
@@ -174,11 +170,10 @@ public:
     {
         return !dead_ && log({operation::write, "", open_[fd].file, offset, std::string(bytes, n)});
     }
-    bool remove_file(const char* name) noexcept override
+    void remove_file(const char* name) noexcept
     {
-        if (dead_)
-            return false;
-        return !now_.names.count(name) || log({operation::remove, name});
+        if (!dead_ && now_.names.count(name))
+            log({operation::remove, name});
     }
 
 private:
@@ -253,12 +248,12 @@ run_result run_on(collection_platform::system& system, const std::string& source
 {
     run_result result;
     diagnostics found;
-    collection_file collection(system, whole_entry_limit);
+    durable_append collection(system, whole_entry_limit);
     if (collection.open(collection_name.c_str(), source, found)) {
         bool written = true;
         for (std::size_t at = 0; written && at < entry.size(); at += piece)
-            written = collection.write(entry.data() + at, std::min(piece, entry.size() - at));
-        result.status_zero = written && collection.finish(found);
+            written = collection.add(entry.data() + at, std::min(piece, entry.size() - at));
+        result.status_zero = written && collection.commit();
         if (!result.status_zero && !collection.take_back())
             collection.say_left_over(found);
     }
@@ -302,7 +297,7 @@ disk start_of(const scenario& s)
     }
     if (s.journal) {
         d.names[journal_name] = d.next_file;
-        d.files[d.next_file++] = std::string(512, '\0');
+        d.files[d.next_file++] = journal_header + std::string(512 - sizeof journal_header + 1, '\0');
     }
     return d;
 }
@@ -450,14 +445,7 @@ std::vector<std::string> every_crash_state(const scenario& s, std::size_t& state
 {
     history h = play(s);
     std::vector<std::string> failures;
-    // A run whose record the disk failed went without one, and said so: a
-    // crash before its status 0 may leave its entry torn.  From then on its
-    // entry must stay.
-    std::size_t first_moment = 0;
-    for (std::size_t r = 0; r < s.runs.size(); ++r)
-        if (s.runs[r].failing_sync != SIZE_MAX)
-            first_moment = std::max(first_moment, h.said_zero_at[r]);
-    for (std::size_t moment = first_moment; moment <= h.log.size(); ++moment) {
+    for (std::size_t moment = 0; moment <= h.log.size(); ++moment) {
         std::vector<std::size_t> open;
         for (std::size_t i = 0; i < moment; ++i)
             if (!synced(h.log, i, moment))
@@ -504,7 +492,7 @@ TEST_P(PowerLoss, KeepsEntries)
     std::printf("%s: %zu crash states\n", GetParam().name.c_str(), states);
 }
 
-const std::size_t held = collection_file::whole_entry_most;
+const std::size_t held = durable_append::held_most;
 
 std::vector<scenario> scenarios()
 {
@@ -518,7 +506,7 @@ std::vector<scenario> scenarios()
         {"by_hand_after_the_crash", true, true, held, {{"a.c", entry_a}, {"b.asm", entry_b}}, true},
         {"by_hand_after_the_crash_large", true, true, small_limit, {{"a.c", entry_a}, {"b.asm", entry_b}}, true},
         {"by_hand_after_making_both_files", false, false, small_limit, {{"a.c", entry_a}}, true},
-        // The journal goes where its record cannot be synced.
+        // A run whose record cannot be synced writes nothing.
         {"a_record_that_cannot_be_synced", true, true, held, {{"a.c", entry_a, SIZE_MAX, 0}, {"b.asm", entry_b}}},
         {"a_record_that_cannot_be_synced_large", true, true, small_limit, {{"a.c", entry_a, SIZE_MAX, 0}, {"b.asm", entry_b}}},
     };
@@ -531,70 +519,52 @@ std::vector<scenario> scenarios()
     return all;
 }
 
-// Where a run may not mend what a killed run left (no lock, a journal it
-// may not write, or a collection that got a second name since, whose
-// other journal no run would see), it writes nothing, and says which;
-// where nothing needs mending, it writes its entry without a record, and
-// says so.
-struct unmendable_case {
+// Where a run cannot keep its record (no lock, no journal it may write),
+// it writes nothing, and says which, whether or not a killed run left
+// something to mend; a run that can then mends it.
+struct unprotected_case {
     std::string name;
     bool killed_first;
     bool lockable;
-    collection_platform::journal_state journal;
-    bool status_zero;
+    bool journal_usable;
     std::string console;
-    std::uint64_t links = 1;  // for the run after the killed one
 };
 
-class Unmendable : public ::testing::TestWithParam<unmendable_case> {};
+class Unprotected : public ::testing::TestWithParam<unprotected_case> {};
 
-TEST_P(Unmendable, NeverAppends)
+TEST_P(Unprotected, WritesNothing)
 {
     logging_system system(start_of({"", true, true, small_limit, {}}));
     if (GetParam().killed_first) {
-        system.die_at_ = 3;  // the record, its sync, the entry's first block
-        run_on(system, "a.c", entry_a, small_limit);
+        system.die_at_ = 3;  // the copy, the record and its sync
+        run_on(system, "a.c", entry_a, held);
         system.dead_ = false;
         system.die_at_ = SIZE_MAX;
     }
     const std::string before = system.now_.files[system.now_.names[collection_name]];
+    ASSERT_NE(before, earlier_entry + entry_a);
     system.lockable_ = GetParam().lockable;
-    system.journal_as_ = GetParam().journal;
-    system.links_ = GetParam().links;
+    system.journal_usable_ = GetParam().journal_usable;
     run_result next = run_on(system, "next.c", next_entry, held);
-    EXPECT_EQ(next.status_zero, GetParam().status_zero);
+    EXPECT_FALSE(next.status_zero);
     EXPECT_EQ(next.console, GetParam().console);
-    EXPECT_EQ(system.now_.files[system.now_.names[collection_name]],
-              before + (GetParam().status_zero ? next_entry : ""));
+    EXPECT_EQ(system.now_.files[system.now_.names[collection_name]], before);
+    system.lockable_ = system.journal_usable_ = true;
+    run_result mending = run_on(system, "next.c", next_entry, held);
+    EXPECT_TRUE(mending.status_zero);
+    EXPECT_EQ(system.now_.files[system.now_.names[collection_name]], earlier_entry + next_entry);
 }
 
-using collection_platform::journal_state;
+const std::string no_lock = "unable to lock \"out/headskim.out\"; nothing written\n";
+const std::string no_journal =
+    "unable to use \"out/headskim.out.journal\" as the journal of \"out/headskim.out\"; nothing written\n";
 
-INSTANTIATE_TEST_SUITE_P(, Unmendable, ::testing::Values(
-    unmendable_case{"no_lock", true, false, journal_state::usable, false,
-                    "unable to lock \"out/headskim.out\": entries of parallel runs may mix\n"
-                    "unable to take back the unfinished entry of \"a.c\" that \"out/headskim.out.journal\" records: "
-                    "\"out/headskim.out\" cannot be locked; nothing written\n"},
-    unmendable_case{"a_journal_it_may_not_write", true, true, journal_state::read_only, false,
-                    "unable to take back the unfinished entry of \"a.c\" that \"out/headskim.out.journal\" records: "
-                    "the journal cannot be written; nothing written\n"},
-    unmendable_case{"a_journal_it_cannot_read", false, true, journal_state::unreadable, false,
-                    "unable to read \"out/headskim.out.journal\": it may hold a record of an unfinished entry; "
-                    "nothing written\n"},
-    unmendable_case{"no_lock_and_nothing_to_mend", false, false, journal_state::usable, true,
-                    "unable to lock \"out/headskim.out\": entries of parallel runs may mix\n"},
-    unmendable_case{"unwritable_journal_nothing_to_mend", false, true, journal_state::read_only, true,
-                    "unable to write \"out/headskim.out.journal\": a run cut short would leave its entry torn\n"},
-    // A record left while the file had one name, and a second name made
-    // since: a run through either name writes nothing.
-    unmendable_case{"a_collection_of_two_links", true, true, journal_state::usable, false,
-                    "unable to use \"out/headskim.out\" for output: it has more than one link; nothing written\n", 2},
-    unmendable_case{"two_links_nothing_to_mend", false, true, journal_state::usable, false,
-                    "unable to use \"out/headskim.out\" for output: it has more than one link; nothing written\n", 2},
-    unmendable_case{"links_not_counted", true, true, journal_state::usable, false,
-                    "unable to take back the unfinished entry of \"a.c\" that \"out/headskim.out.journal\" records: "
-                    "the links of \"out/headskim.out\" cannot be counted; nothing written\n", 0}),
-    [](const testing::TestParamInfo<unmendable_case>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(, Unprotected, ::testing::Values(
+    unprotected_case{"no_lock", true, false, true, no_lock},
+    unprotected_case{"no_lock_and_nothing_to_mend", false, false, true, no_lock},
+    unprotected_case{"no_journal", true, true, false, no_journal},
+    unprotected_case{"no_journal_and_nothing_to_mend", false, true, false, no_journal}),
+    [](const testing::TestParamInfo<unprotected_case>& info) { return info.param.name; });
 
 // kill -9 once the record is synced and before the entry's first byte,
 // then echo note >> out/headskim.out, then a run: the line is not the
@@ -604,15 +574,27 @@ class AppendedByHand : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(AppendedByHand, AfterARecordStays)
 {
+    // Killed at the first moment its record is on the disk.
+    std::size_t die_at = 1;
+    for (;; ++die_at) {
+        logging_system trial(start_of({"", true, true, GetParam(), {}}));
+        trial.die_at_ = die_at;
+        run_on(trial, "a.c", entry_a, GetParam());
+        if (read_journal_text(trial.now_.files[trial.now_.names[journal_name]]).found == journal_reading::record &&
+            trial.log_.back().what == operation::sync)
+            break;
+        ASSERT_LT(die_at, 20u);
+    }
     logging_system system(start_of({"", true, true, GetParam(), {}}));
-    system.die_at_ = 2;  // the record and its sync
+    system.die_at_ = die_at;
     run_on(system, "a.c", entry_a, GetParam());
     system.dead_ = false;
     system.die_at_ = SIZE_MAX;
     std::string& collection = system.now_.files[system.now_.names[collection_name]];
     ASSERT_EQ(collection, earlier_entry);
-    const std::string record_start = std::to_string(earlier_entry.size()) + "\na.c";
-    ASSERT_EQ(system.now_.files[system.now_.names[journal_name]].rfind(record_start, 0), 0u) << "a record";
+    journal_reading left = read_journal_text(system.now_.files[system.now_.names[journal_name]]);
+    ASSERT_EQ(left.found, journal_reading::record);
+    ASSERT_EQ(left.read.length, earlier_entry.size());
     collection += note;
     run_result next = run_on(system, "next.c", next_entry, GetParam());
     EXPECT_TRUE(next.status_zero);
@@ -626,20 +608,17 @@ INSTANTIATE_TEST_SUITE_P(, AppendedByHand, ::testing::Values(held, small_limit),
                              return std::string(info.param == held ? "held_entry" : "large_entry");
                          });
 
-// Where the disk fails the record's sync, the journal goes, and the run
-// syncs its folder before the entry's first byte (the power-loss scenarios
-// show why); where that sync fails too, the run fails before it.
-TEST(RecordSyncFailure, FailsWhereTheJournalCannotSurelyGo)
+// Where the disk fails the record's sync, or the folder's that makes the
+// new journal's name durable, the run fails before the entry's first byte.
+TEST(RecordSyncFailure, FailsBeforeTheEntry)
 {
     for (bool folder_fails : {false, true}) {
-        logging_system system(start_of({"", true, true, small_limit, {}}));
-        system.failing_sync_ = 0;
+        logging_system system(start_of({"", true, !folder_fails, small_limit, {}}));
+        system.failing_sync_ = folder_fails ? SIZE_MAX : 0;
         system.folder_syncs_fail_ = folder_fails;
         run_result run = run_on(system, "a.c", entry_a, small_limit);
-        EXPECT_EQ(run.status_zero, !folder_fails) << folder_fails;
-        EXPECT_EQ(system.now_.files[system.now_.names[collection_name]], earlier_entry + (folder_fails ? "" : entry_a))
-            << folder_fails;
-        EXPECT_FALSE(system.now_.names.count(journal_name)) << folder_fails;
+        EXPECT_FALSE(run.status_zero) << folder_fails;
+        EXPECT_EQ(system.now_.files[system.now_.names[collection_name]], earlier_entry) << folder_fails;
     }
 }
 

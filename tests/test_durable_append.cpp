@@ -1,0 +1,504 @@
+#include "durable_append.h"
+
+#include "case_names.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#ifndef _WIN32
+#include <signal.h>
+#endif
+
+namespace {
+
+void append(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out << bytes;
+}
+
+// A folder no parallel test has: making it is what claims it.  A finished
+// entry holds the signals, as the run ends without them: the mask goes
+// back as it was for the tests after.
+class CollectionFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        for (int n = 0; dir_.empty(); ++n)
+            if (std::filesystem::create_directory(base / ("headskim_test_" + std::to_string(n))))
+                dir_ = (base / ("headskim_test_" + std::to_string(n))).string();
+#ifndef _WIN32
+        sigprocmask(SIG_BLOCK, nullptr, &mask_);
+#endif
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove_all(dir_);
+#ifndef _WIN32
+        sigprocmask(SIG_SETMASK, &mask_, nullptr);
+#endif
+    }
+    std::string name() const { return dir_ + "/headskim.out"; }
+    std::string journal() const { return name() + ".journal"; }
+    // The journal's record: its bytes after the first line up to the first
+    // NUL, none once cleared.
+    std::string record() const
+    {
+        std::string bytes = contents(journal());
+        bytes.erase(0, bytes.find('\n') + 1);
+        return bytes.substr(0, bytes.find('\0'));
+    }
+    static std::string contents(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+    static bool exists(const std::string& path) { return std::filesystem::exists(path); }
+    static std::string console(const diagnostics& found)
+    {
+        std::string text;
+        for (const diagnostic& d : found.all())
+            text += d.text;
+        return text;
+    }
+
+private:
+    std::string dir_;
+#ifndef _WIN32
+    sigset_t mask_;
+#endif
+};
+
+#ifdef _WIN32
+// Windows removes a file only at its last close, with what others wrote
+// meanwhile: a run leaves the empty file it made.
+const bool created_file_stays = true;
+#else
+const bool created_file_stays = false;
+#endif
+
+using collection_platform::native;
+
+// The platform's own calls, but each append writes at most 4 bytes, and
+// the one numbered failing_append (from 0) first lets someone else append
+// outsider bytes without the lock, then fails.
+class failing_appends final : public collection_platform::system {
+public:
+    failing_appends(const std::string& path, int failing, std::string outsider)
+        : path_(path), failing_(failing), outsider_(std::move(outsider))
+    {
+    }
+    int open_appending(const char* name, bool& created) noexcept override { return native().open_appending(name, created); }
+    bool close_descriptor(int fd) noexcept override { return native().close_descriptor(fd); }
+    std::string real_file(const char* name) override { return native().real_file(name); }
+    bool lock_whole_file(int fd) noexcept override { return native().lock_whole_file(fd); }
+    void unlock_whole_file(int fd) noexcept override { native().unlock_whole_file(fd); }
+    bool names(const char* name, int fd) noexcept override { return native().names(name, fd); }
+    std::uint64_t identity(int fd) noexcept override { return native().identity(fd); }
+    bool file_length(int fd, std::uint64_t& n) noexcept override { return native().file_length(fd, n); }
+    bool write_offset(int fd, std::uint64_t& n) noexcept override { return native().write_offset(fd, n); }
+    long append_some(int fd, const char* bytes, std::size_t n) noexcept override
+    {
+        if (appends_++ == failing_) {
+            std::ofstream(path_, std::ios::binary | std::ios::app) << outsider_;
+            return -1;
+        }
+        return native().append_some(fd, bytes, std::min<std::size_t>(n, 4));
+    }
+    bool cut_to(int fd, std::uint64_t n) noexcept override { return native().cut_to(fd, n); }
+    bool sync_data(int fd) noexcept override { return native().sync_data(fd); }
+    bool sync_folder_of(const char* name) noexcept override { return native().sync_folder_of(name); }
+    void remove_created(const char* name, const char* journal) noexcept override { native().remove_created(name, journal); }
+    void hold_interrupts() noexcept override {}
+    int open_journal(const char* name, int like, bool& created) noexcept override
+    {
+        return native().open_journal(name, like, created);
+    }
+    long read_at(int fd, std::uint64_t at, char* bytes, std::size_t n) noexcept override
+    {
+        return native().read_at(fd, at, bytes, n);
+    }
+    bool write_at(int fd, std::uint64_t at, const char* bytes, std::size_t n) noexcept override
+    {
+        return native().write_at(fd, at, bytes, n);
+    }
+
+private:
+    std::string path_;
+    int failing_;
+    std::string outsider_;
+    int appends_ = 0;
+};
+
+struct take_back_case {
+    const char* name;
+    bool earlier_file;
+    int failing_append;   // this run's appends of 4 bytes before one fails
+    std::string outsider;  // appended behind ours without the lock
+    bool taken_back;
+    bool file_left;
+    std::string left;
+};
+
+class TakingBack : public CollectionFolder, public ::testing::WithParamInterface<take_back_case> {};
+
+TEST_P(TakingBack, CutsOnlyItsOwnEnd)
+{
+    if (GetParam().earlier_file)
+        append(name(), "earlier\r\n");
+    const std::string path = name();
+    failing_appends system(path, GetParam().failing_append, GetParam().outsider);
+    durable_append collection(system);
+    diagnostics found;
+    ASSERT_TRUE(collection.open(path.c_str(), "x.c", found));
+    ASSERT_EQ(console(found), "");
+    ASSERT_TRUE(collection.add("entry\r\n", 7));
+    EXPECT_FALSE(collection.commit());
+    EXPECT_EQ(collection.failed_file(), path);
+    EXPECT_EQ(collection.take_back(), GetParam().taken_back);
+    collection.release();
+    EXPECT_EQ(exists(path), GetParam().file_left || created_file_stays);
+    EXPECT_EQ(contents(path), GetParam().left);
+    // A record stays exactly where the entry could not be taken back; the
+    // journal goes with a collection that the run made and removed.
+    EXPECT_EQ(record().empty(), GetParam().taken_back);
+    EXPECT_EQ(exists(journal()), exists(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(, TakingBack, ::testing::Values(
+    take_back_case{"entry_after_earlier_ones", true, 1, "", true, true, "earlier\r\n"},
+    take_back_case{"nothing_written_yet", true, 0, "", true, true, "earlier\r\n"},
+    take_back_case{"created_by_the_run", false, 1, "", true, false, ""},
+    take_back_case{"created_and_nothing_written", false, 0, "", true, false, ""},
+    take_back_case{"other_bytes_behind_ours", true, 1, "other\r\n", false, true, "earlier\r\nentr" "other\r\n"},
+    take_back_case{"other_bytes_and_none_of_ours", true, 0, "other\r\n", false, true, "earlier\r\nother\r\n"}),
+    case_name());
+
+// The record and the copy of a held entry go to the journal together,
+// just before the entry; the record is cleared after.
+TEST_F(CollectionFolder, AHeldEntryGoesWithItsRecordAndCopy)
+{
+    append(name(), "earlier\r\n");
+    durable_append collection;
+    diagnostics found;
+    ASSERT_TRUE(collection.open(name().c_str(), "src/a\nb.c", found));
+    ASSERT_TRUE(collection.add("entry\r\n", 7));
+    EXPECT_EQ(contents(name()), "earlier\r\n") << "held until the commit";
+    EXPECT_TRUE(collection.commit());
+    EXPECT_EQ(record(), "");
+    EXPECT_EQ(contents(journal()).substr(journal_block), "entry\r\n") << "the copy stays, cleared of its record";
+    EXPECT_TRUE(collection.kept());
+    EXPECT_FALSE(collection.take_back()) << "a whole entry is never taken back";
+    collection.release();
+    EXPECT_EQ(contents(name()), "earlier\r\nentry\r\n");
+    EXPECT_EQ(console(found), "");
+}
+
+// Past the bound, the entry is built in the journal, which lets its copy go
+// after the commit.
+TEST_F(CollectionFolder, ALargeEntryIsBuiltInTheJournal)
+{
+    append(name(), "earlier\r\n");
+    durable_append collection(native(), 4);
+    diagnostics found;
+    ASSERT_TRUE(collection.open(name().c_str(), "big.c", found));
+    ASSERT_TRUE(collection.add("ent", 3));
+    ASSERT_TRUE(collection.add("ry\r\n", 4));
+    EXPECT_EQ(contents(name()), "earlier\r\n");
+    EXPECT_EQ(contents(journal()).substr(journal_block), "entry\r\n");
+    EXPECT_TRUE(collection.commit());
+    collection.release();
+    EXPECT_EQ(contents(name()), "earlier\r\nentry\r\n");
+    EXPECT_EQ(contents(journal()).size(), journal_block);
+    EXPECT_EQ(record(), "");
+}
+
+// The identity of the file at path, as a record holds it.
+std::uint64_t identity_of(const std::string& path)
+{
+    bool created = false;
+    int fd = native().open_appending(path.c_str(), created);
+    std::uint64_t id = native().identity(fd);
+    native().close_descriptor(fd);
+    return id;
+}
+
+std::uint64_t sum_of(const std::string& bytes)
+{
+    running_sum sum;
+    sum.add(bytes.data(), bytes.size());
+    return sum.value();
+}
+
+// Entries as the collection holds them: each begins with its banner.
+std::string entry_of(const std::string& source, const std::string& header)
+{
+    return "\r\n---------************* " + source + " *************-------\r\n\r\n" + header;
+}
+
+const std::string earlier = entry_of("first.c", "/* first */\r\n");
+const std::string old_entry = entry_of("old.c", "/* old */\r\n");
+const std::string torn_part = old_entry.substr(0, 30);
+const std::string torn = earlier + torn_part;
+const std::uint64_t at_torn = earlier.size();
+const std::string torn_cut = std::to_string(torn_part.size()) + " bytes cut\n";
+
+struct record_options {
+    std::string tail = earlier;  // the bytes before the recorded length
+    bool same_file = true;
+    std::uint64_t size = UINT64_MAX;  // the entry's, when not the copy's
+    std::string copy = old_entry;     // in the journal, when not the entry
+};
+
+// A journal whose record of old.c's entry stands at length, with its copy.
+std::string record_over(const std::string& path, std::uint64_t length, const record_options& o = {})
+{
+    journal_record r;
+    r.length = length;
+    r.tail_sum = sum_of(o.tail);
+    r.identity = identity_of(path) + (o.same_file ? 0 : 1);
+    r.size = o.size == UINT64_MAX ? old_entry.size() : o.size;
+    r.entry_sum = sum_of(old_entry);
+    r.label = "old.c";
+    return journal_text(r) + o.copy;
+}
+
+struct mend_case {
+    const char* name;
+    std::function<std::string(const std::string& path)> journal;
+    std::string collection;  // before the run
+    std::string left;        // of it, before the next entry
+    std::string console;     // J for the journal's name, C for the collection's
+};
+
+class Mending : public CollectionFolder, public ::testing::WithParamInterface<mend_case> {};
+
+TEST_P(Mending, CutsOnlyItsPrefix)
+{
+    append(name(), GetParam().collection);
+    append(journal(), GetParam().journal(name()));
+    durable_append collection;
+    diagnostics found;
+    ASSERT_TRUE(collection.open(name().c_str(), "next.c", found));
+    std::string expected = GetParam().console;
+    for (auto [mark, path] : {std::pair<std::string, std::string>{"{J}", journal()}, {"{C}", name()}})
+        for (std::size_t at; (at = expected.find(mark)) != std::string::npos;)
+            expected.replace(at, mark.size(), terminal_safe(path));
+    EXPECT_EQ(console(found), expected);
+    EXPECT_EQ(record(), "") << "the record is dropped";
+    const std::string next = entry_of("next.c", "");
+    ASSERT_TRUE(collection.add(next.data(), next.size()));
+    EXPECT_TRUE(collection.commit());
+    collection.release();
+    EXPECT_EQ(contents(name()), GetParam().left + next);
+}
+
+const std::string dropped = "dropped the record in \"{J}\" of \"old.c\": it does not match \"{C}\"; nothing cut\n";
+const std::string no_record = "dropped \"{J}\": it holds no whole record; nothing cut\n";
+const std::string note = "note\n";
+// The entry of a run through another name of the same file.
+const std::string other_run = entry_of("r1.c", "/* r1 */\r\n");
+std::string record_at_torn(const std::string& p) { return record_over(p, at_torn); }
+
+INSTANTIATE_TEST_SUITE_P(, Mending, ::testing::Values(
+    mend_case{"torn_entry", record_at_torn, torn, earlier, "took back an unfinished entry of \"old.c\": " + torn_cut},
+    mend_case{"torn_to_nul_bytes", record_at_torn, earlier + std::string(20, '\0') + old_entry.substr(20, 20), earlier,
+              "took back an unfinished entry of \"old.c\": 40 bytes cut\n"},
+    mend_case{"whole_but_for_nul_bytes", record_at_torn, earlier + std::string(old_entry.size(), '\0'), earlier,
+              "took back an unfinished entry of \"old.c\": " + std::to_string(old_entry.size()) + " bytes cut\n"},
+    mend_case{"whole_entry_clearing_lost", record_at_torn, earlier + old_entry, earlier + old_entry, ""},
+    mend_case{"whole_entry_and_more", record_at_torn, earlier + old_entry + note, earlier + old_entry + note, ""},
+    mend_case{"died_before_its_first_byte", [](const std::string& p) { return record_over(p, torn.size(), {torn}); },
+              torn, torn, ""},
+    // What follows a torn entry that is no part of it stays with it.
+    mend_case{"by_hand_after_a_torn_entry", record_at_torn, torn + note, torn + note, dropped},
+    mend_case{"other_name_after_torn", record_at_torn, torn + other_run, torn + other_run, dropped},
+    mend_case{"by_hand_after_a_record", record_at_torn, earlier + note, earlier + note, dropped},
+    mend_case{"other_name_after_record", record_at_torn, earlier + other_run, earlier + other_run, dropped},
+    // Bytes by hand that are a prefix of the entry cannot be told from it.
+    mend_case{"a_line_end_by_hand", record_at_torn, earlier + "\r\n", earlier,
+              "took back an unfinished entry of \"old.c\": 2 bytes cut\n"},
+    mend_case{"a_copy_that_is_not_whole",
+              [](const std::string& p) { return record_over(p, at_torn, {earlier, true, UINT64_MAX, torn_part}); },
+              torn, torn, dropped},
+    mend_case{"past_the_end", [](const std::string& p) { return record_over(p, 500); }, torn, torn, dropped},
+    mend_case{"at_the_largest_length", [](const std::string& p) { return record_over(p, UINT64_MAX); }, torn, torn,
+              no_record},
+    mend_case{"of_the_largest_size",
+              [](const std::string& p) { return record_over(p, at_torn, {earlier, true, UINT64_MAX - at_torn}); },
+              torn, torn, dropped},
+    mend_case{"other_bytes_before_it",
+              [](const std::string& p) { return record_over(p, at_torn, {"title\r\n\r\n"}); }, torn, torn, dropped},
+    mend_case{"another_file", [](const std::string& p) { return record_over(p, at_torn, {earlier, false}); }, torn,
+              torn, dropped},
+    mend_case{"a_changed_byte",
+              [](const std::string& p) {
+                  std::string r = record_over(p, at_torn);
+                  r[sizeof journal_header + 3] ^= 1;
+                  return r;
+              },
+              torn, torn, no_record},
+    mend_case{"no_end", [](const std::string&) { return journal_header + std::string(3 * journal_block, '7'); }, torn,
+              torn, no_record},
+    mend_case{"empty_journal", [](const std::string&) { return std::string(); }, torn, torn, ""},
+    mend_case{"cleared_record", [](const std::string&) { return journal_header + std::string(journal_block, '\0'); },
+              torn, torn, ""},
+    mend_case{"an_older_cleared_journal", [](const std::string&) { return std::string(journal_block, '\0'); }, torn,
+              torn, ""}),
+    case_name());
+
+// Read only as far as a record can reach, however large the journal.
+TEST_F(CollectionFolder, AHugeJournalIsReadOnlyAsFarAsARecordReaches)
+{
+    append(name(), torn);
+    append(journal(), journal_header + std::string(8 * 1024 * 1024, '0'));
+    durable_append collection;
+    diagnostics found;
+    ASSERT_TRUE(collection.open(name().c_str(), "next.c", found));
+    EXPECT_EQ(console(found), "dropped \"" + terminal_safe(journal()) + "\": it holds no whole record; nothing cut\n");
+    collection.release();
+    EXPECT_EQ(contents(name()), torn);
+}
+
+// Where no record can be kept, nothing is written, and the file at the
+// journal's name stays as it is.
+struct refusal_case {
+    const char* name;
+    std::function<void(const std::string& journal)> make;
+    std::string stands;  // at the journal's name
+};
+
+class Refusing : public CollectionFolder, public ::testing::WithParamInterface<refusal_case> {};
+
+TEST_P(Refusing, WritesNothing)
+{
+    append(name(), earlier);
+    GetParam().make(journal());
+    durable_append collection;
+    diagnostics found;
+    EXPECT_FALSE(collection.open(name().c_str(), "x.c", found));
+    EXPECT_EQ(console(found), "unable to use \"" + terminal_safe(journal()) + "\" as the journal of \"" +
+                                  terminal_safe(name()) + "\"; nothing written\n");
+    EXPECT_EQ(contents(name()), earlier);
+    if (!GetParam().stands.empty()) {
+        EXPECT_EQ(contents(journal()), GetParam().stands);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, Refusing, ::testing::Values(
+    refusal_case{"a_collection", [](const std::string& j) { append(j, old_entry); }, old_entry},
+    refusal_case{"a_title_of_digits", [](const std::string& j) { append(j, "1994\nsources\n"); }, "1994\nsources\n"},
+    refusal_case{"an_older_record", [](const std::string& j) { append(j, "9\nold.c" + std::string(500, '\0')); },
+                 "9\nold.c" + std::string(500, '\0')},
+    refusal_case{"a_folder", [](const std::string& j) { std::filesystem::create_directory(j); }, ""}),
+    case_name());
+
+// A journal is never taken for a collection: its record would be lost.
+TEST_F(CollectionFolder, AJournalIsNoCollection)
+{
+    append(name(), earlier);
+    {
+        durable_append collection;
+        diagnostics found;
+        ASSERT_TRUE(collection.open(name().c_str(), "x.c", found));
+        ASSERT_TRUE(collection.add("x", 1) && collection.commit());
+    }
+    const std::string before = contents(journal());
+    durable_append collection;
+    diagnostics found;
+    EXPECT_FALSE(collection.open(journal().c_str(), "x.c", found));
+    EXPECT_EQ(console(found),
+              "unable to use \"" + terminal_safe(journal()) + "\" for output: it is a collection's journal\n");
+    EXPECT_EQ(contents(journal()), before);
+    EXPECT_FALSE(exists(journal() + ".journal"));
+}
+
+struct record_bytes_case {
+    const char* name;
+    journal_record record;
+};
+
+class RecordBytes : public ::testing::TestWithParam<record_bytes_case> {};
+
+TEST_P(RecordBytes, RoundTrip)
+{
+    const journal_record& r = GetParam().record;
+    std::string text = journal_text(r);
+    EXPECT_EQ(text.size() % journal_block, 0u);
+    EXPECT_LE(text.size(), journal_most);
+    journal_reading back = read_journal_text(text);
+    ASSERT_EQ(back.found, journal_reading::record);
+    EXPECT_EQ(back.copy_at, text.size());
+    EXPECT_EQ(back.read.length, r.length);
+    EXPECT_EQ(back.read.tail_sum, r.tail_sum);
+    EXPECT_EQ(back.read.identity, r.identity);
+    EXPECT_EQ(back.read.size, r.size);
+    EXPECT_EQ(back.read.entry_sum, r.entry_sum);
+    EXPECT_EQ(back.read.label, r.label.substr(0, most_label_bytes));
+    // Any byte changed: no record, or within the first line no journal.
+    std::size_t used = text.find_last_not_of('\0') + 1;
+    for (std::size_t at = 0; at < used; ++at) {
+        std::string changed = text;
+        changed[at] = static_cast<char>(changed[at] ^ 0x04);
+        journal_reading::kind found = read_journal_text(changed).found;
+        EXPECT_EQ(found, at < sizeof journal_header - 1 ? journal_reading::not_a_journal : journal_reading::not_a_record)
+            << at;
+    }
+    EXPECT_EQ(read_journal_text(text.substr(0, used - 1)).found, journal_reading::not_a_record);
+}
+
+INSTANTIATE_TEST_SUITE_P(, RecordBytes, ::testing::Values(
+    record_bytes_case{"held_entry", {120, 7, 9, 60, 11, "mouse.asm"}},
+    record_bytes_case{"empty_collection", {0, 1, 2, 30, 3, "x.c"}},
+    record_bytes_case{"line_feed_in_the_name", {7, 1, 2, 7, 0, "a\nb.c"}},
+    record_bytes_case{"largest_numbers", {0, UINT64_MAX, UINT64_MAX, UINT64_MAX, UINT64_MAX, "x.c"}},
+    record_bytes_case{"longest_name", {9, 1, 2, 9, 0, std::string(3 * most_label_bytes, 'n')}}),
+    case_name());
+
+// The checksum is the same however the bytes come, and tells them apart.
+TEST(RunningSum, IsTheSameInAnyPieces)
+{
+    std::string bytes;
+    for (int i = 0; i < 1000; ++i)
+        bytes += static_cast<char>(i * 7);
+    const std::uint64_t whole = sum_of(bytes);
+    for (std::size_t piece : {1, 3, 31, 32, 33, 100}) {
+        running_sum sum;
+        for (std::size_t at = 0; at < bytes.size(); at += piece)
+            sum.add(bytes.data() + at, std::min(piece, bytes.size() - at));
+        EXPECT_EQ(sum.value(), whole) << piece;
+    }
+    for (std::size_t at : {0, 31, 32, 999}) {
+        std::string changed = bytes;
+        changed[at] ^= 1;
+        EXPECT_NE(sum_of(changed), whole) << at;
+    }
+    EXPECT_NE(sum_of(bytes + '\0'), whole) << "a NUL byte more";
+}
+
+TEST(JournalRecords, WhatBeginsOtherwiseIsNoJournal)
+{
+    const std::pair<std::string, journal_reading::kind> cases[] = {
+        {"", journal_reading::empty},
+        {std::string(journal_block, '\0'), journal_reading::empty},
+        {journal_header, journal_reading::empty},
+        {journal_header + std::string(10, '\0') + "copy", journal_reading::empty},
+        {earlier, journal_reading::not_a_journal},
+        {"note\n", journal_reading::not_a_journal},
+        {"19" + std::string(journal_block - 2, '\0'), journal_reading::not_a_journal},
+        {std::string(10, '\0') + "x", journal_reading::not_a_journal},
+        {journal_header + std::string("0"), journal_reading::not_a_record},
+    };
+    for (const auto& [text, kind] : cases)
+        EXPECT_EQ(read_journal_text(text).found, kind) << terminal_safe(text.substr(0, 20));
+}
+
+}  // namespace
