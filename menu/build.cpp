@@ -18,6 +18,9 @@ std::optional<built_menu> build_menu(menu_run& run, std::FILE* outline_file)
     settle_names(run);
     built_menu menu(*run.tree().head(), run.found(), run.outline_name());
     check_menu(menu, run);
+    // The reader's warnings and the checks' are said in the outline's
+    // order, as a compiler says them.
+    run.found().order_by_place();
     if (run.failed())
         return std::nullopt;
     return menu;

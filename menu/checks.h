@@ -8,7 +8,8 @@
 class built_menu;
 class menu_run;
 
-// Adds one warning per finding to the run's diagnostics, in outline order.
+// Adds one warning per finding to the run's diagnostics, each at the line
+// and column of the entry that causes it.
 void check_menu(const built_menu& menu, menu_run& run);
 
 #endif

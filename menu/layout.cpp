@@ -46,17 +46,6 @@ long chain_count(const pull_node* first)
     return n;
 }
 
-long chain_longest(const pull_node* first)
-{
-    std::size_t longest = 0;
-    for (; first; first = first->next) {
-        std::size_t len = std::strlen(first->text);
-        if (len > longest)
-            longest = len;
-    }
-    return static_cast<long>(longest);
-}
-
 bool add_frame(menu_run& run, pull_node* item)
 {
     pull_node* frame = run.tree().new_entry();
@@ -64,16 +53,18 @@ bool add_frame(menu_run& run, pull_node* item)
         run.fail("Out of memory");
         return false;
     }
-    long longest = chain_longest(item->children);
+    const pull_node* widest = widest_item(item->children);
+    long longest = widest ? static_cast<long>(std::strlen(widest->text)) : 0;
     long item_width = cell_width * longest + item_padding;
     set16(frame, frame->w, item_width + 2 * frame_border);
     set16(frame, frame->h, cell_height * chain_count(item->children) + item_overlap + 2 * frame_border);
     // The frame hangs under its title, its border just left of the title's.
     frame->x = -frame_border;
     frame->y = cell_height;
-    frame->name = run.pool().pool_save(frame_name(item->name).c_str());
+    // The reader set the bytes of its name aside as it read the title.
+    frame->name = run.pool().pool_save_set_aside(frame_name(item->name).c_str());
     if (!frame->name) {
-        run.fail_pool_full("Out of memory", item->line);
+        run.fail_pool_full("Out of memory", item->line, item->column);
         return false;
     }
     frame->children = item->children;
@@ -95,6 +86,20 @@ long title_width(const pull_node* title)
 }
 
 }  // namespace
+
+const pull_node* widest_item(const pull_node* first)
+{
+    const pull_node* widest = nullptr;
+    std::size_t longest = 0;
+    for (; first; first = first->next) {
+        std::size_t len = std::strlen(first->text);
+        if (!widest || len > longest) {
+            widest = first;
+            longest = len;
+        }
+    }
+    return widest;
+}
 
 void add_frames(menu_run& run)
 {

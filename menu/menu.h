@@ -34,29 +34,37 @@ struct pull_node {
     std::string_view shown;
     const char* name = nullptr;  // the C identifier written for the entry
     bool indented = false;  // the line began with white space: an item, not a title
-    long line = 0;         // the outline line of an item; 0 for frames and the root
-    bool wrapped = false;  // a position or size did not fit in 16 bits
+    bool wrapped = false;   // a position or size did not fit in 16 bits
+    long line = 0;          // the outline line of an item; 0 for frames and the root
+    long column = 0;        // the column its text starts at on that line, from 1
 };
 
 // The fixed arena for item texts and identifiers.
 class string_pool {
 public:
     // 8192 bytes, of which the last is never used: the generator this one
-    // replaces stored at most 8191, so an outline runs out of pool at the
-    // same line, with the same message, as it always did.
+    // replaces stored at most 8191, so an outline that fitted there fits
+    // here.
     static constexpr std::size_t size = 8192;
 
     // Copies s with its terminator into the pool and returns the copy, or
     // returns null and changes nothing when it does not fit.
     char* pool_save(const char* s);
+    // Keeps bytes free for a string that a later phase saves, so that an
+    // outline that needs more than the pool holds runs out at the line that
+    // asks for them; false, keeping nothing, when they do not fit.
+    bool set_aside(std::size_t bytes);
+    // pool_save for a string whose bytes were set aside.
+    char* pool_save_set_aside(const char* s);
     // How many bytes, terminators included, are stored, and how many may
-    // still be.
+    // still be, beside those set aside.
     std::size_t used() const { return static_cast<std::size_t>(next_ - bytes_.get()); }
-    std::size_t free() const { return size - 1 - used(); }
+    std::size_t free() const { return size - 1 - used() - set_aside_; }
 
 private:
     std::unique_ptr<char[]> bytes_{new char[size]()};
     char* next_ = bytes_.get();
+    std::size_t set_aside_ = 0;
 };
 
 // The entries of the menu and the head of their tree.
@@ -108,14 +116,14 @@ public:
     input_charset charset() const { return charset_; }
 
     // A phase gave up: the tool's own console line, about the outline (at
-    // line, when not 0).
-    void fail(const char* message, long line = 0);
+    // line and column, when not 0).
+    void fail(const char* message, long line = 0, long column = 0);
     // A phase gave up because the pool is full: its console line, and, the
     // first time, where in the outline the pool filled.
-    void fail_pool_full(const char* message, long line);
-    // A warning at an outline line, as the command
-    // line asked it to be treated.
-    void warn(warning w, std::string text, long line, long column = 0);
+    void fail_pool_full(const char* message, long line, long column);
+    // A warning at an outline line and column, as the command line asked
+    // it to be treated.
+    void warn(warning w, std::string text, long line, long column);
     // An error in the outline at line and column: the run fails, and its
     // phases go on, so that every error is said.
     void error_at(std::string text, long line, long column);

@@ -79,6 +79,12 @@ private:
     pull_node* read_item();
     void link_item(pull_node* item);
 
+    // Counts n bytes of the line as its columns, a character each, in the
+    // charset the outline is read in; white space is a byte a character in
+    // every one.  Every column a message names is counted here.
+    void pass_columns(const char* bytes, std::size_t n) { columns_passed_ += characters_in({bytes, n}, charset_); }
+    void pass_white(std::size_t n) { columns_passed_ += static_cast<long>(n); }
+
     menu_run& run_;
     dos_text::reader in_;
     input_charset charset_;
@@ -91,7 +97,10 @@ private:
     std::string outline_buf_;
     bool line_too_long_ = false;
     bool line_indented_ = false;
-    std::size_t leading_white_ = 0;
+    // The columns of the line passed so far, and the column its text
+    // starts at (past the white space before it): 0 until that is known.
+    long columns_passed_ = 0;
+    long text_column_ = 0;
     // Read as code page 437: where the texts first held a UTF-8 character
     // of more than one byte, and whether any held bytes that are no UTF-8.
     long first_utf8_line_ = 0;
@@ -119,22 +128,14 @@ std::size_t outline_reader::skip_line()
 }
 
 // Adds the bytes from p to end, which hold no line feed and no NUL, to
-// outline_buf_: white space before the text is skipped, and once the
+// outline_buf_, the white space before the text skipped already: once the
 // buffer holds all the pool could take, white space is dropped; false
 // when text comes after that, so that the line cannot fit.
 bool outline_reader::take_text(const char* p, const char* end, std::size_t limit)
 {
     while (p < end) {
-        if (outline_buf_.empty() || outline_buf_.size() >= limit) {
-            const char* white = p;
-            p = skip_white(p, end);
-            if (outline_buf_.empty())
-                leading_white_ += static_cast<std::size_t>(p - white);
-            if (p == end)
-                break;
-            if (outline_buf_.size() >= limit)
-                return false;
-        }
+        if (outline_buf_.size() >= limit)
+            return skip_white(p, end) == end;
         std::size_t n = std::min(static_cast<std::size_t>(end - p), limit - outline_buf_.size());
         outline_buf_.append(p, n);
         p += n;
@@ -151,16 +152,27 @@ void outline_reader::take_line()
     // A character of code page 437 takes at most 3 bytes of UTF-8.
     const std::size_t limit = run_.pool().free() * (charset_ == input_charset::utf8 ? 3 : 1);
     outline_buf_.clear();
-    leading_white_ = 0;
     line_too_long_ = false;
     line_indented_ = is_white(static_cast<unsigned char>(*in_.data()));
+    columns_passed_ = 0;
+    text_column_ = 0;
     while (in_.ensure(1)) {
         const char* p = in_.data();
         const char* lf = static_cast<const char*>(std::memchr(p, '\n', in_.available()));
         const char* stop = lf ? lf : p + in_.available();
         const char* nul = static_cast<const char*>(std::memchr(p, 0, static_cast<std::size_t>(stop - p)));
-        bool fits = take_text(p, nul ? nul : stop, limit);
-        in_.consume(static_cast<std::size_t>((nul ? nul : stop) - p));
+        const char* end = nul ? nul : stop;
+        const char* text = p;
+        // White space before the text, which may run over many blocks.
+        if (!text_column_) {
+            text = skip_white(p, end);
+            pass_white(static_cast<std::size_t>(text - p));
+            if (text != end || nul || lf)
+                text_column_ = columns_passed_ + 1;
+        }
+        bool fits = take_text(text, end, limit);
+        pass_columns(text, static_cast<std::size_t>(end - text));
+        in_.consume(static_cast<std::size_t>(end - p));
         if (!fits) {
             line_too_long_ = true;
             skip_line();
@@ -172,7 +184,7 @@ void outline_reader::take_line()
             run_.warn(warning::nul_byte,
                       "a NUL byte ends the text; " + std::to_string(dropped) +
                           (dropped == 1 ? " byte after it is dropped" : " bytes after it are dropped"),
-                      line_number_);
+                      line_number_, columns_passed_ + 1);
             break;
         }
         if (lf) {
@@ -180,6 +192,9 @@ void outline_reader::take_line()
             break;
         }
     }
+    // A line of white space alone, cut short by the end of the input.
+    if (!text_column_)
+        text_column_ = columns_passed_ + 1;
     while (!outline_buf_.empty() && is_white(static_cast<unsigned char>(outline_buf_.back())))
         outline_buf_.pop_back();
     // A line too long for the pool may be cut inside a character; it fails
@@ -208,7 +223,7 @@ void outline_reader::store_as_cp437()
         if (!b && !said) {
             said = true;
             // Each byte stored so far is one character of the line.
-            long column = static_cast<long>(leading_white_ + out) + 1;
+            long column = text_column_ + static_cast<long>(out);
             run_.error_at(c.length ? unicode_name(c.code) + " is not in code page 437" : not_utf8(outline_buf_, at),
                           line_number_, column);
         }
@@ -229,8 +244,7 @@ void outline_reader::note_utf8_shape()
         }
         if (c.length > 1 && first_utf8_line_ == 0) {
             first_utf8_line_ = line_number_;
-            first_utf8_column_ = static_cast<long>(leading_white_) +
-                                 characters_in(std::string_view(outline_buf_).substr(0, at), charset_) + 1;
+            first_utf8_column_ = text_column_ + characters_in(std::string_view(outline_buf_).substr(0, at), charset_);
         }
         at += c.length;
     }
@@ -276,14 +290,15 @@ pull_node* outline_reader::read_item()
         return nullptr;
     pull_node* item = run_.tree().new_entry();
     if (!item) {
-        run_.fail("Out of memory", line_number_);
+        run_.fail("Out of memory", line_number_, text_column_);
         return nullptr;
     }
     item->indented = line_indented_;
     item->line = line_number_;
+    item->column = text_column_;
     item->text = line_too_long_ ? nullptr : run_.pool().pool_save(outline_buf_.c_str());
     if (!item->text) {
-        run_.fail_pool_full("Too many strings", line_number_);
+        run_.fail_pool_full("Too many strings", item->line, item->column);
         return nullptr;
     }
     // Read once, here: the checks count these bytes and barview draws them.
@@ -320,8 +335,11 @@ void outline_reader::read()
         bool heads_bar = !run_.tree().head() || !item->indented;
         std::string name = heads_bar ? title_name(item->text) : item_name(cur_top_->text, item->text);
         item->name = run_.pool().pool_save(name.c_str());
-        if (!item->name) {
-            run_.fail_pool_full("Out of memory", item->line);
+        // The layout names a title's frame after the title; the bytes of
+        // that name are set aside now, so that an outline too big for the
+        // pool runs out at the line that outgrew it, and once.
+        if (!item->name || (heads_bar && !run_.pool().set_aside(frame_name(item->name).size() + 1))) {
+            run_.fail_pool_full("Out of memory", item->line, item->column);
             return;
         }
         link_item(item);

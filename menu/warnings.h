@@ -71,7 +71,8 @@ static_assert(warning_table_is_whole(), "each warning needs one row of warning_t
 
 // Every warning is on until an option turns it off.  A row that says off
 // fails this check, so that a warning starts off only where this check is
-// changed with it, never by accident.
+// changed with it, never by accident; and with -Wall and -Wextra, which
+// leave every warning as it is because all start on.
 constexpr bool warnings_start_as_listed()
 {
     for (const warning_entry& e : warning_table)
@@ -121,9 +122,12 @@ public:
     }
     void make_no_error(warning w) { as_error_[index(w)] = no; }  // -Wno-error=NAME
     void make_all_errors(bool all) { all_fail_ = all; }          // -Werror, -Wno-error
+    // -w, which leaves every warning out, wherever it stands and whatever
+    // else speaks of a warning, as gcc's does.
+    void leave_all_out() { all_out_ = true; }
     treatment of(warning w) const
     {
-        if (!enabled_[index(w)])
+        if (all_out_ || !enabled_[index(w)])
             return off;
         choice e = as_error_[index(w)];
         return e == yes || (e == unsaid && all_fail_) ? fail : warn;
@@ -136,6 +140,7 @@ private:
     bool enabled_[warning_count];
     choice as_error_[warning_count] = {};
     bool all_fail_ = false;
+    bool all_out_ = false;
 };
 
 #endif

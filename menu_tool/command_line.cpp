@@ -4,6 +4,7 @@
 #include "names.h"
 #include "output_file.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -17,12 +18,21 @@ bool starts_with(const std::string& word, const char* lead)
 }
 
 // The warning switches, as gcc takes them: -Werror, -Wno-error,
-// -Werror=NAME, -Wno-error=NAME, -Wno-NAME, -WNAME.  false for a word of
-// none of these forms, or whose NAME is no warning.
-bool take_warning_option(const std::string& word, warning_policy& policy)
+// -Werror=NAME, -Wno-error=NAME, -Wno-NAME, -WNAME, -Wall, -Wextra, -w.
+// false for a word of none of these forms, or whose NAME is no warning;
+// but a -Wno-NAME of no warning is taken, as gcc takes it, and noted.
+bool take_warning_option(const std::string& word, command_line& line)
 {
+    warning_policy& policy = line.warnings;
     if (word == "-Werror" || word == "-Wno-error") {
         policy.make_all_errors(word == "-Werror");
+        return true;
+    }
+    // Every warning starts on, so these leave each as it is.
+    if (word == "-Wall" || word == "-Wextra")
+        return true;
+    if (word == "-w") {
+        policy.leave_all_out();
         return true;
     }
     struct form {
@@ -39,12 +49,96 @@ bool take_warning_option(const std::string& word, warning_policy& policy)
     for (const form& f : forms) {
         if (!starts_with(word, f.lead))
             continue;
-        std::optional<warning> w = warning_named(word.substr(std::char_traits<char>::length(f.lead)));
-        if (w)
+        std::string name = word.substr(std::char_traits<char>::length(f.lead));
+        std::optional<warning> w = warning_named(name);
+        if (w) {
             (policy.*f.apply)(*w);
-        return w.has_value();
+            return true;
+        }
+        if (f.apply != &warning_policy::turn_off || name.empty())
+            return false;
+        std::vector<std::string>& unknown = line.unknown_silencers;
+        if (std::find(unknown.begin(), unknown.end(), word) == unknown.end())
+            unknown.push_back(word);
+        return true;
     }
     return false;
+}
+
+// How many letters must be added, dropped, changed or swapped with the
+// next to make a into b.
+std::size_t edit_distance(const std::string& a, const std::string& b)
+{
+    // Three rows of the table: the one before last, the last, this one.
+    std::vector<std::size_t> before(b.size() + 1), last(b.size() + 1), row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        last[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            std::size_t changed = last[j - 1] + (a[i - 1] != b[j - 1]);
+            row[j] = std::min({last[j] + 1, row[j - 1] + 1, changed});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                row[j] = std::min(row[j], before[j - 2] + 1);
+        }
+        before.swap(last);
+        last.swap(row);
+    }
+    return last[b.size()];
+}
+
+// Every spelling of an option that a misspelt word may have meant, the
+// switches of each warning and the tool's output options among them;
+// takes_value for one that a value follows, as "--prefix NAME" or
+// "--prefix=NAME".
+struct option_spelling {
+    std::string text;
+    bool takes_value;
+};
+
+std::vector<option_spelling> option_spellings(const std::vector<output_option>& outputs)
+{
+    std::vector<option_spelling> all = {
+        {"--prefix", true}, {"--sarif-output", true}, {"--input-charset", true}, {"--port", true},
+        {"--diagnostics-format=sarif", false}, {"--diagnostics-format=text", false},
+        {"--if-changed", false}, {"--serve", false}, {"--help", false}, {"--version", false},
+        {"-Werror", false}, {"-Wno-error", false}, {"-Wall", false}, {"-Wextra", false},
+    };
+    for (const output_option& o : outputs)
+        all.push_back({o.option, true});
+    for (const char* lead : {"-W", "-Wno-", "-Werror=", "-Wno-error="})
+        for (const warning_entry& e : warning_table)
+            all.push_back({lead + std::string(e.name), false});
+    return all;
+}
+
+// The option that word most likely misspells, as gcc finds it: the
+// fewest edits, and no more than a third of the longer spelling; "" for
+// none that close.  An option that takes a value is matched by what
+// stands before a "=" too.
+std::string closest_option(const std::string& word, const std::vector<output_option>& outputs)
+{
+    const std::string lead = word.substr(0, word.find('='));
+    std::string closest;
+    std::size_t fewest = 0;
+    for (const option_spelling& option : option_spellings(outputs)) {
+        for (const std::string* typed : {&word, &lead}) {
+            if (typed == &lead && !option.takes_value)
+                continue;
+            std::size_t edits = edit_distance(*typed, option.text);
+            if (edits * 3 <= std::max(typed->size(), option.text.size()) && (closest.empty() || edits < fewest)) {
+                closest = option.text;
+                fewest = edits;
+            }
+        }
+    }
+    return closest;
+}
+
+std::string unknown_option(const std::string& word, const std::vector<output_option>& outputs)
+{
+    std::string meant = closest_option(word, outputs);
+    return "unknown option '" + word + "'" + (meant.empty() ? "" : "; did you mean '" + meant + "'?");
 }
 
 // The complaint about a --prefix NAME, or "" for a good one.  C keeps the
@@ -111,7 +205,7 @@ bool take_charset_option(int argc, char** argv, int& i, command_line& line, std:
 // Takes one option word (and the word after it for "--prefix NAME" and
 // "--sarif-output FILE"); returns the complaint, or "" when the option was
 // taken.
-std::string take_option(int argc, char** argv, int& i, command_line& line)
+std::string take_option(int argc, char** argv, int& i, command_line& line, const std::vector<output_option>& outputs)
 {
     const std::string word = argv[i];
     std::string port;
@@ -122,7 +216,7 @@ std::string take_option(int argc, char** argv, int& i, command_line& line)
         line.asked = command_request::help;
     else if (word == "--version")
         line.asked = command_request::version;
-    else if (take_warning_option(word, line.warnings))
+    else if (take_warning_option(word, line))
         ;
     else if (word == "--diagnostics-format=sarif" || word == "--diagnostics-format=text")
         line.sarif = word == "--diagnostics-format=sarif";
@@ -143,7 +237,7 @@ std::string take_option(int argc, char** argv, int& i, command_line& line)
     else if (word == "--port")
         return "option '--port' needs a number";
     else
-        return "unknown option '" + word + "'";
+        return unknown_option(word, outputs);
     return "";
 }
 
@@ -222,7 +316,7 @@ command_line parse_command_line(int argc, char** argv, const std::vector<output_
         // read still.
         std::string complaint;
         if (!take_output_option(argc, argv, i, more_outputs, line, complaint))
-            complaint = take_option(argc, argv, i, line);
+            complaint = take_option(argc, argv, i, line, more_outputs);
         if (!complaint.empty() && line.complaint.empty())
             line.complaint = complaint;
     }
@@ -304,6 +398,8 @@ command_answer answer_without_run(const command_line& line, const tool_usage& to
                 "   -Werror=NAME   make the warning NAME an error\n"
                 "   -Wno-error, -Wno-error=NAME\n"
                 "                  take that back, for every warning or for NAME; the later wins\n"
+                "   -Wall, -Wextra taken as gcc's: every warning is on unless turned off\n"
+                "   -w             leave out every warning, whatever else is said\n"
                 "   --input-charset=NAME\n"
                 "                  read the outline as utf-8 or as cp437, the default\n"
                 "   --diagnostics-format=sarif\n"

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <vector>
 
@@ -50,6 +51,9 @@ struct command_line {
     std::string complaint;  // "unknown option '-x'", for a refused line
     std::string hint;       // what may help with the complaint; may be empty
     warning_policy warnings;
+    // Each -Wno-NAME whose NAME is no warning, once, in order: taken, as gcc
+    // takes them, and named only after a warning.
+    std::vector<std::string> unknown_silencers;
     bool sarif = false;        // --diagnostics-format=sarif
     std::string sarif_output;  // --sarif-output FILE; empty for none
     std::string prefix;  // --prefix NAME

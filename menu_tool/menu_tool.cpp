@@ -63,6 +63,29 @@ void add_log(console_report& report, const diagnostics& found, const command_lin
     report.status = EXIT_FAILURE;
 }
 
+// gcc's note on each -Wno-NAME of no warning, which is taken without a
+// word unless the run says a warning or an error, which that option may
+// have been meant to silence: on standard error after them, as lines or
+// in the log.
+void note_unknown_silencers(console_report& report, diagnostics& found, const command_line& line,
+                            const tool_usage& usage)
+{
+    if (line.unknown_silencers.empty())
+        return;
+    bool warned = false;
+    for (const diagnostic& d : found.all())
+        warned = warned || d.level == diagnostic::warning || d.level == diagnostic::error;
+    if (!warned)
+        return;
+    for (const std::string& word : line.unknown_silencers) {
+        std::string note = "unrecognized command-line option '" + word +
+                           "' may have been intended to silence earlier diagnostics";
+        if (!log_replaces_lines(line))
+            report.say(true, complaint_line(usage.name, "note: " + note));
+        found.add(diagnostic::message, note);
+    }
+}
+
 // Whether name may be a file that the command line names besides, as a
 // file to read or to write: a refused line says nothing of which is which.
 bool names_a_given_file(const command_line& args, const std::string& name)
@@ -136,6 +159,7 @@ console_report run_menu_tool(const command_line& args, const tool_usage& usage, 
             files.write(*menu, args.if_changed, run.found());
     }
     console_report report = reported(run.found(), files.console() == stderr, args);
+    note_unknown_silencers(report, run.found(), args, usage);
     add_log(report, run.found(), args, usage, files.log(), files.console());
     return report;
 }

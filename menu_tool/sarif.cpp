@@ -157,7 +157,7 @@ std::string sarif_log(const diagnostics& found, const char* tool_name, const std
     return "{\"$schema\":\"https://json.schemastore.org/sarif-2.1.0.json\",\"version\":\"2.1.0\",\n"
            "\"runs\":[{\"tool\":{\"driver\":{\"name\":" +
            json_string(tool_name) + ",\"version\":" + json_string(TOOLS_VERSION) + ",\"rules\":[" + rules() +
-           "]}},\n\"invocations\":[{\"executionSuccessful\":" + successful +
+           "]}},\n\"columnKind\":\"unicodeCodePoints\",\"invocations\":[{\"executionSuccessful\":" + successful +
            ",\"toolExecutionNotifications\":[\n" + notifications + "\n]}]" + base_uris(working_folder) +
            ",\n\"results\":[\n" + results + "\n]}]}\n";
 }

@@ -351,7 +351,7 @@ class Page(unittest.TestCase):
         self.assertEqual([(r.get_attribute("x"), r.get_attribute("width")) for r in red], [("320", "22")])
         warnings = [li.text for li in self.browser.find_elements(By.CSS_SELECTOR, "#warnings li")]
         self.assertEqual(warnings, [ISOLATE % os.path.join(FIXTURES, "wide_bar.txt") +
-                                    ":8: warning: title \"Hhhh\" ends at x 342, past the bar's 320 [-Wbar-width]"])
+                                    ":8:1: warning: title \"Hhhh\" ends at x 342, past the bar's 320 [-Wbar-width]"])
 
     def test_the_highlight_rings_red_entries_too(self):
         self.open("wide_bar.txt")
@@ -367,7 +367,7 @@ class Page(unittest.TestCase):
         self.open("caf\u00e9.txt", b"Aaaa\nBbbb\nCccc\nDddd\nEeee\nFfff\nGggg\nCaf\x82\n")
         warnings = [li.text for li in self.browser.find_elements(By.CSS_SELECTOR, "#warnings li")]
         self.assertEqual(warnings, [ISOLATE % os.path.join(self.scratch.name, "caf\u00e9.txt") +
-                                    ":8: warning: title \"Caf\u00e9\" ends at x 342, past the bar's 320 [-Wbar-width]"])
+                                    ":8:1: warning: title \"Caf\u00e9\" ends at x 342, past the bar's 320 [-Wbar-width]"])
 
     def test_narrow_windows_wrap_and_never_scroll_sideways(self):
         self.browser.set_window_size(800, 600)

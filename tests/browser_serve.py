@@ -229,7 +229,7 @@ class LivePreview(unittest.TestCase):
         failing = OUTLINE.replace("    Copy\n", "    Copy\n\n")
         before, after = self.save(rename_over, failing)
         self.assertRegex(after["banner"], r"^alert: The outline fails; below is its last good drawing:\n"
-                                          r"menu\.txt:6: error: a blank line makes an empty item "
+                                          r"menu\.txt:6:1: error: a blank line makes an empty item "
                                           r"\[-Werror=empty-item\]")
         self.assertEqual(after["titles"], before["titles"])  # the last good drawing
         self.assertEqual((after["open"], after["focus"]), ("hel_pull", "hel_pull"))
@@ -244,7 +244,7 @@ class LivePreview(unittest.TestCase):
                    "-Werror=bar-width")
         first = self.state()
         self.assertRegex(first["banner"], r"^alert: The outline fails, and nothing is drawn yet:\n"
-                                          r"menu\.txt:1: error: title .* \[-Werror=bar-width\]")
+                                          r"menu\.txt:1:1: error: title .* \[-Werror=bar-width\]")
         self.assertEqual(first["titles"], [])
         _, fixed = self.save(delete_then_new_file, OUTLINE)
         self.assertIsNone(fixed["banner"])
@@ -264,7 +264,7 @@ class LivePreview(unittest.TestCase):
         self.assertNotIn("EventSource", page)
         served = self.js("return document.documentElement.outerHTML")
         served_warnings = self.state()["warnings"]
-        self.assertIn("menu.txt:3: warning: a blank line makes an empty item [-Wempty-item]", served_warnings)
+        self.assertIn("menu.txt:3:1: warning: a blank line makes an empty item [-Wempty-item]", served_warnings)
         self.browser.get("file://" + written)
         self.assertEqual(self.js("return document.getElementById('warnings').textContent")
                          .replace("\u2068", "").replace("\u2069", ""), served_warnings)

@@ -201,7 +201,7 @@ for generator in "${generators[@]}"; do
   configure_calls werror "$generator" || fail "$generator: $(cat "$work/said")"
   if cmake --build "$work/calls-build" >"$work/said" 2>&1; then fail "$generator: WERROR not passed on"; fi
   # The outline is named from the top source folder, as on every machine.
-  grep -q '^blank\.txt:[0-9]*: error: ' "$work/said" || fail "$generator: the outline not named from the source folder: $(cat "$work/said")"
+  grep -q '^blank\.txt:2:1: error: ' "$work/said" || fail "$generator: the outline not named from the source folder: $(cat "$work/said")"
   configure_calls collect "$generator" || fail "$generator: $(cat "$work/said")"
   if cmake --build "$work/calls-build" >/dev/null 2>&1; then fail "$generator: a failed collection passed"; fi
   [ -z "$(ls "$work/calls-build" | grep headers)" ] || fail "$generator: a failed collection left $(ls "$work/calls-build" | grep headers)"

@@ -56,19 +56,19 @@ inline std::string messages_of(const menu_run& run)
     return text;
 }
 
-// Warnings and errors as "LINE: warning: TEXT [-Wname]", one per line,
-// "LINE:COL: ..." where the column is known.
+// Warnings and errors as "LINE:COLUMN: warning: TEXT [-Wname]", one per
+// line.
 inline std::vector<std::string> findings_of(const menu_run& run)
 {
     std::vector<std::string> lines;
     for (diagnostic d : run.found().all()) {
         if (is_console_line(d))
             continue;
-        std::string at = std::to_string(d.line) + (d.column > 0 ? ":" + std::to_string(d.column) : "");
+        std::string place = std::to_string(d.line) + ":" + std::to_string(d.column);
         d.file.clear();
         d.line = 0;
         std::string line = located_line(d);  // ": warning: TEXT [-Wname]\n"
-        lines.push_back(at + line.substr(0, line.size() - 1));
+        lines.push_back(place + line.substr(0, line.size() - 1));
     }
     return lines;
 }

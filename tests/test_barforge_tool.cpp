@@ -45,8 +45,8 @@ TEST_P(GoldenTables, MatchByteForByte)
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenTables, ::testing::Values(
     golden_case{"worked_example", ""},
-    golden_case{"ten_lines", "10: warning: a blank line makes an empty item [-Wempty-item]\n"},
-    golden_case{"nasty", "21: warning: title \"Rab\" ends at x 348, past the bar's 320 [-Wbar-width]\n"}),
+    golden_case{"ten_lines", "10:1: warning: a blank line makes an empty item [-Wempty-item]\n"},
+    golden_case{"nasty", "21:1: warning: title \"Rab\" ends at x 348, past the bar's 320 [-Wbar-width]\n"}),
     case_name());
 
 TEST(BarforgeTool, CrLfOutlineAndCtrlZTailGiveTheSameFile)
@@ -171,11 +171,11 @@ TEST(SarifLogs, GoToTheFileNamedBesideTheLines)
     write_file(dir.file("menus/w.txt"), "File\n\n");
     run_result run = run_tool({BARVIEW_PATH, "--sarif-output", "log.sarif", "menus/w.txt", "menu.svg"}, dir.path());
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.errors, "menus/w.txt:2: warning: a blank line makes an empty item [-Wempty-item]\n");
+    EXPECT_EQ(run.errors, "menus/w.txt:2:1: warning: a blank line makes an empty item [-Wempty-item]\n");
     std::string log = read_file(dir.file("log.sarif"));
     EXPECT_TRUE(holds(log, "{\"ruleId\":\"empty-item\",\"level\":\"warning\",\"message\":{\"text\":\"a blank "
                            "line makes an empty item\"},\"locations\":[{\"physicalLocation\":{\"artifactLocation\":"
-                           "{\"uri\":\"menus/w.txt\",\"uriBaseId\":\"SRCROOT\"},\"region\":{\"startLine\":2}}}]}"))
+                           "{\"uri\":\"menus/w.txt\",\"uriBaseId\":\"SRCROOT\"},\"region\":{\"startLine\":2,\"startColumn\":1}}}]}"))
         << log;
 #ifndef _WIN32
     std::string folder = std::filesystem::canonical(dir.path()).string();
@@ -185,7 +185,7 @@ TEST(SarifLogs, GoToTheFileNamedBesideTheLines)
     EXPECT_TRUE(holds(read_file(dir.file("log.sarif")),
                       "\"level\":\"error\",\"message\":{\"text\":\"a blank line makes an empty item\"},"
                       "\"locations\":[{\"physicalLocation\":{\"artifactLocation\":{\"uri\":\"file://" +
-                          dir.file("menus/w.txt") + "\"},\"region\":{\"startLine\":2}}}]}"));
+                          dir.file("menus/w.txt") + "\"},\"region\":{\"startLine\":2,\"startColumn\":1}}}]}"));
 #endif
     run = barforge(dir, {"--diagnostics-format=sarif", "--sarif-output=log.sarif", "absent.txt", "menu.c"});
     EXPECT_EQ(run.status, 1);

@@ -74,18 +74,18 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, BarviewPictures, ::testing::Values(
     // The eighth title's cell runs from 300 to 342: its part past 320 is
     // red on the bar of each of the eight panels, and once more on its
     // own panel, where it is open; its legend line is red too.
-    picture_case{"eight_titles", "wide_bar.txt", "8: warning: title \"Hhhh\" ends at x 342, past the bar's 320 [-Wbar-width]\n", 10,
+    picture_case{"eight_titles", "wide_bar.txt", "8:1: warning: title \"Hhhh\" ends at x 342, past the bar's 320 [-Wbar-width]\n", 10,
                  {"<rect x=\"320\" y=\"-1\" width=\"22\" height=\"8\" fill=\"#ff0000\"/>",
                   "fill=\"#ff0000\">hhh_pull   x 300, y -1, w 42, h 8  \u2192 x 342  Hhhh</text>"}},
     // Items 25 to 30 lie wholly below the screen, item 24 and the frame in
     // part: eight red boxes, and eight red legend lines.
-    picture_case{"thirty_items", "long_drop_down.txt", "25: warning: drop-down of \"File\" ends at y 250, past the screen's 200 [-Wdrop-down-height]\n", 16,
+    picture_case{"thirty_items", "long_drop_down.txt", "25:5: warning: drop-down of \"File\" ends at y 250, past the screen's 200 [-Wdrop-down-height]\n", 16,
                  {"<rect x=\"5\" y=\"200\" width=\"47\" height=\"50\" fill=\"#ff0000\"/>",
                   "text-anchor=\"start\">\u2193 y 250</text>"}},
     picture_case{"escaping", "escaping.txt", "", 0,
                  {">Fonts &amp; &lt;Sizes&gt;</text>", ">&quot;Big&quot; text</text>",
                   ">caf\xc3\xa9 cr\xc3\xa8me</text>", ">\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97 box</text>"}},
-    picture_case{"nasty", "nasty.txt", "21: warning: title \"Rab\" ends at x 348, past the bar's 320 [-Wbar-width]\n", 10, {}}));
+    picture_case{"nasty", "nasty.txt", "21:1: warning: title \"Rab\" ends at x 348, past the bar's 320 [-Wbar-width]\n", 10, {}}));
 
 // The page for an output named .html; the picture for any other name.
 struct output_case {
@@ -103,7 +103,7 @@ TEST_P(BarviewOutputs, AreChosenByName)
     run_result first = barview(dir, {outline, GetParam().output});
     EXPECT_EQ(first.status, 0);
     EXPECT_EQ(first.output, "");
-    EXPECT_EQ(first.errors, outline + ":8: warning: title \"Hhhh\" ends at x 342, past the bar's 320 [-Wbar-width]\n");
+    EXPECT_EQ(first.errors, outline + ":8:1: warning: title \"Hhhh\" ends at x 342, past the bar's 320 [-Wbar-width]\n");
     std::string written = read_file(dir.file(GetParam().output));
     EXPECT_EQ(written.rfind(GetParam().starts, 0), 0u) << written.substr(0, 80);
     // The same bytes every time.
@@ -126,7 +126,7 @@ TEST(BarviewTool, PageListsTheWarningsUnderTheScreen)
     run_result run = barview(dir, {outline, "menu.html"});
     EXPECT_EQ(run.status, 0);
     std::string page = read_file(dir.file("menu.html"));
-    EXPECT_NE(page.find("<li>\u2068" + outline + "\u2069:25: warning: drop-down of &quot;File&quot; ends at y 250, past the screen's 200 [-Wdrop-down-height]</li>"),
+    EXPECT_NE(page.find("<li>\u2068" + outline + "\u2069:25:5: warning: drop-down of &quot;File&quot; ends at y 250, past the screen's 200 [-Wdrop-down-height]</li>"),
               std::string::npos);
     EXPECT_LT(page.find("<svg id=\"screen\""), page.find("<ul id=\"warnings\">"));
     // The title names the outline as the command line does.

@@ -101,6 +101,8 @@ const std::string options =
     "   -Werror=NAME   make the warning NAME an error\n"
     "   -Wno-error, -Wno-error=NAME\n"
     "                  take that back, for every warning or for NAME; the later wins\n"
+    "   -Wall, -Wextra taken as gcc's: every warning is on unless turned off\n"
+    "   -w             leave out every warning, whatever else is said\n"
     "   --input-charset=NAME\n"
     "                  read the outline as utf-8 or as cp437, the default\n"
     "   --diagnostics-format=sarif\n"
@@ -151,17 +153,17 @@ const std::string menu = fixture("worked_example.txt");
 const std::string table = fixture("worked_example.c");
 const std::string picture = fixture("worked_example.svg");
 const std::string too_long = "File\n Open\n" + std::string(9000, 'x') + "\nHelp\n";
-const std::string pool_full = "in.txt:3: error: the string pool's 8192 bytes are full\n";
+const std::string pool_full = "in.txt:3:1: error: the string pool's 8192 bytes are full\n";
 const std::string wide = fixture("wide_bar.txt");
 const std::string wide_warning =
-    "in.txt:8: warning: title \"Hhhh\" ends at x 342, past the bar's 320 [-Wbar-width]\n";
-const std::string wide_error = "in.txt:8: error: title \"Hhhh\" ends at x 342, past the bar's 320 [-Werror=bar-width]\n";
+    "in.txt:8:1: warning: title \"Hhhh\" ends at x 342, past the bar's 320 [-Wbar-width]\n";
+const std::string wide_error = "in.txt:8:1: error: title \"Hhhh\" ends at x 342, past the bar's 320 [-Werror=bar-width]\n";
 const std::string long_drop_down = fixture("long_drop_down.txt");
 const std::string wraps = repeated(std::string(254, 'w') + "\n", 23);
 // The worked example with its first line cut by a NUL.
 const std::string nul_menu = std::string("File\0Edit", 9) + menu.substr(menu.find('\n'));
 
-const std::string empty_outline = "in.txt:1: warning: the outline has no titles, so the bar is empty [-Wempty-outline]\n";
+const std::string empty_outline = "in.txt:1:1: warning: the outline has no titles, so the bar is empty [-Wempty-outline]\n";
 const std::string one_after = std::string("File\0x\n", 7) + " Open\n";
 // A NUL on line 1, a blank item on line 3, a title past the bar on line 10.
 const std::string nul_wide = std::string("File\0Edit\n Open\n\n", 17) + wide.substr(wide.find("Bbbb"));
@@ -171,9 +173,9 @@ std::string wrap_errors()
 {
     std::string w;
     for (int i = 1; i <= 22; ++i)
-        w += "in.txt:" + std::to_string(i) + ": error: title \"" + std::string(254, 'w') + "\" ends at x " +
+        w += "in.txt:" + std::to_string(i) + ":1: error: title \"" + std::string(254, 'w') + "\" ends at x " +
              std::to_string(6 + 1542 * i) + ", past the bar's 320 [-Werror=bar-width]\n";
-    return w + "in.txt:23: error: a position or size of \"" + std::string(254, 'w') +
+    return w + "in.txt:23:1: error: a position or size of \"" + std::string(254, 'w') +
            "\" does not fit in 16 bits and wraps [-Werror=wrap]\n";
 }
 
@@ -215,8 +217,8 @@ INSTANTIATE_TEST_SUITE_P(, CommandLines, ::testing::Values(
     command_case{"pool_runs_out_no_table_appears", BARFORGE_PATH, {"in.txt", "menu.c"}, {{"in.txt", too_long}}, "",
                  "", 1, "Too many strings\n", pool_full, {{"in.txt", too_long}}},
     command_case{"names_and_frames_do_not_fit", BARFORGE_PATH, {"in.txt", "menu.c"},
-                 {{"in.txt", repeated("&F\n", 800)}}, "", "", 1, "Out of memory\nOut of memory\n",
-                 "in.txt:745: error: the string pool's 8192 bytes are full\n",
+                 {{"in.txt", repeated("&F\n", 800)}}, "", "", 1, "Out of memory\n",
+                 "in.txt:410:1: error: the string pool's 8192 bytes are full\n",
                  {{"in.txt", repeated("&F\n", 800)}}},
     command_case{"outline_is_a_folder", BARFORGE_PATH, {".", "menu.c"}, {}, "", "", 1, "Couldn't read ., sorry.\n",
                  "", {}},
@@ -320,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(, CommandLines, ::testing::Values(
     command_case{"wide_bar", BARFORGE_PATH, {"in.txt", "menu.c"}, {{"in.txt", wide}}, "", "", 0, "", wide_warning,
                  {{"in.txt", wide}, {"menu.c", any_bytes}}},
     command_case{"long_drop_down", BARFORGE_PATH, {"in.txt", "menu.c"}, {{"in.txt", long_drop_down}}, "", "", 0, "",
-                 "in.txt:25: warning: drop-down of \"File\" ends at y 250, past the screen's 200 [-Wdrop-down-height]\n",
+                 "in.txt:25:5: warning: drop-down of \"File\" ends at y 250, past the screen's 200 [-Wdrop-down-height]\n",
                  {{"in.txt", long_drop_down}, {"menu.c", any_bytes}}},
     command_case{"bar_wraps_in_16_bits", BARFORGE_PATH, {"-Werror", "in.txt", "menu.c"}, {{"in.txt", wraps}}, "",
                  "", 1, "", wrap_errors(), {{"in.txt", wraps}}},
@@ -328,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(, CommandLines, ::testing::Values(
                  wide_warning, {{"in.txt", wide}, {"menu.svg", any_bytes}}},
     command_case{"control_bytes_in_messages_are_escaped", BARFORGE_PATH, {"in.txt", "menu.c"},
                  {{"in.txt", "\x1b[2J" + std::string(50, 'w') + "\n"}}, "", "", 0, "",
-                 "in.txt:1: warning: title \"\\033[2J" + std::string(50, 'w') + "\" ends at x 348, past the bar's 320 [-Wbar-width]\n",
+                 "in.txt:1:1: warning: title \"\\033[2J" + std::string(50, 'w') + "\" ends at x 348, past the bar's 320 [-Wbar-width]\n",
                  {{"in.txt", "\x1b[2J" + std::string(50, 'w') + "\n"}, {"menu.c", any_bytes}}},
     command_case{"werror_keeps_the_former_table", BARFORGE_PATH, {"-Werror", "in.txt", "menu.c"},
                  {{"in.txt", wide}, {"menu.c", "former\n"}}, "", "", 1, "", wide_error,
@@ -347,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(, CommandLines, ::testing::Values(
     command_case{"barview_warning_turned_off", BARVIEW_PATH, {"-Wno-bar-width", "in.txt", "menu.svg"},
                  {{"in.txt", wide}}, "", "", 0, "", "", {{"in.txt", wide}, {"menu.svg", any_bytes}}},
     command_case{"nul_byte", BARFORGE_PATH, {"in.txt", "menu.c"}, {{"in.txt", nul_menu}}, "", "", 0, "",
-                 "in.txt:1: warning: a NUL byte ends the text; 4 bytes after it are dropped [-Wnul-byte]\n",
+                 "in.txt:1:5: warning: a NUL byte ends the text; 4 bytes after it are dropped [-Wnul-byte]\n",
                  {{"in.txt", nul_menu}, {"menu.c", table}}},
     command_case{"empty_outline", BARFORGE_PATH, {"in.txt", "menu.c"}, {{"in.txt", "# to do\n"}}, "", "", 0, "",
                  empty_outline,
@@ -356,14 +358,14 @@ INSTANTIATE_TEST_SUITE_P(, CommandLines, ::testing::Values(
                  {{"in.txt", "# to do\n"}}, "", "", 0, "", "",
                  {{"in.txt", "# to do\n"}, {"menu.c", fixture("empty.c")}}},
     command_case{"nul_byte_with_one_byte_after", BARFORGE_PATH, {"in.txt", "menu.c"}, {{"in.txt", one_after}}, "",
-                 "", 0, "", "in.txt:1: warning: a NUL byte ends the text; 1 byte after it is dropped [-Wnul-byte]\n",
+                 "", 0, "", "in.txt:1:5: warning: a NUL byte ends the text; 1 byte after it is dropped [-Wnul-byte]\n",
                  {{"in.txt", one_after}, {"menu.c", any_bytes}}},
     // An error while reading hides none of the later warnings.
     command_case{"nul_byte_an_error_and_the_rest_said", BARFORGE_PATH, {"-Werror=nul-byte", "in.txt", "menu.c"},
                  {{"in.txt", nul_wide}, {"menu.c", "former\n"}}, "", "", 1, "",
-                 "in.txt:1: error: a NUL byte ends the text; 4 bytes after it are dropped [-Werror=nul-byte]\n"
-                 "in.txt:3: warning: a blank line makes an empty item [-Wempty-item]\n"
-                 "in.txt:10: warning: title \"Hhhh\" ends at x 342, past the bar's 320 [-Wbar-width]\n",
+                 "in.txt:1:5: error: a NUL byte ends the text; 4 bytes after it are dropped [-Werror=nul-byte]\n"
+                 "in.txt:3:1: warning: a blank line makes an empty item [-Wempty-item]\n"
+                 "in.txt:10:1: warning: title \"Hhhh\" ends at x 342, past the bar's 320 [-Wbar-width]\n",
                  {{"in.txt", nul_wide}, {"menu.c", "former\n"}}},
 
     // The warning switches, the later winning as in gcc.
@@ -380,8 +382,69 @@ INSTANTIATE_TEST_SUITE_P(, CommandLines, ::testing::Values(
     command_case{"unknown_warning_to_turn_on", BARFORGE_PATH, {"-Wbar", "in.txt", "menu.c"}, {{"in.txt", menu}}, "",
                  "", 1, barforge_usage, "barforge: unknown option '-Wbar'\n", {{"in.txt", menu}}},
     command_case{"unknown_warning_not_an_error", BARFORGE_PATH, {"-Wno-error=bar", "in.txt", "menu.c"},
-                 {{"in.txt", menu}}, "", "", 1, barforge_usage, "barforge: unknown option '-Wno-error=bar'\n",
+                 {{"in.txt", menu}}, "", "", 1, barforge_usage, "barforge: unknown option '-Wno-error=bar'; did you mean '-Wno-error=wrap'?\n",
                  {{"in.txt", menu}}},
+
+    // gcc's switches: -Wall and -Wextra leave every warning as it is, -w
+    // leaves every one out, and a -Wno-NAME of no warning is taken, named
+    // only beside a warning.
+    command_case{"wall_and_wextra_keep_every_warning", BARFORGE_PATH, {"-Wall", "-Wextra", "in.txt", "menu.c"},
+                 {{"in.txt", wide}}, "", "", 0, "", wide_warning, {{"in.txt", wide}, {"menu.c", any_bytes}}},
+    command_case{"wall_keeps_a_warning_turned_off", BARFORGE_PATH, {"-Wno-bar-width", "-Wall", "-Wextra", "in.txt", "menu.c"},
+                 {{"in.txt", wide}}, "", "", 0, "", "", {{"in.txt", wide}, {"menu.c", any_bytes}}},
+    command_case{"w_leaves_every_warning_out", BARFORGE_PATH, {"-w", "in.txt", "menu.c"}, {{"in.txt", nul_wide}}, "",
+                 "", 0, "", "", {{"in.txt", nul_wide}, {"menu.c", any_bytes}}},
+    command_case{"w_then_werror_fails_nothing", BARFORGE_PATH, {"-w", "-Werror", "in.txt", "menu.c"},
+                 {{"in.txt", wide}, {"menu.c", "former\n"}}, "", "", 0, "", "", {{"in.txt", wide}, {"menu.c", any_bytes}}},
+    command_case{"werror_of_one_then_w", BARVIEW_PATH, {"-Werror=bar-width", "-Wbar-width", "-w", "in.txt", "menu.svg"},
+                 {{"in.txt", wide}}, "", "", 0, "", "", {{"in.txt", wide}, {"menu.svg", any_bytes}}},
+    command_case{"w_keeps_the_full_pool", BARFORGE_PATH, {"-w", "in.txt", "menu.c"}, {{"in.txt", too_long}}, "", "", 1,
+                 "Too many strings\n", pool_full, {{"in.txt", too_long}}},
+    command_case{"unknown_no_warning_quiet_without_a_warning", BARFORGE_PATH, {"-Wno-bar", "in.txt", "menu.c"},
+                 {{"in.txt", menu}}, "", "", 0, "", "", {{"in.txt", menu}, {"menu.c", table}}},
+    command_case{"unknown_no_warnings_named_once", BARFORGE_PATH,
+                 {"-Wno-bar", "-Wno-titles", "-Wno-bar", "in.txt", "menu.c"}, {{"in.txt", wide}}, "", "", 0, "",
+                 wide_warning +
+                     "barforge: note: unrecognized command-line option '-Wno-bar' may have been intended to silence "
+                     "earlier diagnostics\n"
+                     "barforge: note: unrecognized command-line option '-Wno-titles' may have been intended to silence "
+                     "earlier diagnostics\n",
+                 {{"in.txt", wide}, {"menu.c", any_bytes}}},
+    command_case{"unknown_no_warning_named_after_an_error", BARVIEW_PATH, {"-Werror", "-Wno-bar", "in.txt", "menu.svg"},
+                 {{"in.txt", wide}}, "", "", 1, "",
+                 wide_error + "barview: note: unrecognized command-line option '-Wno-bar' may have been intended to "
+                              "silence earlier diagnostics\n",
+                 {{"in.txt", wide}}},
+    command_case{"unknown_no_warning_quiet_under_w", BARFORGE_PATH, {"-Wno-bar", "-w", "in.txt", "menu.c"},
+                 {{"in.txt", wide}}, "", "", 0, "", "", {{"in.txt", wide}, {"menu.c", any_bytes}}},
+    command_case{"unknown_no_warning_without_a_name", BARFORGE_PATH, {"-Wno-", "in.txt", "menu.c"}, {{"in.txt", menu}},
+                 "", "", 1, barforge_usage, "barforge: unknown option '-Wno-'\n", {{"in.txt", menu}}},
+
+    // A misspelt option names the one most like it.
+    command_case{"misspelt_warning", BARFORGE_PATH, {"-Wdrop-dwon-width", "in.txt", "menu.c"}, {{"in.txt", menu}}, "",
+                 "", 1, barforge_usage,
+                 "barforge: unknown option '-Wdrop-dwon-width'; did you mean '-Wdrop-down-width'?\n", {{"in.txt", menu}}},
+    command_case{"misspelt_option_with_a_value", BARFORGE_PATH, {"--prefx=ed", "in.txt", "menu.c"}, {{"in.txt", menu}},
+                 "", "", 1, barforge_usage, "barforge: unknown option '--prefx=ed'; did you mean '--prefix'?\n",
+                 {{"in.txt", menu}}},
+    command_case{"misspelt_option_before_its_value", BARVIEW_PATH, {"--sarif-ouptut", "log.sarif", "in.txt", "menu.svg"},
+                 {{"in.txt", menu}}, "", "", 1, barview_usage,
+                 "barview: unknown option '--sarif-ouptut'; did you mean '--sarif-output'?\n", {{"in.txt", menu}}},
+    command_case{"misspelt_error_of_one_warning", BARFORGE_PATH, {"-Werror=bar-widht", "in.txt", "menu.c"},
+                 {{"in.txt", menu}}, "", "", 1, barforge_usage,
+                 "barforge: unknown option '-Werror=bar-widht'; did you mean '-Werror=bar-width'?\n", {{"in.txt", menu}}},
+    command_case{"misspelt_no_error", BARFORGE_PATH, {"-Wno-error=empty-itme", "in.txt", "menu.c"}, {{"in.txt", menu}},
+                 "", "", 1, barforge_usage,
+                 "barforge: unknown option '-Wno-error=empty-itme'; did you mean '-Wno-error=empty-item'?\n",
+                 {{"in.txt", menu}}},
+    command_case{"misspelt_format", BARFORGE_PATH, {"--diagnostic-format=sarif", "in.txt", "menu.c"},
+                 {{"in.txt", menu}}, "", "", 1, barforge_usage,
+                 "barforge: unknown option '--diagnostic-format=sarif'; did you mean '--diagnostics-format=sarif'?\n",
+                 {{"in.txt", menu}}},
+    command_case{"misspelt_help", BARVIEW_PATH, {"--hlep"}, {}, "", "", 1, barview_usage,
+                 "barview: unknown option '--hlep'; did you mean '--help'?\n", {}},
+    command_case{"misspelt_all", BARFORGE_PATH, {"-Wal", "in.txt", "menu.c"}, {{"in.txt", menu}}, "", "", 1,
+                 barforge_usage, "barforge: unknown option '-Wal'; did you mean '-Wall'?\n", {{"in.txt", menu}}},
 
     // Options.
     command_case{"prefix", BARFORGE_PATH, {"--prefix", "ed", "in.txt", "menu.c"}, {{"in.txt", menu}}, "", "", 0, "",
@@ -437,8 +500,6 @@ INSTANTIATE_TEST_SUITE_P(, CommandLines, ::testing::Values(
                  {{"in.txt", menu}}},
     command_case{"unknown_option", BARFORGE_PATH, {"-x", "in.txt", "menu.c"}, {{"in.txt", menu}}, "", "", 1,
                  barforge_usage, "barforge: unknown option '-x'\n", {{"in.txt", menu}}},
-    command_case{"unknown_warning", BARFORGE_PATH, {"-Wno-bar", "in.txt", "menu.c"}, {{"in.txt", menu}}, "", "", 1,
-                 barforge_usage, "barforge: unknown option '-Wno-bar'\n", {{"in.txt", menu}}},
     command_case{"unknown_option_is_shown_safely", BARFORGE_PATH, {"-\x1b[2J", "in.txt", "menu.c"},
                  {{"in.txt", menu}}, "", "", 1, barforge_usage, "barforge: unknown option '-\\033[2J'\n",
                  {{"in.txt", menu}}},

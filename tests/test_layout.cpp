@@ -99,24 +99,25 @@ TEST(Layout, FrameFitsTheLongestAndTheCount)
     expect_box(root->children->children, {-1, 8, 6 * 4 + 5, 8 * 3 + 3});
 }
 
-TEST(Layout, FrameNameThatDoesNotFitStopsTheFrames)
+// The reader sets aside each title's frame name: the item that would take
+// its room is refused at its own line, and every title read gets its frame.
+TEST(Layout, EveryTitleReadHasRoomForItsFrame)
 {
-    // The first title leaves room for its own frame name but not for the
-    // second title's.
+    // 8141 + 9 + 10 bytes for the first title, 5 + 9 + 10 for Help leave 7,
+    // where Go takes 3 and its name 12.
     std::string first(8140, 'f');
     menu_run run;
     pull_node* top = read_from(run, first + "\nHelp\n Go\n");
-    ASSERT_EQ(chain_of(top).size(), 2u);
-    add_frames(run);
-    EXPECT_TRUE(run.failed());
     EXPECT_EQ(messages_of(run), "Out of memory\n");
-    EXPECT_EQ(findings_of(run), std::vector<std::string>{"2: error: the string pool's 8192 bytes are full"});
+    EXPECT_EQ(findings_of(run), std::vector<std::string>{"3:2: error: the string pool's 8192 bytes are full"});
+    ASSERT_EQ(chain_of(top).size(), 2u);
     pull_node* help = top->next;
+    EXPECT_EQ(help->children, nullptr);
+    add_frames(run);
+    EXPECT_EQ(messages_of(run), "Out of memory\n");
     EXPECT_STREQ(top->children->name, "rfff_pull");
-    // Help keeps its item as a direct child, unplaced.
-    ASSERT_NE(help->children, nullptr);
-    EXPECT_STREQ(help->children->name, "hel_go_pull");
-    expect_box(help->children, {0, 0, 0, 0});
+    EXPECT_STREQ(help->children->name, "rhel_pull");
+    EXPECT_EQ(run.pool().free(), 0u + 8191 - (8141 + 9 + 5 + 9 + 3 + 10 + 10));
     lay_out_bar(run);
     EXPECT_STREQ(run.tree().head()->name, "root_pull");
 }

@@ -62,14 +62,14 @@ TEST_F(MenuToolReport, WarningsAreOnePieceOnStandardError)
     ASSERT_EQ(report.pieces.size(), 1u);
     EXPECT_TRUE(report.pieces[0].to_errors);
     std::string blank = ": warning: a blank line makes an empty item [-Wempty-item]\n";
-    EXPECT_EQ(report.pieces[0].text, outline_ + ":2" + blank + outline_ + ":3" + blank + outline_ + ":4" + blank);
+    EXPECT_EQ(report.pieces[0].text, outline_ + ":2:1" + blank + outline_ + ":3:1" + blank + outline_ + ":4:1" + blank);
     EXPECT_EQ(report.status, EXIT_SUCCESS);
 }
 
 TEST_F(MenuToolReport, MessagesAndErrorsStayApartOrTogetherByStream)
 {
     const std::string too_long = "File\n " + std::string(9000, 'x') + "\n";
-    const std::string error = outline_name() + ":2: error: the string pool's 8192 bytes are full\n";
+    const std::string error = outline_name() + ":2:2: error: the string pool's 8192 bytes are full\n";
     console_report to_file = run(too_long, "menu.c");
     ASSERT_EQ(to_file.pieces.size(), 2u);
     EXPECT_FALSE(to_file.pieces[0].to_errors);

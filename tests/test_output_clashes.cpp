@@ -361,7 +361,7 @@ TEST_P(IfChanged, KeepsWhatWouldStayTheSame)
 {
     const if_changed_case& row = GetParam();
     const std::string wide = read_file(fixtures + "/wide_bar.txt");
-    const std::string warning = "m.txt:8: warning: title \"Hhhh\" ends at x 342, past the bar's 320 [-Wbar-width]\n";
+    const std::string warning = "m.txt:8:1: warning: title \"Hhhh\" ends at x 342, past the bar's 320 [-Wbar-width]\n";
     scratch_dir dir;
     write_file(dir.file("m.txt"), wide);
     auto command = [&row](std::vector<std::string> options) {

@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(, StandardStreams, ::testing::Values(
     shell_case{"failure_on_dev_stdout",
                "printf 'File\\n%09000d\\n' 0 | tr 0 x > big.txt &&"
                " { echo start; \"$0\" big.txt /dev/stdout; s=$?; echo end; exit $s; } > b.log",
-               1, "", "Too many strings\nbig.txt:2: error: the string pool's 8192 bytes are full\n",
+               1, "", "Too many strings\nbig.txt:2:1: error: the string pool's 8192 bytes are full\n",
                {{"b.log", "start\nend\n"}, {"big.txt", too_long}}},
 
     // A chain of links to a file not made yet makes the file, as > does,

@@ -82,7 +82,7 @@ TEST(Page, IsSelfContained)
 TEST(Page, ListsTheWarningsAsTheConsoleDoes)
 {
     std::string page = page_of("Aaaa\nBbbb\nCccc\nDddd\nEeee\nFfff\nGggg\n<&\"\x82\x01>\n");
-    EXPECT_NE(page.find("<ul id=\"warnings\">\n<li>\u2068menu.txt\u2069:8: warning: title &quot;&lt;&amp;&quot;\u00e9\\001&gt;&quot; "
+    EXPECT_NE(page.find("<ul id=\"warnings\">\n<li>\u2068menu.txt\u2069:8:1: warning: title &quot;&lt;&amp;&quot;\u00e9\\001&gt;&quot; "
                         "ends at x 354, past the bar's 320 [-Wbar-width]</li>\n</ul>\n"),
               std::string::npos);
     EXPECT_NE(page_of(worked_example).find("<ul id=\"warnings\">\n</ul>\n"), std::string::npos);

@@ -84,12 +84,12 @@ INSTANTIATE_TEST_SUITE_P(, ReadingOutline, ::testing::Values(
     reader_case{"ctrl_z_ends_outline", "File\n Open\x1a\n Quit\nHelp\n", "fil_pull=File [fil_ope_pull=Open]\n", ""},
     reader_case{"nul_ends_text", std::string("File\n Op\0en  \n Quit\n", 20),
                 "fil_pull=File [fil_op_pull=Op, fil_qui_pull=Quit]\n", "",
-                {"2: warning: a NUL byte ends the text; 4 bytes after it are dropped [-Wnul-byte]"}},
+                {"2:4: warning: a NUL byte ends the text; 4 bytes after it are dropped [-Wnul-byte]"}},
     reader_case{"nul_first_is_top_level", std::string("\0File\r\n", 7), "_pull=\n", "",
-                {"1: warning: a NUL byte ends the text; 4 bytes after it are dropped [-Wnul-byte]"}},
+                {"1:1: warning: a NUL byte ends the text; 4 bytes after it are dropped [-Wnul-byte]"}},
     reader_case{"nul_ends_a_long_line_once", "File\n A" + std::string(1, '\0') + std::string(70000, 'b') + '\0' + "\n",
                 "fil_pull=File [fil_a_pull=A]\n", "",
-                {"2: warning: a NUL byte ends the text; 70001 bytes after it are dropped [-Wnul-byte]"}},
+                {"2:3: warning: a NUL byte ends the text; 70001 bytes after it are dropped [-Wnul-byte]"}},
     reader_case{"nul_in_a_comment_is_skipped", std::string("#\0\nFile\n", 8), "fil_pull=File\n", ""},
     reader_case{"indented_first_item_heads_the_bar", "  Open\n  Save\nFile\n Quit\n",
                 "ope_pull=Open [ope_sav_pull=Save]\nfil_pull=File [fil_qui_pull=Quit]\n", ""},
@@ -113,13 +113,51 @@ INSTANTIATE_TEST_SUITE_P(, ReadingOutline, ::testing::Values(
                 "Too many strings\n"},
     reader_case{"nul_past_a_block_of_white", "File\n" + std::string((1 << 20) + 7, ' ') + '\0' + "abc \n Quit\n",
                 "fil_pull=File [fil__pull=, fil_qui_pull=Quit]\n", "",
-                {"2: warning: a NUL byte ends the text; 4 bytes after it are dropped [-Wnul-byte]"}},
+                {"2:1048584: warning: a NUL byte ends the text; 4 bytes after it are dropped [-Wnul-byte]"}},
     reader_case{"nul_past_a_block_of_text", "File\n " + std::string((1 << 20) + 7, 'q') + '\0' + "abc\n", "fil_pull=File\n",
                 "Too many strings\n"},
     reader_case{"ctrl_z_past_a_block_of_white", "File\n y" + std::string((1 << 20) + 3, ' ') + "\x1az\n Quit\n",
                 "fil_pull=File [fil_y_pull=y]\n", ""},
-    reader_case{"name_does_not_fit", "File\n " + std::string(8175, 'n') + "\nHelp\n", "fil_pull=File\n",
+    // File takes 5 + 9 bytes and sets 10 aside for its frame's name; the
+    // item's text leaves 6, where its name needs 13.
+    reader_case{"name_does_not_fit", "File\n " + std::string(8160, 'n') + "\nHelp\n", "fil_pull=File\n",
                 "Out of memory\n"}),
+    case_name());
+
+struct column_case {
+    const char* name;
+    std::string outline;
+    std::vector<std::string> places;  // "LINE:COLUMN" of each entry, in outline order
+};
+
+class TextColumns : public ::testing::TestWithParam<column_case> {};
+
+// Each entry's column is that of its text's first character, every byte
+// before it one column, counted from 1.
+TEST_P(TextColumns, StartAtTheText)
+{
+    menu_run run;
+    std::vector<std::string> places;
+    for (const pull_node* title : chain_of(read_from(run, GetParam().outline))) {
+        places.push_back(std::to_string(title->line) + ":" + std::to_string(title->column));
+        for (const pull_node* item : chain_of(title->children))
+            places.push_back(std::to_string(item->line) + ":" + std::to_string(item->column));
+    }
+    EXPECT_EQ(places, GetParam().places);
+}
+
+INSTANTIATE_TEST_SUITE_P(, TextColumns, ::testing::Values(
+    column_case{"titles_stand_in_the_first", "File\nHelp\n", {"1:1", "2:1"}},
+    column_case{"a_tab_is_one_column", "# c\nFile\n\tOpen\n \t Save\n    Quit\n", {"2:1", "3:2", "4:4", "5:5"}},
+    column_case{"the_other_white_bytes_too", "File\n\v\f Open\n", {"1:1", "2:4"}},
+    column_case{"a_carriage_return_is_no_column", "File\r\n  Open\r\n", {"1:1", "2:3"}},
+    column_case{"a_blank_line_at_its_end", "File\n\n   \n  \t", {"1:1", "2:1", "3:4", "4:4"}},
+    column_case{"indented_first_line", "   Open\nFile\n", {"1:4", "2:1"}},
+    column_case{"a_high_byte_is_one_column", "File\n \xe9t\xe9\n", {"1:1", "2:2"}},
+    column_case{"white_past_a_block", "File\n" + std::string((1 << 20) + 100, ' ') + "x\n Quit\n",
+                {"1:1", "2:" + std::to_string((1 << 20) + 101), "3:2"}},
+    column_case{"white_alone_past_a_block", "File\n" + std::string((1 << 20) + 100, ' ') + "\n",
+                {"1:1", "2:" + std::to_string((1 << 20) + 101)}}),
     case_name());
 
 // The outline read in a charset: the tree, with texts in the bytes the
@@ -248,6 +286,22 @@ TEST(CharactersIn, CountCharactersOfTheCharset)
     EXPECT_EQ(characters_in("l\xc3", input_charset::utf8) + characters_in("\xa9\xe2\x96", input_charset::utf8) +
                   characters_in("\x88x", input_charset::utf8),
               4);
+}
+
+// A NUL's column counts the characters before it as the outline is read:
+// a UTF-8 sequence is one, a byte of code page 437 one.
+TEST(TextColumnsCharset, CountTheCharactersBeforeANul)
+{
+    const std::string outline = std::string("File\n  l\xc3\xa9g\xc3\xa8re\0x\n", 18);
+    for (input_charset charset : {input_charset::utf8, input_charset::cp437}) {
+        menu_run run("-", "", {}, charset);
+        read_from(run, outline);
+        std::vector<std::string> nul;
+        for (const std::string& f : findings_of(run))
+            if (f.find("[-Wnul-byte]") != std::string::npos)
+                nul.push_back(f.substr(0, f.find(": warning")));
+        EXPECT_EQ(nul, std::vector<std::string>{charset == input_charset::utf8 ? "2:9" : "2:11"});
+    }
 }
 
 // Each byte after a run of white space long enough for the vector scan,

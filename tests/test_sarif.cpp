@@ -37,7 +37,7 @@ TEST_P(SarifResults, SayLevelRuleAndPlace)
 {
     const diagnostic& d = GetParam().said;
     diagnostics found;
-    found.add(d.level, d.text, d.file, d.line, d.option);
+    found.add(d.level, d.text, d.file, d.line, d.option, d.column);
     std::string log = log_of(found);
     EXPECT_NE(log.find("\"results\":[\n" + GetParam().result + "\n]"), std::string::npos) << log;
 }
@@ -51,6 +51,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, SarifResults, ::testing::Values(
                {diagnostic::warning, "a blank line makes an empty item", "menus/w.txt", 3, "empty-item"},
                "{\"ruleId\":\"empty-item\",\"level\":\"warning\",\"message\":" + blank + "," +
                    location("{\"uri\":\"menus/w.txt\",\"uriBaseId\":\"SRCROOT\"}", ",\"region\":{\"startLine\":3}") +
+                   "}"},
+    // The column where it is known, counted as the run says: each
+    // character of the line one.
+    sarif_case{"warning_column",
+               {diagnostic::warning, "a blank line makes an empty item", "menus/w.txt", 3, "empty-item", 5},
+               "{\"ruleId\":\"empty-item\",\"level\":\"warning\",\"message\":" + blank + "," +
+                   location("{\"uri\":\"menus/w.txt\",\"uriBaseId\":\"SRCROOT\"}",
+                            ",\"region\":{\"startLine\":3,\"startColumn\":5}") +
+                   "}"},
+    sarif_case{"pool_error_column",
+               {diagnostic::error, "the string pool's 8192 bytes are full", "w.txt", 410, "", 2},
+               "{\"ruleId\":\"error\",\"level\":\"error\",\"message\":{\"text\":\"the string pool's 8192 bytes are "
+               "full\"}," +
+                   location("{\"uri\":\"w.txt\",\"uriBaseId\":\"SRCROOT\"}",
+                            ",\"region\":{\"startLine\":410,\"startColumn\":2}") +
                    "}"},
     sarif_case{"relative_upwards",
                {diagnostic::warning, "a blank line makes an empty item", "../m host/w.txt", 1, "empty-item"},
@@ -93,6 +108,8 @@ TEST(SarifLog, NamesTheWorkingFolderAsTheBase)
     EXPECT_NE(sarif_log(found, "barview", "D:\\b\\").find("{\"SRCROOT\":{\"uri\":\"file:///D:/b/\"}}"),
               std::string::npos);
     EXPECT_NE(log.find("\"executionSuccessful\":true"), std::string::npos);
+    // Columns count characters, each one code point.
+    EXPECT_NE(log.find("\"columnKind\":\"unicodeCodePoints\""), std::string::npos) << log;
 }
 
 // A wrong command line names no file: it is a notification of the run,
