@@ -30,6 +30,9 @@ struct command_answer {
 std::string complaint_line(const char* tool, const std::string& text);
 // What --version prints: "TOOL VERSION\n".
 std::string version_text(const char* tool);
+// Where --help sends a reader, the manual that the platform has: "man
+// TOOL", or on Windows the text that the archive carries in its doc folder.
+std::string manual_of(const char* tool);
 
 // The console lines of a run, in order, and its exit status.
 struct console_report {
