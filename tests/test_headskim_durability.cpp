@@ -136,6 +136,21 @@ TEST(HeadskimDurability, NoCollectionIsNamedAsAJournal)
     EXPECT_EQ(read_file(dir.file("headskim.out")), banner("y.c") + "/* y */\r\n");
 }
 
+#ifdef _WIN32
+// NUL takes every byte and keeps none: refused, with no journal made.
+// (HeadskimUnstored covers FIFOs and /dev/null elsewhere.)
+TEST(HeadskimDurability, TheNullDeviceIsNoCollection)
+{
+    scratch_dir dir;
+    write_file(dir.file("x.c"), "/* x */\n");
+    const std::vector<std::string> before = names_in(dir.path());
+    run_result run = headskim_in(dir.path(), {"-o", "NUL", "x.c"});
+    EXPECT_EQ(run.output, "unable to use \"NUL\" for output: it is not a regular file; nothing written\n");
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(names_in(dir.path()), before);
+}
+#endif
+
 #ifndef _WIN32
 // Elsewhere a name that goes on after ".journal" is a file of its own,
 // which no journal's name ends as.
