@@ -137,20 +137,6 @@ public:
         append("\r\n", 2);
     }
 
-    // For a caller that makes the stored bytes itself: room for at least
-    // n bytes (n well under a block) after what the writer holds, handing
-    // the block to the stream first where it must; null once a write has
-    // failed.  room_left() says how much room there is, and commit(k)
-    // keeps the first k bytes made there.
-    char* room(std::size_t n)
-    {
-        if (size_ - used_ < n)
-            hand_over_block();
-        return failed_ ? nullptr : buf_.get() + used_;
-    }
-    std::size_t room_left() const { return size_ - used_; }
-    void commit(std::size_t k) { used_ += k; }
-
     // Hands everything buffered to the stream and flushes it; false when
     // this or any earlier write failed.
     bool flush();

@@ -23,6 +23,9 @@ std::string written_file(const std::string& name);
 // every platform.
 std::FILE* open_for_reading(const char* name);
 
+// Whether a backslash separates folders in a name, as on Windows.
+extern const bool backslash_separates_folders;
+
 }  // namespace file_system
 
 #endif

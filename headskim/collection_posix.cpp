@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,10 +66,17 @@ int sync_file_data(int fd) noexcept
 #endif
 }
 
-// Read too: a record is checked against the bytes before it.
+// Read too: a record is checked against the bytes before it.  A
+// collection that is no regular file (a FIFO, a pipe, a terminal) writes
+// without blocking: a full one's writes wait in append_some, where a
+// signal ends the wait.
 int open_readable(const char* name, int flags) noexcept
 {
-    return ::open(name, flags | O_RDWR, 0666);
+    int fd = ::open(name, flags | O_RDWR, 0666);
+    struct stat st;
+    if (fd >= 0 && fstat(fd, &st) == 0 && !S_ISREG(st.st_mode))
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    return fd;
 }
 
 enum class attempt { got, busy, refused };
@@ -174,8 +182,16 @@ public:
             signal_policy::waited w = signal_policy::wait_for(closes.fd, POLLIN, pause, *stop_);
             if (w == signal_policy::waited::stopped || w == signal_policy::waited::failed)
                 return false;
-            // A close comes just before its lock goes.
-            pause = w == signal_policy::waited::ready && closes.drain() ? 1 : std::min(2 * pause, longest_pause);
+            pause = std::min(2 * pause, longest_pause);
+            if (w != signal_policy::waited::ready || !closes.drain())
+                continue;
+            // The close comes a moment before its lock goes: tried again
+            // at once a few times, then after a short wait.
+            pause = 1;
+            for (int again = 0; again < 100 && (tried = try_lock(fd)) == attempt::busy; ++again)
+                sched_yield();
+            if (tried != attempt::busy)
+                break;
         }
         return tried == attempt::got;
     }
@@ -227,7 +243,15 @@ public:
 
     long append_some(int fd, const char* bytes, std::size_t n) noexcept override
     {
-        return static_cast<long>(again_on_interrupt([&] { return ::write(fd, bytes, n); }));
+        for (;;) {
+            ssize_t done = ::write(fd, bytes, n);
+            if (done >= 0 || (errno != EAGAIN && errno != EINTR))
+                return static_cast<long>(done);
+            if (errno == EAGAIN && signal_policy::wait_for(fd, POLLOUT, -1, *stop_) != signal_policy::waited::ready)
+                return -1;
+            if (*stop_)
+                return -1;
+        }
     }
 
     bool cut_to(int fd, std::uint64_t length) noexcept override

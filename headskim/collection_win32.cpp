@@ -30,16 +30,27 @@ OVERLAPPED at_offset(std::uint64_t offset)
     return at;
 }
 
-// The name that Windows reaches by name: without the dots and blanks that
-// end its last part, so that "x.out." and "x.out " share the journal of
-// x.out.  A name that would be left with no last part, and one that
-// Windows takes as it stands (\\?\ before it), stay as they are.
+// The name that Windows reaches by name: without a last part "." (with
+// the slash or backslash before it) and without the dots and blanks that
+// end its last part, so that "x.out\\.", "x.out/.", "x.out." and "x.out "
+// share the journal of x.out.  A name that would be left with no last
+// part, and one that Windows takes as it stands (\\?\ before it), stay
+// as they are.
 std::string as_reached(std::string name)
 {
-    std::string::size_type last = name.find_last_of("/\\:") + 1, end = name.find_last_not_of(". ") + 1;
-    if (name.compare(0, 4, "\\\\?\\") != 0 && end > last)
-        name.erase(end);
-    return name;
+    if (name.compare(0, 4, "\\\\?\\") == 0)
+        return name;
+    for (;;) {
+        std::string::size_type last = name.find_last_of("/\\:") + 1, end = name.find_last_not_of(". ") + 1;
+        // A last part "." after a slash is the file before it.
+        if (last > 1 && name[last - 1] != ':' && name[last] == '.' && name.find_last_not_of(' ') == last) {
+            name.erase(last - 1);
+            continue;
+        }
+        if (end > last)
+            name.erase(end);
+        return name;
+    }
 }
 
 int descriptor_of(HANDLE h, int flags)

@@ -28,6 +28,18 @@ void open_files(headskim_run& run, diagnostics& found)
     if (file_system::names_open_file(run.collection_name.c_str(), run.source_file.get()))
         return fail(found, "unable to use \"", name,
                     ("\" for input: it is \"" + terminal_safe(run.collection_name) + "\"\n").c_str());
+    auto read = [&run](char* bytes, std::size_t n) {
+        return source::read(run.source_file.get(), bytes, n, *run.interrupted);
+    };
+    run.in = std::make_unique<dos_text::reader>(read, dos_text::reader::block, run.interrupted);
+    // The first block comes before the collection opens: a source that
+    // cannot be read (a folder) leaves no collection made for it, which
+    // Windows could not remove.
+    run.in->ensure(1);
+    if (run.in->failed())
+        return fail(found, "unable to read \"", name, "\"\n");
+    if (*run.interrupted)
+        return;
     run.collection.stop_when(run.interrupted);
     collection_platform::native().stop_waits_when(run.interrupted);
     run.collection.open(run.collection_name.c_str(), name, found);
@@ -35,8 +47,7 @@ void open_files(headskim_run& run, diagnostics& found)
 
 void append_entry(headskim_run& run, diagnostics& found)
 {
-    auto read = [&run](char* bytes, std::size_t n) { return source::read(run.source_file.get(), bytes, n, *run.interrupted); };
-    dos_text::reader in(read, dos_text::reader::block, run.interrupted);
+    dos_text::reader& in = *run.in;
     durable_append& collection = run.collection;
     auto write = [&](const char* block, std::size_t n) { return !*run.interrupted && collection.add(block, n); };
     dos_text::writer out(write, static_cast<long long>(collection.length_before()));

@@ -8,6 +8,7 @@
 #include "arguments.h"
 #include "durable_append.h"
 #include "diagnostics.h"
+#include "dos_text.h"
 
 #include <csignal>
 #include <cstdio>
@@ -23,6 +24,7 @@ struct headskim_run {
     source_choice source;
     std::string collection_name = "headskim.out";  // must outlive collection
     std::unique_ptr<std::FILE, closer> source_file;
+    std::unique_ptr<dos_text::reader> in;  // of source_file, from its first block on
     durable_append collection;
     // The signal that the driver's handler noted, 0 while none came: the
     // run stops writing at the next block, and the driver takes the entry
@@ -31,8 +33,8 @@ struct headskim_run {
     static const volatile std::sig_atomic_t never;
 };
 
-// Opens the source, refuses the collection itself as the source, then
-// opens and locks the collection.
+// Opens the source, refuses the collection itself as the source, reads
+// the source's first block, then opens and locks the collection.
 void open_files(headskim_run& run, diagnostics& found);
 
 // Writes the banner and the header block and makes them durable, or takes

@@ -29,17 +29,20 @@ class CollectionFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::filesystem::path base = std::filesystem::temp_directory_path();
-        for (int n = 0; dir_.empty(); ++n)
-            if (std::filesystem::create_directory(base / ("headskim_test_" + std::to_string(n))))
-                dir_ = (base / ("headskim_test_" + std::to_string(n))).string();
 #ifndef _WIN32
         sigprocmask(SIG_BLOCK, nullptr, &mask_);
 #endif
+        // A name that a parallel test removes just then is taken too.
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        std::error_code taken;
+        for (int n = 0; dir_.empty(); ++n)
+            if (std::filesystem::create_directory(base / ("headskim_test_" + std::to_string(n)), taken))
+                dir_ = (base / ("headskim_test_" + std::to_string(n))).string();
     }
     void TearDown() override
     {
-        std::filesystem::remove_all(dir_);
+        if (!dir_.empty())
+            std::filesystem::remove_all(dir_);
 #ifndef _WIN32
         sigprocmask(SIG_SETMASK, &mask_, nullptr);
 #endif

@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -187,8 +188,8 @@ void collection_by_hard_link(const scratch_dir& dir)
     std::filesystem::create_hard_link(dir.file("headskim.out"), dir.file("self.c"));
 }
 
-// made_and_taken_back: absent, but for the empty file that Windows keeps.
-enum class afterwards { absent, earlier, made_and_taken_back, unchecked };
+// absent: no collection, and no journal either.
+enum class afterwards { absent, earlier, unchecked };
 
 struct failure_case {
     const char* name;
@@ -214,11 +215,9 @@ TEST_P(HeadskimExits, With255)
     EXPECT_EQ(run.status, 255);
     if (GetParam().collection == afterwards::absent) {
         EXPECT_FALSE(file_exists(dir.file("headskim.out")));
+        EXPECT_FALSE(file_exists(dir.file("headskim.out.journal")));
     } else if (GetParam().collection == afterwards::earlier) {
         EXPECT_EQ(collection(dir), earlier);
-    } else if (GetParam().collection == afterwards::made_and_taken_back) {
-        EXPECT_EQ(file_exists(dir.file("headskim.out")), created_file_stays);
-        EXPECT_EQ(collection(dir), "");
     }
 }
 
@@ -242,12 +241,43 @@ INSTANTIATE_TEST_SUITE_P(, HeadskimExits, ::testing::Values(
     failure_case{"read_error_after_earlier_entries", earlier_and_folder_as_source, {"dir.c"},
                  "unable to read \"dir.c\"\n", afterwards::earlier},
     failure_case{"read_error_creates_no_collection", folder_as_source, {"dir.c"}, "unable to read \"dir.c\"\n",
-                 afterwards::made_and_taken_back},
+                 afterwards::absent},
     failure_case{"full_device", full_device, {"x.c"}, "unable to write \"headskim.out\"\n", afterwards::unchecked},
     failure_case{"source_is_the_collection_by_symlink", collection_by_symlink, {"self.c"}, self, afterwards::earlier},
     failure_case{"source_is_the_collection_by_hard_link", collection_by_hard_link, {"self.c"}, self,
                  afterwards::earlier}),
     case_name());
+
+// A collection's name that ends in a part "." names the file before it
+// on Windows, and its journal is that file's; elsewhere no file is named
+// so, and the run is refused.
+TEST(HeadskimTool, ANameEndingInADotPartKeepsTheFilesJournal)
+{
+    std::vector<std::string> endings = {"/."};
+#ifdef _WIN32
+    endings.push_back("\\.");
+#endif
+    for (const std::string& ending : endings) {
+        scratch_dir dir;
+        earlier_entry(dir);
+        write_file(dir.file("x.c"), "/* x */\n");
+        run_result run = headskim(dir, {"-o", "headskim.out" + ending, "x.c"});
+        std::set<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            files.insert(entry.path().filename().string());
+#ifdef _WIN32
+        EXPECT_EQ(run.output, "") << ending;
+        EXPECT_EQ(run.status, 0) << ending;
+        EXPECT_EQ(collection(dir), earlier + banner("x.c") + "/* x */\r\n") << ending;
+        EXPECT_EQ(files, (std::set<std::string>{"headskim.out", "headskim.out.journal", "x.c"})) << ending;
+#else
+        EXPECT_EQ(run.output, "unable to open \"headskim.out" + ending + "\" for output\n");
+        EXPECT_EQ(run.status, 255);
+        EXPECT_EQ(collection(dir), earlier);
+        EXPECT_EQ(files, (std::set<std::string>{"headskim.out", "x.c"}));
+#endif
+    }
+}
 
 #ifndef _WIN32
 // The limit as a shell's ulimit -f sets it, the signal at its default:
@@ -395,9 +425,10 @@ INSTANTIATE_TEST_SUITE_P(Signals, HeadskimInterrupted, ::testing::Values(
     case_name());
 
 // The ways a run waits: for a FIFO source's bytes while its writer stays,
-// for a FIFO's first writer, and for the lock that another run holds (the
-// test holds it).  Each ends at the signal, however long the wait.
-enum class waits_for { bytes, writer, lock };
+// for a FIFO's first writer, for the lock that another run holds (the
+// test holds it), and for room in a FIFO collection whose reader reads
+// nothing.  Each ends at the signal, however long the wait.
+enum class waits_for { bytes, writer, lock, room };
 
 struct wait_case {
     const char* name;
@@ -466,6 +497,17 @@ TEST_P(HeadskimWaiting, EndsAtTheSignal)
     // Open to read and write, the FIFO has a writer without waiting for a reader.
     int writer = GetParam().what == waits_for::bytes ? open(dir.file("slow.c").c_str(), O_RDWR) : -1;
     int held = -1;
+    std::vector<std::string> args = {HEADSKIM_PATH, "slow.c"};
+    if (GetParam().what == waits_for::room) {
+        // More than the FIFO holds before its reader reads.
+        ASSERT_EQ(mkfifo(dir.file("full.out").c_str(), 0600), 0);
+        held = open(dir.file("full.out").c_str(), O_RDWR);
+        std::string header;
+        for (int i = 0; header.size() < 200 * 1024; ++i)
+            header += "/* line " + std::to_string(i) + " of a header that fills the FIFO */\n";
+        write_file(dir.file("big.c"), header);
+        args = {HEADSKIM_PATH, "-o", "full.out", "big.c"};
+    }
     if (GetParam().what == waits_for::lock) {
         held = open(dir.file("headskim.out").c_str(), O_RDWR);
         struct flock whole = {};
@@ -473,12 +515,15 @@ TEST_P(HeadskimWaiting, EndsAtTheSignal)
         whole.l_whence = SEEK_SET;
         ASSERT_EQ(fcntl(held, F_OFD_SETLK, &whole), 0);
     }
-    int pid = start_with_default(dir, {HEADSKIM_PATH, GetParam().what == waits_for::lock ? "x.c" : "slow.c"},
-                                 GetParam().signal_number);
+    if (GetParam().what == waits_for::lock)
+        args = {HEADSKIM_PATH, "x.c"};
+    int pid = start_with_default(dir, args, GetParam().signal_number);
     ASSERT_GT(pid, 0);
-    for (int wait = 0; wait < 3000 && !waits_in_a_call(pid); ++wait)
+    // Seen once: a run that waits for the lock wakes now and then to ask again.
+    bool waited = false;
+    for (int wait = 0; wait < 3000 && !(waited = waits_in_a_call(pid)); ++wait)
         usleep(10000);
-    EXPECT_TRUE(waits_in_a_call(pid)) << "the run never waited";
+    EXPECT_TRUE(waited) << "the run never waited";
     kill(pid, GetParam().signal_number);
     int raw = ended_or_killed(pid);
     if (writer >= 0)
@@ -495,35 +540,62 @@ INSTANTIATE_TEST_SUITE_P(Signals, HeadskimWaiting, ::testing::Values(
     wait_case{"bytes_hang_up", waits_for::bytes, SIGHUP}, wait_case{"writer_interrupt", waits_for::writer, SIGINT},
     wait_case{"writer_terminate", waits_for::writer, SIGTERM}, wait_case{"writer_hang_up", waits_for::writer, SIGHUP},
     wait_case{"lock_interrupt", waits_for::lock, SIGINT}, wait_case{"lock_terminate", waits_for::lock, SIGTERM},
-    wait_case{"lock_hang_up", waits_for::lock, SIGHUP}),
+    wait_case{"lock_hang_up", waits_for::lock, SIGHUP}, wait_case{"room_interrupt", waits_for::room, SIGINT},
+    wait_case{"room_terminate", waits_for::room, SIGTERM}, wait_case{"room_hang_up", waits_for::room, SIGHUP}),
     case_name());
 
-// A signal that comes while the source's bytes are read, with more to come
-// later from a writer that stays: noted as that read returns, it ends the
-// run before the next read, which would wait for ever.  strace sends it as
-// the first read of the source begins, with its bytes already there.
-TEST(HeadskimWaiting, ASignalBetweenTwoReadsEndsTheRun)
+// A signal that comes as a call begins that then does not wait: noted as
+// that call returns, it ends the run before the next, which would wait
+// for ever.  strace sends it as the call begins: the first read of a FIFO
+// source whose first bytes are there and whose writer stays, or the first
+// write to a FIFO collection that is full and whose reader reads nothing.
+struct traced_signal_case {
+    const char* name;
+    bool into_a_full_fifo;
+};
+
+class HeadskimSignalled : public ::testing::TestWithParam<traced_signal_case> {};
+
+TEST_P(HeadskimSignalled, EndsBetweenCalls)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
     scratch_dir dir;
     earlier_entry(dir);
-    ASSERT_EQ(mkfifo(dir.file("slow.c").c_str(), 0600), 0);
-    int writer = open(dir.file("slow.c").c_str(), O_RDWR);
-    ASSERT_GE(writer, 0);
-    const std::string first = "/* the first lines */\n/* of a header that comes slowly */\n";
-    ASSERT_EQ(write(writer, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+    const bool full = GetParam().into_a_full_fifo;
+    const std::string fifo = full ? "full.out" : "slow.c";
+    ASSERT_EQ(mkfifo(dir.file(fifo).c_str(), 0600), 0);
+    // Open to read and write, the FIFO has a reader and a writer at once.
+    int other_end = open(dir.file(fifo).c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(other_end, 0);
+    const std::string lines = "/* the first lines */\n/* of a header that comes slowly */\n";
+    if (full) {
+        write_file(dir.file("x.c"), lines);
+        while (write(other_end, lines.data(), lines.size()) > 0) {
+        }
+    } else {
+        ASSERT_EQ(write(other_end, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    }
     std::vector<std::string> argv = {STRACE_PROGRAM, "-qq", "-f", "-o", "/dev/null"};
     if (sanitized)
         argv.insert(argv.end(), {"-E", traced_sanitizer_options});
-    argv.insert(argv.end(), {"-P", "slow.c", "-e", "inject=read:signal=TERM:when=1", HEADSKIM_PATH, "slow.c"});
+    argv.insert(argv.end(), {"-P", fifo, "-e", full ? "inject=write:signal=TERM:when=1" : "inject=read:signal=TERM:when=1",
+                             HEADSKIM_PATH});
+    if (full)
+        argv.insert(argv.end(), {"-o", "full.out", "x.c"});
+    else
+        argv.push_back("slow.c");
     int pid = start_with_default(dir, argv, SIGTERM);
     ASSERT_GT(pid, 0);
     int raw = ended_or_killed(pid);
-    close(writer);
+    close(other_end);
     EXPECT_TRUE(raw != -1) << "the run still waited long after the signal";
     EXPECT_TRUE(raw != -1 && WIFSIGNALED(raw) && WTERMSIG(raw) == SIGTERM) << "wait status " << raw;
     EXPECT_EQ(collection(dir), earlier);
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, HeadskimSignalled, ::testing::Values(
+    traced_signal_case{"at_a_source_read", false}, traced_signal_case{"at_a_full_fifo", true}),
+    case_name());
 #else
 TEST(HeadskimFailures, FileSizeLimitTakesTheWholeEntryBack)
 {
