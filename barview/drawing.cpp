@@ -1,6 +1,7 @@
 #include "drawing.h"
 
 #include "screen.h"
+#include "xml_text.h"
 
 #include <algorithm>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include "drawing.h"
 #include "screen.h"
+#include "xml_text.h"
 
 #include <string>
 

@@ -66,15 +66,4 @@ std::string table_values(const shown_box& box);
 // 16 bits"; empty when it fits.
 std::string overflow_note(const shown_box& box);
 
-// A text as XML or HTML character data: markup characters escaped, and
-// every byte from 1 to 31, 127 and 128 to 255 as the code page 437 glyph
-// it stands for.
-std::string xml_text(const std::string& text);
-// The glyphs a UTF-8 text takes: its bytes other than continuations.
-std::size_t glyph_count(const std::string& utf8);
-// A name of this machine's, such as a file name, as XML character data:
-// UTF-8 as written, markup characters escaped, and each byte that is no
-// part of valid UTF-8 as U+FFFD.
-std::string xml_utf8_text(const std::string& text);
-
 #endif

@@ -4,6 +4,7 @@
 #include "http_request.h"
 #include "page.h"
 #include "picture.h"
+#include "xml_text.h"
 
 #include <algorithm>
 #include <cstdlib>

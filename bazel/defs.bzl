@@ -12,6 +12,11 @@ the action, so that the actions can run remotely and be cached.  Every
 file is named by its path in the workspace, a generated one without the
 output tree's configuration folder, so that the outputs are the same
 bytes in every checkout and every configuration.
+
+The rules pass no --if-changed: Bazel removes an action's outputs before
+the action runs, and goes by their contents rather than their times, so
+tables that come out the same bytes (after a comment edit, say) compile
+nothing again as they are.
 """
 
 # A file's path below the root of its tree: the workspace's for a source,

@@ -14,6 +14,9 @@
 # BARFORGE_OPTIONS, the project's default.  TARGET adds the files made to
 # the target's sources (and a header's folder to its include folders);
 # OUTPUT_VARIABLE names the variable that receives their full paths.
+# Under Ninja the programs get --if-changed, so that an output that would
+# stay the same bytes keeps its time; one run a build says an outline's
+# warnings, and its other runs get -w.
 #
 # The programs run in the top source folder, or in the top binary folder
 # for an outline made by the build, and are given the outline's name
@@ -48,9 +51,32 @@ function(_barforge_run caller program_target outline output)
     list(APPEND options -Werror)
   endif()
   list(APPEND options ${arg_OPTIONS})
+  # Ninja restats a custom command's outputs: an output that a run leaves
+  # as it was keeps what compiles it from running again.  make goes by the
+  # outputs' times alone, so there every run writes them anew.
+  if(CMAKE_GENERATOR MATCHES "Ninja")
+    list(APPEND options --if-changed)
+  endif()
   get_filename_component(outline_path "${outline}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   get_filename_component(output_path "${output}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
   get_filename_component(output_dir "${output_path}" DIRECTORY)
+  # One run a build says an outline's warnings: the first barforge_generate
+  # of it, or where it has none, its first barview_preview.  Every other
+  # run of it leaves them out (-w), unless it was asked to fail on them or
+  # draws a page, which would lose them from the page too.  Properties of
+  # the program mark the outlines; a preview asks at generation time, so
+  # the order of the calls does not matter.
+  string(MD5 outline_key "${outline_path}")
+  set(mark "BARFORGE_${caller}_${outline_key}")
+  get_property(said TARGET barforge::barforge PROPERTY ${mark} SET)
+  set_property(TARGET barforge::barforge PROPERTY ${mark} TRUE)
+  if(NOT options MATCHES "(^|;)-Werror(=|;|$)" AND NOT output_path MATCHES "\\.html$")
+    if(said)
+      list(APPEND options -w)
+    elseif(caller STREQUAL "barview_preview")
+      list(APPEND options "$<$<BOOL:$<TARGET_PROPERTY:barforge::barforge,BARFORGE_barforge_generate_${outline_key}>>:-w>")
+    endif()
+  endif()
   set(outputs "${output_path}")
   set(folders "${output_dir}")
   if(DEFINED arg_HEADER)
@@ -81,7 +107,7 @@ function(_barforge_run caller program_target outline output)
     DEPENDS "${outline_path}" ${program_target}
     WORKING_DIRECTORY "${run_dir}"
     COMMENT "${program}: ${outline} -> ${output}"
-    VERBATIM)
+    VERBATIM COMMAND_EXPAND_LISTS)
   _menu_tools_hand_over(${caller} "${arg_TARGET}" "${arg_OUTPUT_VARIABLE}" ${outputs})
   # A target that compiles finds the header; a custom one compiles nothing.
   if(DEFINED arg_HEADER AND NOT "${arg_TARGET}" STREQUAL "")
@@ -101,7 +127,11 @@ function(barforge_generate)
   elseif(ARGC GREATER 1)
     set(arg_OUTLINE "${ARGV0}")
     set(arg_OUTPUT "${ARGV1}")
-    list(SUBLIST ARGN 2 -1 rest)
+    # SUBLIST refuses a start at the list's end: the call of two words.
+    set(rest "")
+    if(ARGC GREATER 2)
+      list(SUBLIST ARGN 2 -1 rest)
+    endif()
   endif()
   if(NOT arg_OUTLINE OR NOT arg_OUTPUT)
     message(FATAL_ERROR "barforge_generate(OUTLINE <outline> OUTPUT <out.c> [HEADER <out.h>] [PREFIX <name>] [WERROR] [OPTIONS <option>...] [SARIF <log>] [TARGET <target>] [OUTPUT_VARIABLE <var>])")

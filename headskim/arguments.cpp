@@ -10,8 +10,7 @@ namespace {
 const char tool[] = "headskim";
 const char usage[] = "usage: headskim [-o FILE] name.c | name.asm\n"
                      "Appends the header comment block of the source to headskim.out in this folder,\n"
-                     "or to FILE with -o FILE (--output FILE).\n"
-                     "See man headskim for the details.\n";
+                     "or to FILE with -o FILE (--output FILE).\n";
 
 headskim_arguments answered(command_request asked, command_answer answer)
 {
@@ -50,7 +49,7 @@ headskim_arguments read_words(const std::vector<char*>& words)
 {
     const std::size_t n = words.size();
     if (n == 1 && (std::strcmp(words[0], "--help") == 0 || std::strcmp(words[0], "-h") == 0))
-        return answered(command_request::help, {"", usage, EXIT_SUCCESS});
+        return answered(command_request::help, {"", usage + ("See " + manual_of(tool)) + " for the details.\n", EXIT_SUCCESS});
     if (n == 1 && std::strcmp(words[0], "--version") == 0)
         return answered(command_request::version, {"", version_text(tool), EXIT_SUCCESS});
     if (n != 1)

@@ -86,14 +86,6 @@ author_escape read_author_escape(const char* s)
 
 }  // namespace
 
-std::string escape_c_string(const char* text)
-{
-    std::string out;
-    out.reserve(std::strlen(text) + 8);
-    append_c_string(out, text);
-    return out;
-}
-
 void append_c_string(std::string& out, const char* text)
 {
     const std::size_t start = out.size();

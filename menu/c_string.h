@@ -1,15 +1,13 @@
 // C string literals in one home: the literal written for an outline text,
 // and the bytes that literal holds, which is what the host will show.
-#ifndef BARFORGE_C_STRING_H
-#define BARFORGE_C_STRING_H
+#ifndef MENU_C_STRING_H
+#define MENU_C_STRING_H
 
 #include <string>
 
-// The text as it must stand between the double quotes so that the literal
-// holds exactly what the author meant and ends where it should.  The
-// escapes the author wrote that C reads as one byte stand as written.
-std::string escape_c_string(const char* text);
-// The same, appended to out.
+// Appends the text as it must stand between the double quotes, so that the
+// literal holds exactly what the author meant and ends where it should.
+// The escapes the author wrote that C reads as one byte stand as written.
 void append_c_string(std::string& out, const char* text);
 
 // The bytes that the literal written for text holds once a C compiler has

@@ -2,8 +2,8 @@
 // switches take as gcc's do: -WNAME, -Wno-NAME, -Werror=NAME and
 // -Wno-error=NAME.  A new warning is one enumerator and one row of
 // warning_table; the checks below refuse to build without both.
-#ifndef BARFORGE_WARNINGS_H
-#define BARFORGE_WARNINGS_H
+#ifndef MENU_WARNINGS_H
+#define MENU_WARNINGS_H
 
 #include <cstddef>
 #include <iterator>
@@ -23,43 +23,38 @@ enum class warning {
     after_last         // no warning: counts them
 };
 
-// How a run treats a warning that no option speaks of.  There is no zero,
-// so that a row whose default was left out fails to build.
-enum class warning_start { on = 1, off = 2 };
-
 // Texts held in place, not pointed to, so that the table needs no
 // relocation and stays in read-only data.
 struct warning_entry {
     warning id;
     char name[20];     // as the switches and the messages spell it
     char summary[60];  // what the warning is about, in a few words
-    warning_start start;
 };
 
 inline constexpr warning_entry warning_table[] = {
-    {warning::bar_width, "bar-width", "a title ends past the bar's width", warning_start::on},
-    {warning::drop_down_height, "drop-down-height", "a drop-down ends past the screen's bottom edge", warning_start::on},
-    {warning::drop_down_width, "drop-down-width", "a drop-down ends past the screen's right edge", warning_start::on},
-    {warning::wrap, "wrap", "a position or size does not fit in 16 bits and wraps", warning_start::on},
-    {warning::long_text, "long-text", "a text is longer than every C89 compiler must accept", warning_start::on},
-    {warning::empty_item, "empty-item", "a blank line makes an empty entry", warning_start::on},
-    {warning::nul_byte, "nul-byte", "a NUL byte ends a line's text", warning_start::on},
-    {warning::empty_outline, "empty-outline", "the outline has no titles", warning_start::on},
-    {warning::utf8_outline, "utf8-outline", "an outline in UTF-8 is read as code page 437", warning_start::on},
+    {warning::bar_width, "bar-width", "a title ends past the bar's width"},
+    {warning::drop_down_height, "drop-down-height", "a drop-down ends past the screen's bottom edge"},
+    {warning::drop_down_width, "drop-down-width", "a drop-down ends past the screen's right edge"},
+    {warning::wrap, "wrap", "a position or size does not fit in 16 bits and wraps"},
+    {warning::long_text, "long-text", "a text is longer than every C89 compiler must accept"},
+    {warning::empty_item, "empty-item", "a blank line makes an empty entry"},
+    {warning::nul_byte, "nul-byte", "a NUL byte ends a line's text"},
+    {warning::empty_outline, "empty-outline", "the outline has no titles"},
+    {warning::utf8_outline, "utf8-outline", "an outline in UTF-8 is read as code page 437"},
 };
 
 constexpr std::size_t warning_count = std::size(warning_table);
 
-// Every enumerator has its row, in the enumeration's order, with a name
-// and a default that were written down, and no name is given twice.
+// Every enumerator has its row, in the enumeration's order, with a name,
+// and no name is given twice.  Every warning starts on, so -Wall and
+// -Wextra leave each as it is.
 constexpr bool warning_table_is_whole()
 {
     if (warning_count != static_cast<std::size_t>(warning::after_last))
         return false;
     for (std::size_t i = 0; i < warning_count; ++i) {
         const warning_entry& e = warning_table[i];
-        if (e.id != static_cast<warning>(i) || e.name[0] == '\0' || e.summary[0] == '\0' ||
-            (e.start != warning_start::on && e.start != warning_start::off))
+        if (e.id != static_cast<warning>(i) || e.name[0] == '\0' || e.summary[0] == '\0')
             return false;
         for (std::size_t j = 0; j < i; ++j)
             if (std::char_traits<char>::compare(e.name, warning_table[j].name, sizeof e.name) == 0)
@@ -68,19 +63,6 @@ constexpr bool warning_table_is_whole()
     return true;
 }
 static_assert(warning_table_is_whole(), "each warning needs one row of warning_table, in order");
-
-// Every warning is on until an option turns it off.  A row that says off
-// fails this check, so that a warning starts off only where this check is
-// changed with it, never by accident; and with -Wall and -Wextra, which
-// leave every warning as it is because all start on.
-constexpr bool warnings_start_as_listed()
-{
-    for (const warning_entry& e : warning_table)
-        if (e.start != warning_start::on)
-            return false;
-    return true;
-}
-static_assert(warnings_start_as_listed(), "a warning that starts off needs this check changed with it");
 
 inline const warning_entry& entry_of(warning w)
 {
@@ -105,15 +87,8 @@ class warning_policy {
 public:
     enum treatment { off, warn, fail };
 
-    // Each warning as its row of the table says it starts.
-    warning_policy()
-    {
-        for (std::size_t i = 0; i < warning_count; ++i)
-            enabled_[i] = warning_table[i].start == warning_start::on;
-    }
-
-    void turn_on(warning w) { enabled_[index(w)] = true; }    // -WNAME
-    void turn_off(warning w) { enabled_[index(w)] = false; }  // -Wno-NAME
+    void turn_on(warning w) { turned_off_[index(w)] = false; }  // -WNAME
+    void turn_off(warning w) { turned_off_[index(w)] = true; }  // -Wno-NAME
     // -Werror=NAME, which turns it on too
     void make_error(warning w)
     {
@@ -127,7 +102,7 @@ public:
     void leave_all_out() { all_out_ = true; }
     treatment of(warning w) const
     {
-        if (all_out_ || !enabled_[index(w)])
+        if (all_out_ || turned_off_[index(w)])
             return off;
         choice e = as_error_[index(w)];
         return e == yes || (e == unsaid && all_fail_) ? fail : warn;
@@ -137,7 +112,7 @@ private:
     enum choice { unsaid, yes, no };
     static std::size_t index(warning w) { return static_cast<std::size_t>(w); }
 
-    bool enabled_[warning_count];
+    bool turned_off_[warning_count] = {};  // every warning starts on
     choice as_error_[warning_count] = {};
     bool all_fail_ = false;
     bool all_out_ = false;

@@ -411,6 +411,6 @@ command_answer answer_without_run(const command_line& line, const tool_usage& to
                 "   --version      print the version\n"
                 "A name of - means standard input or standard output.\n"
                 "Warnings:" + warning_list() + "\n" +
-                "The manual: man " + tool.name + "\n",
+                "The manual: " + manual_of(tool.name) + "\n",
             EXIT_SUCCESS};
 }

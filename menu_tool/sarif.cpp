@@ -1,6 +1,7 @@
 #include "sarif.h"
 
 #include "diagnostics.h"
+#include "file_system.h"
 #include "warnings.h"
 
 #include <cctype>
@@ -46,11 +47,7 @@ bool is_absolute(const std::string& name)
 std::string uri_of(const std::string& name)
 {
     static const char hex[] = "0123456789ABCDEF";
-#ifdef _WIN32
-    const bool backslash_separates = true;
-#else
-    const bool backslash_separates = is_drive_path(name);
-#endif
+    const bool backslash_separates = file_system::backslash_separates_folders || is_drive_path(name);
     bool drive = is_drive_path(name);
     std::string out = drive ? "file:///" : is_absolute(name) ? "file://" : "";
     for (unsigned char c : name) {

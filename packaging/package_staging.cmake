@@ -17,3 +17,11 @@ foreach(file ${to_compress})
     message(FATAL_ERROR "gzip ${file} failed")
   endif()
 endforeach()
+# The package is built outside Debian's archive, so its first changelog
+# entry closes no bug that asked for it; lintian is told so.
+file(GLOB doc_dir LIST_DIRECTORIES true "${CPACK_TEMPORARY_DIRECTORY}/*/share/doc/${CPACK_PACKAGE_NAME}")
+get_filename_component(share_dir "${doc_dir}" DIRECTORY)
+get_filename_component(share_dir "${share_dir}" DIRECTORY)
+file(WRITE "${share_dir}/lintian/overrides/${CPACK_PACKAGE_NAME}"
+  "# Built outside Debian's archive: no bug asked for the package.\n"
+  "${CPACK_PACKAGE_NAME}: initial-upload-closes-no-bugs\n")

@@ -2,7 +2,8 @@
 # Builds the example Bazel host project from scratch in a copy of the
 # sources, the tools with it, then checks that a changed outline rebuilds
 # the tables and the program, that a build with nothing changed (a touched
-# outline included) executes nothing, that after a clean every action
+# outline included) executes nothing, that a comment edit of the outline
+# runs the tools and compiles nothing, that after a clean every action
 # comes from the cache, that the collection, run outside the sandbox,
 # leaves nothing beside itself, and that another configuration and a
 # second checkout at another path give the same bytes.  The tables must
@@ -80,6 +81,13 @@ summary=$(build)
 touch examples/menu.txt
 summary=$(build)
 [[ $summary =~ ^([0-9]+\ internal)?\.$ ]] || fail "work done after a touch that changed nothing: $summary"
+# A comment edit runs the tools again, whose outputs are the same bytes,
+# so nothing that compiles them runs: Bazel goes by the outputs' contents,
+# and the rules pass no --if-changed.
+printf '# a comment, which changes no table\n' >>examples/menu.txt
+build --execution_log_json_file="$dir/spawns.json" >/dev/null
+ran=$(sed -n 's/^ *"mnemonic": "\(.*\)",$/\1/p' "$dir/spawns.json" | sort | uniq -c | tr -s ' ' | tr '\n' ';')
+[ "$ran" = " 2 Barforge; 1 Barview;" ] || fail "a comment edit ran more than the tools (count, mnemonic): $ran"
 printf 'Tools\n    Brush\n' >>examples/menu.txt
 build >/dev/null
 "$out/menudemo" | grep -q '^Tools at x ' || fail "the changed outline's title is not in the program"

@@ -29,6 +29,23 @@ check_cmake_host() {
   [ -z "$(ls "$1" | grep '^headers\.txt\.')" ] || fail "CMake example: the collection left $(ls "$1" | grep '^headers\.txt\.')"
 }
 
+# check_comment_edit BUILD TABLES RAN COMPILED: run from the example's
+# source folder, after a Ninja build in BUILD.  A comment added to the
+# outline runs barforge again (a line that matches RAN), which leaves the
+# tables TABLES as they were, so that no step whose line matches COMPILED
+# runs, and the next build has nothing to do.
+check_comment_edit() {
+  local before said
+  before=$(stamp "$2")
+  printf '# a comment, which changes no table\n' >>../menu.txt
+  said=$(ninja -C "$1" 2>&1) || fail "build after a comment edit: $said"
+  grep -qE "$3" <<<"$said" || fail "barforge did not run after a comment edit: $said"
+  [ "$(stamp "$2")" = "$before" ] || fail "the tables were written again after a comment edit"
+  ! grep -E "$4" <<<"$said" || fail "a comment edit compiled: $said"
+  said=$(ninja -C "$1" 2>&1)
+  grep -q '^ninja: no work to do\.$' <<<"$said" || fail "work done after a comment edit's build: $said"
+}
+
 # check_ignored SOURCE PATH COPY: every file that a build left in COPY, a
 # copy of SOURCE/PATH, and that SOURCE/PATH lacks, is one that git ignores
 # there, so that the same build in the checkout leaves nothing untracked.

@@ -47,6 +47,26 @@ cmake --build "$work/cmake-build" >/dev/null
 "$work/cmake-build/menudemo" | grep -q '^File at x 6$' || fail "CMake example: wrong menu"
 check_cmake_host "$work/cmake-build"
 
+# Under Ninja the functions pass --if-changed: a comment edit of the
+# outline runs barforge and barview again and compiles nothing.
+if command -v ninja >/dev/null 2>&1; then
+  echo "CMake example under Ninja"
+  cmake -S . -B "$work/ninja-build" -G Ninja -DCMAKE_C_COMPILER="$cc" -DCMAKE_PREFIX_PATH="$work/stage" \
+    -DHOST_INCLUDE="$src/tests/host" >/dev/null
+  cmake --build "$work/ninja-build" >/dev/null
+  check_comment_edit "$work/ninja-build" "$work/ninja-build/tables/menu.c" \
+    'barforge: \.\./menu\.txt -> tables/menu\.c' 'Building C object|Linking C'
+  # A real change still compiles and links.
+  printf 'Tools\n    Brush\n' >>../menu.txt
+  said=$(cmake --build "$work/ninja-build" 2>&1)
+  grep -q 'Building C object CMakeFiles/menudemo.dir/tables/menu.c' <<<"$said" ||
+    fail "Ninja: the changed tables not compiled: $said"
+  "$work/ninja-build/menudemo" | grep -q '^Tools at x ' || fail "Ninja: the changed outline's title is not in the program"
+  cp "$src/examples/menu.txt" ../menu.txt
+  touch -d '1 hour ago' ../menu.txt
+elif [ "${CI:-}" = true ]; then fail "ninja is missing"
+fi
+
 # A second checkout at a longer path, its build folder inside it, in
 # another configuration, gives the same bytes.
 echo "CMake example from a second checkout"
@@ -68,6 +88,7 @@ echo "CMake functions"
 mkdir -p "$work/examples/calls"
 printf 'File\n\n    Open\n' >"$work/examples/calls/blank.txt"
 printf 'not a source\n' >"$work/examples/calls/notes.txt"
+printf 'File\n\n    Open\n' >"$work/examples/calls/lone.txt"
 cat >"$work/examples/calls/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.16)
 project(calls NONE)
@@ -95,6 +116,25 @@ elseif(CASE STREQUAL "sarif")
 elseif(CASE STREQUAL "werror")
   barforge_generate(blank.txt blank.c WERROR)
   add_custom_target(all_of_it ALL DEPENDS blank.c)
+elseif(CASE STREQUAL "once")
+  # An outline's warnings once a build: by its tables, or by its first
+  # picture where it has no tables; a picture that fails on them says them.
+  add_custom_target(all_of_it ALL)
+  barview_preview(OUTLINE blank.txt OUTPUT blank_first.svg TARGET all_of_it)
+  barforge_generate(blank.txt blank.c TARGET all_of_it)
+  barforge_generate(blank.txt blank_again.c PREFIX again TARGET all_of_it)
+  barview_preview(OUTLINE blank.txt OUTPUT blank_second.svg TARGET all_of_it)
+  barview_preview(OUTLINE lone.txt OUTPUT lone_first.svg TARGET all_of_it)
+  barview_preview(OUTLINE lone.txt OUTPUT lone_second.svg TARGET all_of_it)
+elseif(CASE STREQUAL "once_page")
+  # A page lists the warnings on it, which -w would take off.
+  barforge_generate(blank.txt blank.c)
+  barview_preview(OUTLINE blank.txt OUTPUT blank.html)
+  add_custom_target(all_of_it ALL DEPENDS blank.c blank.html)
+elseif(CASE STREQUAL "once_werror")
+  barview_preview(OUTLINE blank.txt OUTPUT blank.svg)
+  barforge_generate(blank.txt blank.c WERROR)
+  add_custom_target(all_of_it ALL DEPENDS blank.c blank.svg)
 elseif(CASE STREQUAL "collect")
   headskim_collect(COLLECTION headers.txt SOURCES ../menudemo.c notes.txt)
   add_custom_target(all_of_it ALL DEPENDS headers.txt)
@@ -134,6 +174,25 @@ for generator in "${generators[@]}"; do
     '---------************* ../menudemo.c *************-------' \
     '---------************* gen/made.c *************-------')" ] ||
     fail "$generator: the banners do not name the sources from the top folders: $(cat "$work/calls-build/headers.txt")"
+  # --if-changed where the generator restats the outputs, Ninja, alone.
+  if [ "$generator" = Ninja ]; then
+    grep -qE 'bin/barforge [^&]*--if-changed' "$work/calls-build/build.ninja" || fail "Ninja: --if-changed not passed"
+  elif grep -rq -- '--if-changed' "$work/calls-build"; then
+    fail "$generator: --if-changed passed, though the outputs are not restatted"
+  fi
+  configure_calls once "$generator" || fail "$generator: $(cat "$work/said")"
+  cmake --build "$work/calls-build" >"$work/said" 2>&1 || fail "$generator: once: $(cat "$work/said")"
+  for outline in blank lone; do
+    [ "$(grep -c "^$outline\.txt:[0-9:]* warning: " "$work/said")" = 1 ] ||
+      fail "$generator: the warnings of $outline.txt not said once: $(cat "$work/said")"
+  done
+  configure_calls once_page "$generator" || fail "$generator: $(cat "$work/said")"
+  cmake --build "$work/calls-build" >"$work/said" 2>&1 || fail "$generator: once_page: $(cat "$work/said")"
+  grep -q 'a blank line makes an empty item' "$work/calls-build/blank.html" || fail "$generator: the page lost its warnings"
+  configure_calls once_werror "$generator" || fail "$generator: $(cat "$work/said")"
+  if cmake --build "$work/calls-build" >"$work/said" 2>&1; then fail "$generator: WERROR silenced by a picture"; fi
+  [ "$(grep -c '^blank\.txt:[0-9:]* error: ' "$work/said")" = 1 ] && ! grep -q 'warning: ' "$work/said" ||
+    fail "$generator: the error of blank.txt not said once: $(cat "$work/said")"
   # The log's option reaches the command line (the tools' side may be
   # missing, so the case is configured, not built).
   configure_calls sarif "$generator" || fail "$generator: $(cat "$work/said")"

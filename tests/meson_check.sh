@@ -29,6 +29,8 @@ ninja -C "$work/b" >"$work/said" 2>&1 || fail "first build: $(cat "$work/said")"
 [ -z "$(ls "$work/b" | grep 'headers\.txt\.')" ] || fail "the collection left $(ls "$work/b" | grep 'headers\.txt\.')"
 
 ninja -C "$work/b" | grep -q '^ninja: no work to do\.$' || fail "work done with nothing changed"
+# A comment edit of the outline runs barforge again and compiles nothing.
+check_comment_edit "$work/b" "$work/b/menu.c" 'Generating menu\.c' 'Compiling C object|Linking target'
 before=$(stamp "$work/b/menu.c")
 printf 'Tools\n    Brush\n' >>../menu.txt
 ninja -C "$work/b" >/dev/null

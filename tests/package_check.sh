@@ -3,13 +3,14 @@
 #   package_check.sh deb <source folder> <scratch folder> [--install]
 # configures a build of its own linked as Debian's packages are (the
 # shared runtimes), makes the package with cpack -G DEB, has lintian find
-# no error in it, and installs and removes it with dpkg in a root folder of
+# no error or warning in it, and installs and removes it with dpkg in a root folder of
 # its own.  --install also installs it on this machine, runs the installed
 # tools, and removes it again: for CI's own machine
 # alone, since it replaces whatever /usr/bin/barforge there is.
 #   package_check.sh zip <Windows build folder> <scratch folder>
 # makes the Windows archive with cpack -G ZIP and checks that it holds the
-# three programs.
+# three programs, a README, the manuals as text rather than roff, and no
+# file in bin\ that Windows would not know how to run.
 # Skipped (77) where a tool is missing, except under CI=true.
 set -euo pipefail
 kind=$1 from=$(cd "$2" && pwd) dir=$3 install=${4:-}
@@ -38,7 +39,22 @@ if [ "$kind" = zip ]; then
   for program in "$dir"/out/*/bin/*.exe; do
     [ "$(head -c 2 "$program")" = MZ ] || fail "$program is no Windows program"
   done
-  echo "Windows archive: $(basename "$archive") holds the three programs"
+  top=$(echo "$dir"/out/*)
+  [ -f "$top/bin/headskim-collect.py" ] || fail "headskim-collect.py is not in bin: $(cat "$dir/list")"
+  odd=$(ls "$top/bin" | grep -viE '\.(exe|py|bat|cmd)$' || true)
+  [ -z "$odd" ] || fail "bin holds what Windows cannot run by its name: $odd"
+  grep -qi 'add.*bin.*PATH' "$top/README.txt" || fail "the README does not say to add bin to PATH"
+  for page in barforge barview headskim headskim-collect; do
+    grep -q "doc\\\\$page.txt" "$top/README.txt" || fail "the README does not point to doc\\$page.txt"
+    manual=$top/doc/$page.txt
+    [ -f "$manual" ] || fail "doc/$page.txt is not in the archive: $(cat "$dir/list")"
+    # Rendered: the page's sections, no roff requests, CR LF line ends.
+    grep -q "^NAME"$'\r'"$" "$manual" || fail "doc/$page.txt is no rendered manual"
+    ! grep -q '^\.[A-Z][A-Z]\b' "$manual" || fail "doc/$page.txt holds roff"
+    ! grep -q $'[^\r]$' "$manual" || fail "doc/$page.txt has a line without CR LF"
+  done
+  ! grep -qE '\.1(\.gz)?$' "$dir/list" || fail "the archive holds roff pages: $(grep -E '\.1(\.gz)?$' "$dir/list")"
+  echo "Windows archive: $(basename "$archive") holds the three programs, a README and the manuals"
   exit 0
 fi
 
@@ -54,13 +70,14 @@ rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB >cpack.log 2>&1) || fail "cpack -G DEB: $(cat "$build/cpack.log")"
 deb=$(ls "$build"/*.deb)
 
-lintian --fail-on error "$deb" >"$dir/lintian.log" 2>&1 || fail "lintian: $(cat "$dir/lintian.log")"
+lintian --fail-on error,warning "$deb" >"$dir/lintian.log" 2>&1 || fail "lintian: $(cat "$dir/lintian.log")"
 dpkg-deb -f "$deb" Depends >"$dir/depends"
 for library in libc6 libstdc++6; do
   grep -q "\b$library (>=" "$dir/depends" || fail "the package does not depend on $library: $(cat "$dir/depends")"
 done
 dpkg-deb -c "$deb" | awk '{print $6}' >"$dir/contents"
-for file in "${tools[@]/#/./usr/bin/}" "${tools[@]/%/.1.gz}" copyright changelog.Debian.gz; do
+for file in "${tools[@]/#/./usr/bin/}" ./usr/bin/headskim-collect "${tools[@]/%/.1.gz}" headskim-collect.1.gz \
+  copyright changelog.Debian.gz; do
   grep -q "/${file#./}$" "$dir/contents" || fail "$file is not in the package"
 done
 
@@ -91,4 +108,4 @@ if [ "$install" = --install ]; then
   done
   echo "installed on this machine, run, and removed"
 fi
-echo "Debian package: $(basename "$deb"), lintian finds no error, installs and removes"
+echo "Debian package: $(basename "$deb"), lintian finds no error or warning, installs and removes"

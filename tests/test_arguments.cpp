@@ -50,7 +50,11 @@ TEST_P(CommandLine, AcceptsOneName)
 const std::string usage = "usage: headskim [-o FILE] name.c | name.asm\n"
                           "Appends the header comment block of the source to headskim.out in this folder,\n"
                           "or to FILE with -o FILE (--output FILE).\n"
+#ifdef _WIN32
+                          "See doc\\headskim.txt in the tools' folder for the details.\n";
+#else
                           "See man headskim for the details.\n";
+#endif
 const std::string version = std::string("headskim ") + TOOLS_VERSION + "\n";
 
 INSTANTIATE_TEST_SUITE_P(, CommandLine, ::testing::Values(

@@ -15,6 +15,13 @@
 
 namespace {
 
+std::string escape_c_string(const char* text)
+{
+    std::string out;
+    append_c_string(out, text);
+    return out;
+}
+
 // The simple escapes, each letter before its byte.
 const char simple_escapes[] = "n\nt\tv\vb\br\rf\fa\a\\\\??\'\'\"\"";
 

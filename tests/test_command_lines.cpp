@@ -116,6 +116,17 @@ const std::string options =
     "Warnings: bar-width, drop-down-height, drop-down-width, wrap, long-text,\n"
     "   empty-item, nul-byte, empty-outline, utf8-outline.\n";
 
+// The manual that --help names is the one the platform has: the man page,
+// or the text in the Windows archive's doc folder.
+std::string manual_line(const std::string& tool)
+{
+#ifdef _WIN32
+    return "The manual: doc\\" + tool + ".txt in the tools' folder\n";
+#else
+    return "The manual: man " + tool + "\n";
+#endif
+}
+
 // barforge's help has one option more than barview's.
 const std::string barforge_options =
     std::string(options).insert(options.find("   -WNAME "),
@@ -461,13 +472,13 @@ INSTANTIATE_TEST_SUITE_P(, CommandLines, ::testing::Values(
     command_case{"prefix_last", BARFORGE_PATH, {"--prefix"}, {}, "", "", 1, barforge_usage,
                  "barforge: option '--prefix' needs a NAME\n", {}},
     command_case{"help", BARFORGE_PATH, {"--help"}, {}, "", "", 0,
-                 barforge_usage + barforge_options + "The manual: man barforge\n", "", {}},
+                 barforge_usage + barforge_options + manual_line("barforge"), "", {}},
     command_case{"barview_help", BARVIEW_PATH, {"--help"}, {}, "", "", 0,
-                 barview_usage + barview_options + "The manual: man barview\n", "", {}},
+                 barview_usage + barview_options + manual_line("barview"), "", {}},
     command_case{"short_help", BARFORGE_PATH, {"-h"}, {}, "", "", 0,
-                 barforge_usage + barforge_options + "The manual: man barforge\n", "", {}},
+                 barforge_usage + barforge_options + manual_line("barforge"), "", {}},
     command_case{"barview_short_help", BARVIEW_PATH, {"-h"}, {}, "", "", 0,
-                 barview_usage + barview_options + "The manual: man barview\n", "", {}},
+                 barview_usage + barview_options + manual_line("barview"), "", {}},
     command_case{"version", BARFORGE_PATH, {"--version"}, {}, "", "", 0, "barforge " TOOLS_VERSION "\n", "", {}},
     command_case{"barview_version", BARVIEW_PATH, {"--version"}, {}, "", "", 0, "barview " TOOLS_VERSION "\n", "",
                  {}},

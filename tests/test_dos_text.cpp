@@ -230,7 +230,6 @@ TEST(WritingDos, FailsWhenItsSinkFails)
     EXPECT_TRUE(writer.failed());
     EXPECT_FALSE(writer.flush());
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(writer.room(1), nullptr);
 }
 
 // A reader with the small block reads what the large one reads, its

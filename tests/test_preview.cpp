@@ -3,6 +3,7 @@
 #include "outline_run.h"
 #include "preview.h"
 #include "screen.h"
+#include "xml_text.h"
 
 #include <gtest/gtest.h>
 

@@ -43,14 +43,14 @@ TEST(WarningTable, EveryWarningStartsOnAndIsNamed)
     EXPECT_EQ(warning_named("titles"), std::nullopt);
 }
 
-// The rows of the table under "### Warnings": "| `bar-width` | ...".
-TEST(WarningTable, IsTheReadmesTable)
+// The rows of the table under "## Warnings" in the user's guide: "| `bar-width` | ...".
+TEST(WarningTable, IsTheGuidesTable)
 {
     std::vector<std::string> names;
     bool inside = false;
-    for (const std::string& line : lines_of("README.md")) {
-        if (line.rfind("### ", 0) == 0)
-            inside = line == "### Warnings";
+    for (const std::string& line : lines_of("docs/guide.md")) {
+        if (line.rfind("## ", 0) == 0)
+            inside = line == "## Warnings";
         else if (inside && line.rfind("| `", 0) == 0)
             names.push_back(line.substr(3, line.find('`', 3) - 3));
     }

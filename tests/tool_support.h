@@ -1,6 +1,6 @@
 // Running the programs in a scratch folder and reading what they leave.
-#ifndef TOOL_SUPPORT_H
-#define TOOL_SUPPORT_H
+#ifndef TESTS_TOOL_SUPPORT_H
+#define TESTS_TOOL_SUPPORT_H
 
 #include <functional>
 #include <string>

@@ -4,16 +4,9 @@
 # the shell's own descriptors.  An outline on standard input or output must
 # still be told from the named file, and a plain redirection must still work.
 #   wine_standard_streams.sh WINE PREFIX BUILD_DIR
-set -u
-wine=$1 prefix=$2 build=$3
-export WINEPREFIX=$prefix WINEDEBUG=-all
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-cd "$dir"
+. "$(dirname "$0")/wine_shell.sh"
 printf 'File\n    Open\nHelp\n' > m.txt
 cp m.txt before.txt
-failed=0
-fail() { echo "FAILED: $*"; failed=1; }
 
 for tool in barforge barview; do
   exe=$build/$tool.exe

@@ -101,4 +101,6 @@ std::FILE* open_for_reading(const char* name)
     return file;
 }
 
+const bool backslash_separates_folders = true;
+
 }  // namespace file_system

@@ -15,6 +15,15 @@ std::string version_text(const char* tool)
     return std::string(tool) + " " + TOOLS_VERSION + "\n";
 }
 
+std::string manual_of(const char* tool)
+{
+#ifdef _WIN32
+    return std::string("doc\\") + tool + ".txt in the tools' folder";
+#else
+    return std::string("man ") + tool;
+#endif
+}
+
 std::string& console_report::piece_for(bool to_errors)
 {
     if (pieces.empty() || pieces.back().to_errors != to_errors)

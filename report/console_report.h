@@ -1,8 +1,8 @@
 // What a tool says on its console, in the one shape both tool families
 // share: the phases and the command line build a report, and main alone
 // prints it, with print_report.
-#ifndef CONSOLE_REPORT_H
-#define CONSOLE_REPORT_H
+#ifndef REPORT_CONSOLE_REPORT_H
+#define REPORT_CONSOLE_REPORT_H
 
 #include "diagnostics.h"
 
@@ -30,6 +30,9 @@ struct command_answer {
 std::string complaint_line(const char* tool, const std::string& text);
 // What --version prints: "TOOL VERSION\n".
 std::string version_text(const char* tool);
+// Where --help sends a reader, the manual that the platform has: "man
+// TOOL", or on Windows the text that the archive carries in its doc folder.
+std::string manual_of(const char* tool);
 
 // The console lines of a run, in order, and its exit status.
 struct console_report {

@@ -66,4 +66,6 @@ std::FILE* open_for_reading(const char* name)
     return std::fopen(name, "rb");
 }
 
+const bool backslash_separates_folders = false;
+
 }  // namespace file_system

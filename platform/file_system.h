@@ -1,8 +1,8 @@
 // The few file-system questions that standard C++ streams cannot answer
 // portably, and that both tool families ask.  One implementation per
 // platform sits beside this header; the phases never see which.
-#ifndef FILE_SYSTEM_H
-#define FILE_SYSTEM_H
+#ifndef PLATFORM_FILE_SYSTEM_H
+#define PLATFORM_FILE_SYSTEM_H
 
 #include <cstdio>
 #include <string>
@@ -22,6 +22,9 @@ std::string written_file(const std::string& name);
 // first read, as on POSIX systems, so that it gives the same message on
 // every platform.
 std::FILE* open_for_reading(const char* name);
+
+// Whether a backslash separates folders in a name, as on Windows.
+extern const bool backslash_separates_folders;
 
 }  // namespace file_system
 

@@ -5,8 +5,8 @@
 // Both sides work on large blocks so that a long file costs little more
 // than a plain copy, and both keep a sticky error flag that the caller
 // checks once at the end.
-#ifndef DOS_TEXT_H
-#define DOS_TEXT_H
+#ifndef DOS_TEXT_DOS_TEXT_H
+#define DOS_TEXT_DOS_TEXT_H
 
 #include <csignal>
 #include <cstddef>
@@ -136,20 +136,6 @@ public:
         append(s, n);
         append("\r\n", 2);
     }
-
-    // For a caller that makes the stored bytes itself: room for at least
-    // n bytes (n well under a block) after what the writer holds, handing
-    // the block to the stream first where it must; null once a write has
-    // failed.  room_left() says how much room there is, and commit(k)
-    // keeps the first k bytes made there.
-    char* room(std::size_t n)
-    {
-        if (size_ - used_ < n)
-            hand_over_block();
-        return failed_ ? nullptr : buf_.get() + used_;
-    }
-    std::size_t room_left() const { return size_ - used_; }
-    void commit(std::size_t k) { used_ += k; }
 
     // Hands everything buffered to the stream and flushes it; false when
     // this or any earlier write failed.
