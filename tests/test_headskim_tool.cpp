@@ -1050,7 +1050,7 @@ struct unstored_case {
 
 class HeadskimUnstored : public ::testing::TestWithParam<unstored_case> {};
 
-TEST_P(HeadskimUnstored, IsRefusedBeforeAnythingIsMade)
+TEST_P(HeadskimUnstored, IsRefused)
 {
     scratch_dir dir;
     write_file(dir.file("x.c"), "/* x */\n");
