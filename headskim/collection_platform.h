@@ -20,6 +20,8 @@ public:
     // names, as >> does) when missing; created tells whether this call
     // surely made it.  -1 when it cannot be opened.
     virtual int open_appending(const char* name, bool& created) noexcept = 0;
+    // True when fd is open on a regular file: no FIFO, pipe or device.
+    virtual bool regular_file(int fd) noexcept = 0;
     // False when the system reports a failure that the close found.
     virtual bool close_descriptor(int fd) noexcept = 0;
     // The file that name leads to, through every symbolic link: where its
@@ -48,8 +50,7 @@ public:
     // Appends up to n bytes; how many, or -1 on failure.
     virtual long append_some(int fd, const char* bytes, std::size_t n) noexcept = 0;
     virtual bool cut_to(int fd, std::uint64_t length) noexcept = 0;
-    // Waits until the file's bytes are on the disk; true at once for a
-    // device or a pipe, which have no blocks to sync.
+    // Waits until the file's bytes are on the disk.
     virtual bool sync_data(int fd) noexcept = 0;
     // Starts writing the n bytes from offset on to the disk, without
     // waiting, where the system can: the next sync then waits less.

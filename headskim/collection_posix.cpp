@@ -66,17 +66,11 @@ int sync_file_data(int fd) noexcept
 #endif
 }
 
-// Read too: a record is checked against the bytes before it.  A
-// collection that is no regular file (a FIFO, a pipe, a terminal) writes
-// without blocking: a full one's writes wait in append_some, where a
-// signal ends the wait.
+// Read too: a record is checked against the bytes before it.  Opened to
+// read and write, a FIFO does not wait for a reader: it is then refused.
 int open_readable(const char* name, int flags) noexcept
 {
-    int fd = ::open(name, flags | O_RDWR, 0666);
-    struct stat st;
-    if (fd >= 0 && fstat(fd, &st) == 0 && !S_ISREG(st.st_mode))
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    return fd;
+    return ::open(name, flags | O_RDWR, 0666);
 }
 
 enum class attempt { got, busy, refused };
@@ -163,6 +157,12 @@ public:
         return open_readable(name, flags | O_CREAT);
     }
 
+    bool regular_file(int fd) noexcept override
+    {
+        struct stat st;
+        return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    }
+
     bool close_descriptor(int fd) noexcept override { return close(fd) == 0; }
 
     std::string real_file(const char* name) override { return file_system::written_file(name); }
@@ -243,15 +243,7 @@ public:
 
     long append_some(int fd, const char* bytes, std::size_t n) noexcept override
     {
-        for (;;) {
-            ssize_t done = ::write(fd, bytes, n);
-            if (done >= 0 || (errno != EAGAIN && errno != EINTR))
-                return static_cast<long>(done);
-            if (errno == EAGAIN && signal_policy::wait_for(fd, POLLOUT, -1, *stop_) != signal_policy::waited::ready)
-                return -1;
-            if (*stop_)
-                return -1;
-        }
+        return static_cast<long>(again_on_interrupt([&] { return ::write(fd, bytes, n); }));
     }
 
     bool cut_to(int fd, std::uint64_t length) noexcept override
@@ -259,13 +251,7 @@ public:
         return again_on_interrupt([&] { return ftruncate(fd, static_cast<off_t>(length)); }) == 0;
     }
 
-    bool sync_data(int fd) noexcept override
-    {
-        struct stat st;
-        if (fstat(fd, &st) != 0)
-            return false;
-        return !S_ISREG(st.st_mode) || again_on_interrupt([&] { return sync_file_data(fd); }) == 0;
-    }
+    bool sync_data(int fd) noexcept override { return again_on_interrupt([&] { return sync_file_data(fd); }) == 0; }
 
 #ifdef __linux__
     void start_writing(int fd, std::uint64_t offset, std::uint64_t n) noexcept override

@@ -77,6 +77,9 @@ public:
         return descriptor_of(h, _O_RDWR | _O_APPEND);
     }
 
+    // A disk file: NUL and a console are character devices.
+    bool regular_file(int fd) noexcept override { return GetFileType(handle_of(fd)) == FILE_TYPE_DISK; }
+
     bool close_descriptor(int fd) noexcept override { return _close(fd) == 0; }
 
     // The journal follows the file that a link leads to here as well: the
@@ -177,7 +180,7 @@ public:
     bool sync_data(int fd) noexcept override
     {
         HANDLE h = handle_of(fd);
-        return GetFileType(h) != FILE_TYPE_DISK || FlushFileBuffers(h) != 0;
+        return FlushFileBuffers(h) != 0;
     }
 
     // A folder opened with backup semantics can be flushed too, which

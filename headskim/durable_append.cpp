@@ -1,5 +1,7 @@
 #include "durable_append.h"
 
+#include "arguments.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cstring>
@@ -170,13 +172,21 @@ bool durable_append::open(const char* name, const std::string& label, diagnostic
         // at each start, since a link may lead elsewhere by then.
         real_name_ = system_.real_file(name);
         journal_name_ = real_name_ + journal_suffix;
+        // Another collection's run would take it for its journal, even
+        // while it is still empty (invariant 6): refused before it is made.
+        if (ends_in_any_case(real_name_, journal_suffix)) {
+            fail(found, "unable to use " + quoted(name) + " for output: it is named as a collection's journal");
+            return false;
+        }
         opened = open_locked(retry);
     }
     if (!opened) {
         // A file this run made and could not lock stays: another run may
         // hold it by now.
-        fail(found, file_ < 0 ? "unable to open " + quoted(name) + " for output"
-                              : "unable to lock " + quoted(name) + "; nothing written");
+        fail(found, file_ < 0                      ? "unable to open " + quoted(name) + " for output"
+                    : irregular_                   ? "unable to use " + quoted(name) +
+                                                         " for output: it is not a regular file; nothing written"
+                                                   : "unable to lock " + quoted(name) + "; nothing written");
         release();
         return false;
     }
@@ -207,7 +217,11 @@ bool durable_append::open_locked(bool& retry)
 {
     retry = false;
     file_ = system_.open_appending(name_, made_file_);
-    if (file_ < 0 || !system_.lock_whole_file(file_))
+    // A FIFO, a pipe or a device has no bytes to sync nor to cut back: an
+    // entry written there could never be known to be on the disk.
+    // One this run made is.
+    irregular_ = file_ >= 0 && !made_file_ && !system_.regular_file(file_);
+    if (file_ < 0 || irregular_ || !system_.lock_whole_file(file_))
         return false;
     if (!system_.names(name_, file_)) {
         release();

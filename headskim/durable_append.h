@@ -24,7 +24,10 @@
 //     dropped with a note.
 //  5. A cut reaches the disk before the record that asks for it is
 //     overwritten.
-//  6. Only a run that holds the file's lock reads a record to act on it or
+//  6. The file is a regular file (a FIFO or a device keeps nothing to
+//     sync or cut) whose real name does not end in ".journal" in any case
+//     (another file's run would take it for its journal, even empty).
+//     Only a run that holds the file's lock reads a record to act on it or
 //     writes the journal, and only a regular file of one link, opened
 //     without following links, that begins with the journal's header line
 //     (or holds nothing yet).  A run that cannot lock or cannot keep its
@@ -151,6 +154,7 @@ private:
     int journal_ = -1;
     bool made_file_ = false;
     bool made_journal_ = false;
+    bool irregular_ = false;  // the file opened is no regular file
     journal_record record_;  // this run's
     std::size_t copy_at_ = 0;  // where this run's copy goes in the journal
     std::string held_;  // the entry while it fits, else what is not yet in the journal

@@ -11,7 +11,7 @@
 
 // Installs the handler and gives the note: the number of the last signal
 // noted, 0 while none came.  On POSIX systems the signals are those of
-// dos_io's signal policy, as in every tool: a signal ignored by whoever
+// the platform's signal policy, as in every tool: a signal ignored by whoever
 // started us stays ignored, a handler installed before the run is kept,
 // and a write past the file-size limit fails as any failed write.
 const volatile std::sig_atomic_t& note_interrupts();

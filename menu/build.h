@@ -1,6 +1,6 @@
 // The one way a menu is built, for barforge, barview and their tests.
-#ifndef BARFORGE_BUILD_H
-#define BARFORGE_BUILD_H
+#ifndef MENU_BUILD_H
+#define MENU_BUILD_H
 
 #include "menu.h"
 

@@ -1,7 +1,7 @@
 // C string literals in one home: the literal written for an outline text,
 // and the bytes that literal holds, which is what the host will show.
-#ifndef BARFORGE_C_STRING_H
-#define BARFORGE_C_STRING_H
+#ifndef MENU_C_STRING_H
+#define MENU_C_STRING_H
 
 #include <string>
 

@@ -1,8 +1,8 @@
 // The characters of the host's screen, code page 437, and the UTF-8 that
 // editors save: the one table of what each of the 256 bytes shows, used
 // both to store a UTF-8 outline in the host's bytes and to draw them.
-#ifndef BARFORGE_CHARSET_H
-#define BARFORGE_CHARSET_H
+#ifndef MENU_CHARSET_H
+#define MENU_CHARSET_H
 
 #include <cstddef>
 #include <optional>

@@ -2,8 +2,8 @@
 // 16-bit value, hold a literal longer than C89 promises, carry an empty
 // entry from a blank line, or have no titles at all.  barforge and barview
 // warn alike.
-#ifndef BARFORGE_CHECKS_H
-#define BARFORGE_CHECKS_H
+#ifndef MENU_CHECKS_H
+#define MENU_CHECKS_H
 
 class built_menu;
 class menu_run;

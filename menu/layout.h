@@ -1,7 +1,7 @@
 // The menu layout: a drop-down frame under every top-level item, the items
 // side by side along the bar, and the root entry in front.
-#ifndef BARFORGE_LAYOUT_H
-#define BARFORGE_LAYOUT_H
+#ifndef MENU_LAYOUT_H
+#define MENU_LAYOUT_H
 
 class menu_run;
 struct pull_node;

@@ -5,8 +5,8 @@
 // menu tree and what its phases found.  Each phase takes the run by
 // reference and says what went wrong through the run's diagnostics alone;
 // their error count decides whether the run failed.
-#ifndef BARFORGE_H
-#define BARFORGE_H
+#ifndef MENU_MENU_H
+#define MENU_MENU_H
 
 #include "charset.h"
 #include "diagnostics.h"

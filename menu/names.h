@@ -1,7 +1,7 @@
 // Every rule of the generated identifiers: how the reader and the layout
 // form them, and how they are settled before the tables are written.
-#ifndef BARFORGE_NAMES_H
-#define BARFORGE_NAMES_H
+#ifndef MENU_NAMES_H
+#define MENU_NAMES_H
 
 #include <string>
 

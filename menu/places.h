@@ -1,8 +1,8 @@
 // Where the entries of a laid-out tree stand on the host's screen.  The
 // tree holds each position relative to the entry above; these add them up,
 // for the checks and for the preview alike.
-#ifndef BARFORGE_PLACES_H
-#define BARFORGE_PLACES_H
+#ifndef MENU_PLACES_H
+#define MENU_PLACES_H
 
 #include "menu.h"
 

@@ -1,7 +1,7 @@
 // The outline reader: one entry per item line, linked into a two-level
 // tree under the run's tree head, with texts and identifiers in its pool.
-#ifndef BARFORGE_READER_H
-#define BARFORGE_READER_H
+#ifndef MENU_READER_H
+#define MENU_READER_H
 
 #include "charset.h"
 

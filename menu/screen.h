@@ -1,8 +1,8 @@
 // The host's screen and character cell, in pixels: the layout places the
 // menu by them, the preview draws by them, and the checks measure against
 // them.
-#ifndef SCREEN_H
-#define SCREEN_H
+#ifndef MENU_SCREEN_H
+#define MENU_SCREEN_H
 
 constexpr int screen_width = 320;
 constexpr int screen_height = 200;

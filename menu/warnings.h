@@ -2,8 +2,8 @@
 // switches take as gcc's do: -WNAME, -Wno-NAME, -Werror=NAME and
 // -Wno-error=NAME.  A new warning is one enumerator and one row of
 // warning_table; the checks below refuse to build without both.
-#ifndef BARFORGE_WARNINGS_H
-#define BARFORGE_WARNINGS_H
+#ifndef MENU_WARNINGS_H
+#define MENU_WARNINGS_H
 
 #include <cstddef>
 #include <iterator>

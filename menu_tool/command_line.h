@@ -1,7 +1,7 @@
 // The command line that barforge and barview share: options first, then
 // the outline and the output, "-" naming standard input or output.
-#ifndef BARFORGE_COMMAND_LINE_H
-#define BARFORGE_COMMAND_LINE_H
+#ifndef MENU_TOOL_COMMAND_LINE_H
+#define MENU_TOOL_COMMAND_LINE_H
 
 #include "charset.h"
 #include "console_report.h"

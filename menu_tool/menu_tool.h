@@ -1,7 +1,7 @@
 // The run that barforge and barview share, from the command line to the
 // exit status; they differ only in the outputs they write of the menu.
-#ifndef BARFORGE_MENU_TOOL_H
-#define BARFORGE_MENU_TOOL_H
+#ifndef MENU_TOOL_MENU_TOOL_H
+#define MENU_TOOL_MENU_TOOL_H
 
 #include "command_line.h"
 #include "console_report.h"

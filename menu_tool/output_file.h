@@ -3,8 +3,8 @@
 // it only after a clean run; anything else ("-" for standard output, a
 // descriptor already open such as /dev/stdout, a device, a FIFO) is
 // written straight to.
-#ifndef OUTPUT_FILE_H
-#define OUTPUT_FILE_H
+#ifndef MENU_TOOL_OUTPUT_FILE_H
+#define MENU_TOOL_OUTPUT_FILE_H
 
 #include "output_target.h"
 

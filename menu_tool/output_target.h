@@ -1,10 +1,10 @@
 // Where a menu tool's output goes, as only the system can tell: whether it
 // is the outline, a descriptor already open, or a file that can be
 // replaced whole, and the moves that replace one.  One implementation per
-// platform sits beside this header, on the questions of dos_io's
+// platform sits beside this header, on the questions of platform/'s
 // file_system.
-#ifndef OUTPUT_TARGET_H
-#define OUTPUT_TARGET_H
+#ifndef MENU_TOOL_OUTPUT_TARGET_H
+#define MENU_TOOL_OUTPUT_TARGET_H
 
 #include <atomic>
 #include <cstdio>

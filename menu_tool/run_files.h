@@ -1,8 +1,8 @@
 // A run's files: the outline read, and the outputs, which a failed run
 // never leaves half-written, and of which none is written over the
 // outline or over another.
-#ifndef BARFORGE_RUN_FILES_H
-#define BARFORGE_RUN_FILES_H
+#ifndef MENU_TOOL_RUN_FILES_H
+#define MENU_TOOL_RUN_FILES_H
 
 #include "command_line.h"
 #include "output_file.h"

@@ -5,8 +5,8 @@
 // past the file-size limit is a write error, not a signal.  Running out
 // of memory gives "Out of memory" and status 1.  It lives in the drivers,
 // since the signal handler's one piece of state is static.
-#ifndef BARFORGE_RUN_GUARD_H
-#define BARFORGE_RUN_GUARD_H
+#ifndef MENU_TOOL_RUN_GUARD_H
+#define MENU_TOOL_RUN_GUARD_H
 
 #include "menu_tool.h"
 

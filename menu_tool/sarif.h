@@ -1,7 +1,7 @@
 // The run's diagnostics as one SARIF 2.1.0 log, which CI systems and
 // editors read to annotate the outline.
-#ifndef BARFORGE_SARIF_H
-#define BARFORGE_SARIF_H
+#ifndef MENU_TOOL_SARIF_H
+#define MENU_TOOL_SARIF_H
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // Names each row of a table of cases by its own name, so that test lists
 // read as names instead of bytes.
-#ifndef CASE_NAMES_H
-#define CASE_NAMES_H
+#ifndef TESTS_CASE_NAMES_H
+#define TESTS_CASE_NAMES_H
 
 #include <ostream>
 #include <string>

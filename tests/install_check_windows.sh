@@ -18,7 +18,7 @@ for program in barforge headskim barview; do
   exe="$work/stage/bin/$program.exe"
   [ -f "$exe" ] || fail "$program.exe not installed"
   [ -f "$work/stage/doc/$program.txt" ] || fail "doc/$program.txt not installed"
-  # Static: only the system's own DLLs.
+  # Static: only the system's own DLLs (Winsock's among them, for barview's server).
   others=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' |
            grep -viE '^(kernel32|msvcrt|advapi32|user32|ws2_32|ucrtbase|api-ms-win-.*)\.dll$' || true)
   [ -z "$others" ] || fail "$program.exe needs $others"

@@ -1,6 +1,6 @@
 // Streams over memory for the unit tests.
-#ifndef MEMORY_FILE_H
-#define MEMORY_FILE_H
+#ifndef TESTS_MEMORY_FILE_H
+#define TESTS_MEMORY_FILE_H
 
 #ifdef _WIN32
 #include "memory_file_win32.h"

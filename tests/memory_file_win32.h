@@ -1,7 +1,7 @@
 // The streams of memory_file.h on Windows, which has neither fmemopen nor
 // open_memstream: a temporary file that goes when it is closed stands in.
-#ifndef MEMORY_FILE_WIN32_H
-#define MEMORY_FILE_WIN32_H
+#ifndef TESTS_MEMORY_FILE_WIN32_H
+#define TESTS_MEMORY_FILE_WIN32_H
 
 #ifndef NOMINMAX
 #define NOMINMAX

@@ -1,6 +1,6 @@
 // Runs the generator's phases in-process on an outline held in memory.
-#ifndef OUTLINE_RUN_H
-#define OUTLINE_RUN_H
+#ifndef TESTS_OUTLINE_RUN_H
+#define TESTS_OUTLINE_RUN_H
 
 #include "menu.h"
 #include "build.h"

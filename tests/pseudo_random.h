@@ -1,7 +1,7 @@
 // The tests' one source of repeatable pseudo-random numbers: the same
 // seed gives the same cases on every machine and compiler.
-#ifndef PSEUDO_RANDOM_H
-#define PSEUDO_RANDOM_H
+#ifndef TESTS_PSEUDO_RANDOM_H
+#define TESTS_PSEUDO_RANDOM_H
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The tests' own reference for the DOS writer and reader, written the
 // plain way.
-#ifndef STORED_TEXT_H
-#define STORED_TEXT_H
+#ifndef TESTS_STORED_TEXT_H
+#define TESTS_STORED_TEXT_H
 
 #include "dos_text.h"
 

@@ -100,6 +100,7 @@ public:
     {
     }
     int open_appending(const char* name, bool& created) noexcept override { return native().open_appending(name, created); }
+    bool regular_file(int fd) noexcept override { return native().regular_file(fd); }
     bool close_descriptor(int fd) noexcept override { return native().close_descriptor(fd); }
     std::string real_file(const char* name) override { return native().real_file(name); }
     bool lock_whole_file(int fd) noexcept override { return native().lock_whole_file(fd); }
@@ -405,6 +406,8 @@ INSTANTIATE_TEST_SUITE_P(, Refusing, ::testing::Values(
     case_name());
 
 // A journal is never taken for a collection: its record would be lost.
+// Refused by its name, even empty, before anything is made, or by its
+// first line where a copy stands under another name.
 TEST_F(CollectionFolder, AJournalIsNoCollection)
 {
     append(name(), earlier);
@@ -415,13 +418,23 @@ TEST_F(CollectionFolder, AJournalIsNoCollection)
         ASSERT_TRUE(collection.add("x", 1) && collection.commit());
     }
     const std::string before = contents(journal());
-    durable_append collection;
-    diagnostics found;
-    EXPECT_FALSE(collection.open(journal().c_str(), "x.c", found));
-    EXPECT_EQ(console(found),
-              "unable to use \"" + terminal_safe(journal()) + "\" for output: it is a collection's journal\n");
+    append(name() + ".copy", before);
+    const std::string empty_one = name() + ".other.JOURNAL";
+    const std::pair<std::string, std::string> cases[] = {
+        {journal(), "it is named as a collection's journal"},
+        {empty_one, "it is named as a collection's journal"},
+        {name() + ".copy", "it is a collection's journal"},
+    };
+    for (const auto& [output, why] : cases) {
+        durable_append collection;
+        diagnostics found;
+        EXPECT_FALSE(collection.open(output.c_str(), "x.c", found));
+        EXPECT_EQ(console(found), "unable to use \"" + terminal_safe(output) + "\" for output: " + why + "\n");
+        EXPECT_FALSE(exists(output + ".journal")) << output;
+    }
     EXPECT_EQ(contents(journal()), before);
-    EXPECT_FALSE(exists(journal() + ".journal"));
+    EXPECT_EQ(contents(name() + ".copy"), before);
+    EXPECT_FALSE(exists(empty_one));
 }
 
 struct record_bytes_case {

@@ -92,16 +92,6 @@ INSTANTIATE_TEST_SUITE_P(, HeadskimOutputRefused, ::testing::Values(
     refused_case{"the_source_itself", {"-o", "x.c", "x.c"}, "unable to use \"x.c\" for input: it is \"x.c\"\n", ""}),
     case_name());
 
-// The names in folder.
-std::vector<std::string> names_in(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string is_a_journal(const std::string& name)
 {
     return "unable to use \"" + name + "\" for output: it is a collection's journal\n";
@@ -110,22 +100,72 @@ std::string is_a_journal(const std::string& name)
 const std::string no_journal =
     "unable to use \"headskim.out.journal\" as the journal of \"headskim.out\"; nothing written\n";
 
-// A journal is told by its first line, not by its name: a collection may
-// be called anything, and a run into the collection whose journal's name
-// it has then writes nothing, rather than write over it.
-TEST(HeadskimDurability, ACollectionNamedAsAJournalIsNoJournal)
+std::string named_as_a_journal(const std::string& name)
+{
+    return "unable to use \"" + name + "\" for output: it is named as a collection's journal\n";
+}
+
+// No collection is ever opened at a journal's name, not even while it is
+// empty: a run into the collection whose journal it is would take it, and
+// the entry in it would be written over.  Told by the name of the file
+// reached, in any case (a folder that folds case reaches the journal so),
+// through links, and on Windows without the dots and blanks it drops.
+TEST(HeadskimDurability, NoCollectionIsNamedAsAJournal)
 {
     scratch_dir dir;
     write_file(dir.file("x.c"), "/* x */\n");
     write_file(dir.file("y.c"), "/* y */\n");
-    ASSERT_EQ(headskim_in(dir.path(), {"-o", "headskim.out.journal", "x.c"}).status, 0);
-    run_result refused = headskim_in(dir.path(), {"y.c"});
-    EXPECT_EQ(refused.output, no_journal);
-    EXPECT_EQ(refused.status, 255);
-    EXPECT_EQ(read_file(dir.file("headskim.out.journal")), x_entry);
-    // The collection it made goes (on Windows it stays, empty).
-    EXPECT_EQ(file_exists(dir.file("headskim.out")) ? read_file(dir.file("headskim.out")) : "", "");
+    write_file(dir.file("kept.journal"), "kept\n");
+    std::vector<std::string> names = {"headskim.out.journal", "X.JOURNAL", "x.Journal", "kept.journal", ".journal"};
+#ifdef _WIN32
+    names.insert(names.end(), {"x.journal.", "x.journal ", "x.journal. .", "kept.journal."});
+#endif
+    if (make_symlink("data.journal", dir.file("dangling.out")) && make_symlink("kept.journal", dir.file("kept.out")))
+        names.insert(names.end(), {"dangling.out", "kept.out"});
+    const std::vector<std::string> before = names_in(dir.path());
+    for (const std::string& name : names) {
+        run_result refused = headskim_in(dir.path(), {"-o", name, "x.c"});
+        EXPECT_EQ(refused.output, named_as_a_journal(name));
+        EXPECT_EQ(refused.status, 255);
+        EXPECT_EQ(names_in(dir.path()), before) << name;
+        EXPECT_EQ(read_file(dir.file("kept.journal")), "kept\n") << name;
+    }
+    run_result run = headskim_in(dir.path(), {"y.c"});
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(read_file(dir.file("headskim.out")), banner("y.c") + "/* y */\r\n");
 }
+
+#ifdef _WIN32
+// NUL takes every byte and keeps none: refused, with no journal made.
+// (HeadskimUnstored covers FIFOs and /dev/null elsewhere.)
+TEST(HeadskimDurability, TheNullDeviceIsNoCollection)
+{
+    scratch_dir dir;
+    write_file(dir.file("x.c"), "/* x */\n");
+    const std::vector<std::string> before = names_in(dir.path());
+    run_result run = headskim_in(dir.path(), {"-o", "NUL", "x.c"});
+    EXPECT_EQ(run.output, "unable to use \"NUL\" for output: it is not a regular file; nothing written\n");
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(names_in(dir.path()), before);
+}
+#endif
+
+#ifndef _WIN32
+// Elsewhere a name that goes on after ".journal" is a file of its own,
+// which no journal's name ends as.
+TEST(HeadskimDurability, ANameThatGoesOnPastJournalIsACollection)
+{
+    scratch_dir dir;
+    write_file(dir.file("x.c"), "/* x */\n");
+    for (const std::string name : {"x.journal.", "x.journal ", "x.journals"}) {
+        run_result run = headskim_in(dir.path(), {"-o", name, "x.c"});
+        EXPECT_EQ(run.output, "") << name;
+        EXPECT_EQ(run.status, 0) << name;
+        EXPECT_EQ(read_file(dir.file(name)), x_entry) << name;
+    }
+}
+#endif
 
 // Where a file that is no journal stands at the journal's name all the
 // same (a collection moved in by hand, a user's file whose first line
@@ -148,7 +188,8 @@ TEST(HeadskimDurability, AFileThatIsNoJournalIsLeftAsItIs)
 
 // The other order: a collection's journal, then a run told to collect
 // into it, by its name in any case or with a dot after it (one file on
-// Windows) or through a link.
+// Windows) or through a link; or into a copy of it, which is refused by
+// its first line.
 TEST(HeadskimDurability, AJournalIsNeverTakenForACollection)
 {
     scratch_dir dir;
@@ -162,10 +203,13 @@ TEST(HeadskimDurability, AJournalIsNeverTakenForACollection)
 #endif
     if (make_symlink("headskim.out.journal", dir.file("all.out")))
         names.push_back("all.out");
+    write_file(dir.file("copy.out"), journal);
+    names.push_back("copy.out");
     const std::vector<std::string> before = names_in(dir.path());
     for (const std::string& name : names) {
         run_result refused = headskim_in(dir.path(), {"-o", name, "y.c"});
-        EXPECT_EQ(refused.output, is_a_journal(name));
+        EXPECT_EQ(refused.output, name == "copy.out" ? is_a_journal(name) : named_as_a_journal(name));
+        EXPECT_EQ(read_file(dir.file("copy.out")), journal) << name;
         EXPECT_EQ(refused.status, 255);
         EXPECT_EQ(read_file(dir.file("headskim.out.journal")), journal) << name;
         EXPECT_EQ(names_in(dir.path()), before) << name;

@@ -242,7 +242,9 @@ INSTANTIATE_TEST_SUITE_P(, HeadskimExits, ::testing::Values(
                  "unable to read \"dir.c\"\n", afterwards::earlier},
     failure_case{"read_error_creates_no_collection", folder_as_source, {"dir.c"}, "unable to read \"dir.c\"\n",
                  afterwards::absent},
-    failure_case{"full_device", full_device, {"x.c"}, "unable to write \"headskim.out\"\n", afterwards::unchecked},
+    failure_case{"full_device", full_device, {"x.c"},
+                 "unable to use \"headskim.out\" for output: it is not a regular file; nothing written\n",
+                 afterwards::unchecked},
     failure_case{"source_is_the_collection_by_symlink", collection_by_symlink, {"self.c"}, self, afterwards::earlier},
     failure_case{"source_is_the_collection_by_hard_link", collection_by_hard_link, {"self.c"}, self,
                  afterwards::earlier}),
@@ -425,10 +427,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, HeadskimInterrupted, ::testing::Values(
     case_name());
 
 // The ways a run waits: for a FIFO source's bytes while its writer stays,
-// for a FIFO's first writer, for the lock that another run holds (the
-// test holds it), and for room in a FIFO collection whose reader reads
-// nothing.  Each ends at the signal, however long the wait.
-enum class waits_for { bytes, writer, lock, room };
+// for a FIFO's first writer, and for the lock that another run holds (the
+// test holds it).  Each ends at the signal, however long the wait.
+enum class waits_for { bytes, writer, lock };
 
 struct wait_case {
     const char* name;
@@ -497,17 +498,6 @@ TEST_P(HeadskimWaiting, EndsAtTheSignal)
     // Open to read and write, the FIFO has a writer without waiting for a reader.
     int writer = GetParam().what == waits_for::bytes ? open(dir.file("slow.c").c_str(), O_RDWR) : -1;
     int held = -1;
-    std::vector<std::string> args = {HEADSKIM_PATH, "slow.c"};
-    if (GetParam().what == waits_for::room) {
-        // More than the FIFO holds before its reader reads.
-        ASSERT_EQ(mkfifo(dir.file("full.out").c_str(), 0600), 0);
-        held = open(dir.file("full.out").c_str(), O_RDWR);
-        std::string header;
-        for (int i = 0; header.size() < 200 * 1024; ++i)
-            header += "/* line " + std::to_string(i) + " of a header that fills the FIFO */\n";
-        write_file(dir.file("big.c"), header);
-        args = {HEADSKIM_PATH, "-o", "full.out", "big.c"};
-    }
     if (GetParam().what == waits_for::lock) {
         held = open(dir.file("headskim.out").c_str(), O_RDWR);
         struct flock whole = {};
@@ -515,9 +505,8 @@ TEST_P(HeadskimWaiting, EndsAtTheSignal)
         whole.l_whence = SEEK_SET;
         ASSERT_EQ(fcntl(held, F_OFD_SETLK, &whole), 0);
     }
-    if (GetParam().what == waits_for::lock)
-        args = {HEADSKIM_PATH, "x.c"};
-    int pid = start_with_default(dir, args, GetParam().signal_number);
+    int pid = start_with_default(dir, {HEADSKIM_PATH, GetParam().what == waits_for::lock ? "x.c" : "slow.c"},
+                                 GetParam().signal_number);
     ASSERT_GT(pid, 0);
     // Seen once: a run that waits for the lock wakes now and then to ask again.
     bool waited = false;
@@ -540,62 +529,35 @@ INSTANTIATE_TEST_SUITE_P(Signals, HeadskimWaiting, ::testing::Values(
     wait_case{"bytes_hang_up", waits_for::bytes, SIGHUP}, wait_case{"writer_interrupt", waits_for::writer, SIGINT},
     wait_case{"writer_terminate", waits_for::writer, SIGTERM}, wait_case{"writer_hang_up", waits_for::writer, SIGHUP},
     wait_case{"lock_interrupt", waits_for::lock, SIGINT}, wait_case{"lock_terminate", waits_for::lock, SIGTERM},
-    wait_case{"lock_hang_up", waits_for::lock, SIGHUP}, wait_case{"room_interrupt", waits_for::room, SIGINT},
-    wait_case{"room_terminate", waits_for::room, SIGTERM}, wait_case{"room_hang_up", waits_for::room, SIGHUP}),
+    wait_case{"lock_hang_up", waits_for::lock, SIGHUP}),
     case_name());
 
-// A signal that comes as a call begins that then does not wait: noted as
-// that call returns, it ends the run before the next, which would wait
-// for ever.  strace sends it as the call begins: the first read of a FIFO
-// source whose first bytes are there and whose writer stays, or the first
-// write to a FIFO collection that is full and whose reader reads nothing.
-struct traced_signal_case {
-    const char* name;
-    bool into_a_full_fifo;
-};
-
-class HeadskimSignalled : public ::testing::TestWithParam<traced_signal_case> {};
-
-TEST_P(HeadskimSignalled, EndsBetweenCalls)
+// A signal that comes while the source's bytes are read, with more to come
+// later from a writer that stays: noted as that read returns, it ends the
+// run before the next read, which would wait for ever.  strace sends it as
+// the first read of the source begins, with its bytes already there.
+TEST(HeadskimWaiting, ASignalBetweenTwoReadsEndsTheRun)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
     scratch_dir dir;
     earlier_entry(dir);
-    const bool full = GetParam().into_a_full_fifo;
-    const std::string fifo = full ? "full.out" : "slow.c";
-    ASSERT_EQ(mkfifo(dir.file(fifo).c_str(), 0600), 0);
-    // Open to read and write, the FIFO has a reader and a writer at once.
-    int other_end = open(dir.file(fifo).c_str(), O_RDWR | O_NONBLOCK);
-    ASSERT_GE(other_end, 0);
-    const std::string lines = "/* the first lines */\n/* of a header that comes slowly */\n";
-    if (full) {
-        write_file(dir.file("x.c"), lines);
-        while (write(other_end, lines.data(), lines.size()) > 0) {
-        }
-    } else {
-        ASSERT_EQ(write(other_end, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
-    }
+    ASSERT_EQ(mkfifo(dir.file("slow.c").c_str(), 0600), 0);
+    int writer = open(dir.file("slow.c").c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    const std::string first = "/* the first lines */\n/* of a header that comes slowly */\n";
+    ASSERT_EQ(write(writer, first.data(), first.size()), static_cast<ssize_t>(first.size()));
     std::vector<std::string> argv = {STRACE_PROGRAM, "-qq", "-f", "-o", "/dev/null"};
     if (sanitized)
         argv.insert(argv.end(), {"-E", traced_sanitizer_options});
-    argv.insert(argv.end(), {"-P", fifo, "-e", full ? "inject=write:signal=TERM:when=1" : "inject=read:signal=TERM:when=1",
-                             HEADSKIM_PATH});
-    if (full)
-        argv.insert(argv.end(), {"-o", "full.out", "x.c"});
-    else
-        argv.push_back("slow.c");
+    argv.insert(argv.end(), {"-P", "slow.c", "-e", "inject=read:signal=TERM:when=1", HEADSKIM_PATH, "slow.c"});
     int pid = start_with_default(dir, argv, SIGTERM);
     ASSERT_GT(pid, 0);
     int raw = ended_or_killed(pid);
-    close(other_end);
+    close(writer);
     EXPECT_TRUE(raw != -1) << "the run still waited long after the signal";
     EXPECT_TRUE(raw != -1 && WIFSIGNALED(raw) && WTERMSIG(raw) == SIGTERM) << "wait status " << raw;
     EXPECT_EQ(collection(dir), earlier);
 }
-
-INSTANTIATE_TEST_SUITE_P(Signals, HeadskimSignalled, ::testing::Values(
-    traced_signal_case{"at_a_source_read", false}, traced_signal_case{"at_a_full_fifo", true}),
-    case_name());
 #else
 TEST(HeadskimFailures, FileSizeLimitTakesTheWholeEntryBack)
 {
@@ -1076,6 +1038,55 @@ TEST(HeadskimTool, ADanglingLinkAsTheCollectionGetsItsFileMade)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(read_file(dir.file("made.out")), banner("x.c") + "/* x */\r\n");
 }
+
+// A collection that is no regular file would take the entry and keep
+// none of it (a FIFO, even one the run itself would read, a device): the
+// run refuses it before anything is made, and no journal goes beside it.
+struct unstored_case {
+    const char* name;
+    const char* output;  // as typed after -o
+    std::function<bool(const scratch_dir& dir)> make;
+};
+
+class HeadskimUnstored : public ::testing::TestWithParam<unstored_case> {};
+
+TEST_P(HeadskimUnstored, IsRefused)
+{
+    scratch_dir dir;
+    write_file(dir.file("x.c"), "/* x */\n");
+    const std::string output = GetParam().output;
+    const std::string beside = (output[0] == '/' ? output : dir.file(output)) + ".journal";
+    if (file_exists(beside))
+        GTEST_SKIP() << beside << " stands already";
+    if (!GetParam().make(dir))
+        GTEST_SKIP() << "it cannot be made here";
+    // A reader that reads nothing until the run has ended.
+    int reader = output == "read.out" ? open(dir.file("read.out").c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    const std::vector<std::string> before = names_in(dir.path());
+    run_result run = headskim(dir, {"-o", output, "x.c"}, [] { alarm(20); });
+    const bool made = file_exists(beside);
+    if (made && output[0] == '/')
+        std::remove(beside.c_str());
+    EXPECT_EQ(run.output, "unable to use \"" + output + "\" for output: it is not a regular file; nothing written\n");
+    EXPECT_EQ(run.status, 255);
+    EXPECT_FALSE(made) << beside;
+    EXPECT_EQ(names_in(dir.path()), before);
+    if (reader >= 0) {
+        char byte;
+        EXPECT_LE(read(reader, &byte, 1), 0) << "the reader was handed bytes";
+        close(reader);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, HeadskimUnstored, ::testing::Values(
+    unstored_case{"fifo_nobody_reads", "f.out", [](const scratch_dir& d) {
+        return mkfifo(d.file("f.out").c_str(), 0600) == 0; }},
+    unstored_case{"fifo_with_a_reader", "read.out", [](const scratch_dir& d) {
+        return mkfifo(d.file("read.out").c_str(), 0600) == 0; }},
+    unstored_case{"link_to_a_fifo", "link.out", [](const scratch_dir& d) {
+        return mkfifo(d.file("f").c_str(), 0600) == 0 && make_symlink("f", d.file("link.out")); }},
+    unstored_case{"null_device", "/dev/null", [](const scratch_dir&) { return true; }}),
+    case_name());
 
 TEST(HeadskimTool, AFailedRunTakesBackTheFileADanglingLinkGotMade)
 {

@@ -99,6 +99,7 @@ public:
     {
         return open_or_make(name, true, created);
     }
+    bool regular_file(int) noexcept override { return true; }
     bool close_descriptor(int fd) noexcept override { return open_.erase(fd) == 1 && !dead_; }
     std::string real_file(const char* name) override { return name; }
     bool lock_whole_file(int) noexcept override { return lockable_ && !dead_; }

@@ -1,6 +1,7 @@
 // The file helpers of tool_support.h, the same on every platform.
 #include "tool_support.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -35,4 +36,13 @@ bool in_ci()
 {
     const char* ci = std::getenv("CI");
     return ci && std::strcmp(ci, "true") == 0;
+}
+
+std::vector<std::string> names_in(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }

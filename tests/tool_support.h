@@ -1,6 +1,6 @@
 // Running the programs in a scratch folder and reading what they leave.
-#ifndef TOOL_SUPPORT_H
-#define TOOL_SUPPORT_H
+#ifndef TESTS_TOOL_SUPPORT_H
+#define TESTS_TOOL_SUPPORT_H
 
 #include <functional>
 #include <string>
@@ -68,6 +68,8 @@ inline constexpr const char* traced_sanitizer_options = "ASAN_OPTIONS=exitcode=8
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 bool file_exists(const std::string& path);
+// The names in folder, sorted.
+std::vector<std::string> names_in(const std::string& folder);
 
 // A fresh empty folder, removed when the object goes.
 class scratch_dir {

@@ -1,8 +1,8 @@
 // What the Windows units of the layers above build on beside
 // file_system.h: how a file is asked about without being used, and the
 // one rule of when two files are one.
-#ifndef FILE_SYSTEM_WIN32_H
-#define FILE_SYSTEM_WIN32_H
+#ifndef PLATFORM_FILE_SYSTEM_WIN32_H
+#define PLATFORM_FILE_SYSTEM_WIN32_H
 
 #include <windows.h>
 

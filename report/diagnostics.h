@@ -1,7 +1,7 @@
 // What a phase found, for the driver to print (console_report.h): library
 // code never prints.
-#ifndef DIAGNOSTICS_H
-#define DIAGNOSTICS_H
+#ifndef REPORT_DIAGNOSTICS_H
+#define REPORT_DIAGNOSTICS_H
 
 #include <algorithm>
 #include <charconv>

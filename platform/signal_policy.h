@@ -6,8 +6,8 @@
 // failed write with its message, not a signal: SIGXFSZ is ignored where
 // its default action stands.  Windows has none of these signals; each tool
 // there has a console control handler of its own.
-#ifndef SIGNAL_POLICY_H
-#define SIGNAL_POLICY_H
+#ifndef PLATFORM_SIGNAL_POLICY_H
+#define PLATFORM_SIGNAL_POLICY_H
 
 #include <csignal>
 

@@ -1,8 +1,8 @@
 // What a tool says on its console, in the one shape both tool families
 // share: the phases and the command line build a report, and main alone
 // prints it, with print_report.
-#ifndef CONSOLE_REPORT_H
-#define CONSOLE_REPORT_H
+#ifndef REPORT_CONSOLE_REPORT_H
+#define REPORT_CONSOLE_REPORT_H
 
 #include "diagnostics.h"
 

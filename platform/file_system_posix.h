@@ -1,8 +1,8 @@
 // What the POSIX units of the layers above build on beside file_system.h:
 // the one rule of when two files are one, and the one reading of a
 // symbolic link.
-#ifndef FILE_SYSTEM_POSIX_H
-#define FILE_SYSTEM_POSIX_H
+#ifndef PLATFORM_FILE_SYSTEM_POSIX_H
+#define PLATFORM_FILE_SYSTEM_POSIX_H
 
 #include <sys/stat.h>
 

@@ -1,8 +1,8 @@
 // The few file-system questions that standard C++ streams cannot answer
 // portably, and that both tool families ask.  One implementation per
 // platform sits beside this header; the phases never see which.
-#ifndef FILE_SYSTEM_H
-#define FILE_SYSTEM_H
+#ifndef PLATFORM_FILE_SYSTEM_H
+#define PLATFORM_FILE_SYSTEM_H
 
 #include <cstdio>
 #include <string>

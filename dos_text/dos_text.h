@@ -5,8 +5,8 @@
 // Both sides work on large blocks so that a long file costs little more
 // than a plain copy, and both keep a sticky error flag that the caller
 // checks once at the end.
-#ifndef DOS_TEXT_H
-#define DOS_TEXT_H
+#ifndef DOS_TEXT_DOS_TEXT_H
+#define DOS_TEXT_DOS_TEXT_H
 
 #include <csignal>
 #include <cstddef>
