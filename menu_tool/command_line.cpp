@@ -87,14 +87,7 @@ std::size_t edit_distance(const std::string& a, const std::string& b)
     return last[b.size()];
 }
 
-// Every spelling of an option that a misspelt word may have meant, the
-// switches of each warning and the tool's output options among them;
-// takes_value for one that a value follows, as "--prefix NAME" or
-// "--prefix=NAME".
-struct option_spelling {
-    std::string text;
-    bool takes_value;
-};
+}  // namespace
 
 std::vector<option_spelling> option_spellings(const std::vector<output_option>& outputs)
 {
@@ -111,6 +104,8 @@ std::vector<option_spelling> option_spellings(const std::vector<output_option>& 
             all.push_back({lead + std::string(e.name), false});
     return all;
 }
+
+namespace {
 
 // The option that word most likely misspells, as gcc finds it: the
 // fewest edits, and no more than a third of the longer spelling; "" for
@@ -372,6 +367,39 @@ command_line parse_command_line(int argc, char** argv, const std::vector<output_
     return line;
 }
 
+std::string help_text(const tool_usage& tool)
+{
+    return std::string(tool.text) +
+        "Options, before the file names:\n"
+        "   --prefix NAME  start every generated identifier with NAME_\n" +
+        more_outputs_help(tool) +
+        (tool.serves ? "   --serve        name the outline alone: serve its page on 127.0.0.1 and draw\n"
+                       "                  it again at each save, until Ctrl-C\n"
+                       "   --port N       serve on port N, 0 for any free one; without it 8437 or the\n"
+                       "                  next free one\n"
+                     : "") +
+        "   -WNAME         give the warning NAME, as every warning is unless turned off\n"
+        "   -Wno-NAME      leave out the warning NAME\n"
+        "   -Werror        make every warning an error: the run fails and writes nothing\n"
+        "   -Werror=NAME   make the warning NAME an error\n"
+        "   -Wno-error, -Wno-error=NAME\n"
+        "                  take that back, for every warning or for NAME; the later wins\n"
+        "   -Wall, -Wextra taken as gcc's: every warning is on unless turned off\n"
+        "   -w             leave out every warning, whatever else is said\n"
+        "   --input-charset=NAME\n"
+        "                  read the outline as utf-8 or as cp437, the default\n"
+        "   --diagnostics-format=sarif\n"
+        "                  write warnings and errors to standard error as one SARIF log\n"
+        "   --sarif-output=FILE\n"
+        "                  write that log to FILE, and the lines to standard error still\n"
+        "   --if-changed   leave an output untouched when its bytes would stay the same\n"
+        "   -h, --help     print this text\n"
+        "   --version      print the version\n"
+        "A name of - means standard input or standard output.\n"
+        "Warnings:" + warning_list() + "\n" +
+        "The manual: " + manual_of(tool.name) + "\n";
+}
+
 command_answer answer_without_run(const command_line& line, const tool_usage& tool)
 {
     if (line.asked == command_request::version)
@@ -382,35 +410,5 @@ command_answer answer_without_run(const command_line& line, const tool_usage& to
             said += complaint_line(tool.name, line.hint);
         return {said, tool.text, EXIT_FAILURE};
     }
-    return {"",
-            std::string(tool.text) +
-                "Options, before the file names:\n"
-                "   --prefix NAME  start every generated identifier with NAME_\n" +
-                more_outputs_help(tool) +
-                (tool.serves ? "   --serve        name the outline alone: serve its page on 127.0.0.1 and draw\n"
-                               "                  it again at each save, until Ctrl-C\n"
-                               "   --port N       serve on port N, 0 for any free one; without it 8437 or the\n"
-                               "                  next free one\n"
-                             : "") +
-                "   -WNAME         give the warning NAME, as every warning is unless turned off\n"
-                "   -Wno-NAME      leave out the warning NAME\n"
-                "   -Werror        make every warning an error: the run fails and writes nothing\n"
-                "   -Werror=NAME   make the warning NAME an error\n"
-                "   -Wno-error, -Wno-error=NAME\n"
-                "                  take that back, for every warning or for NAME; the later wins\n"
-                "   -Wall, -Wextra taken as gcc's: every warning is on unless turned off\n"
-                "   -w             leave out every warning, whatever else is said\n"
-                "   --input-charset=NAME\n"
-                "                  read the outline as utf-8 or as cp437, the default\n"
-                "   --diagnostics-format=sarif\n"
-                "                  write warnings and errors to standard error as one SARIF log\n"
-                "   --sarif-output=FILE\n"
-                "                  write that log to FILE, and the lines to standard error still\n"
-                "   --if-changed   leave an output untouched when its bytes would stay the same\n"
-                "   -h, --help     print this text\n"
-                "   --version      print the version\n"
-                "A name of - means standard input or standard output.\n"
-                "Warnings:" + warning_list() + "\n" +
-                "The manual: " + manual_of(tool.name) + "\n",
-            EXIT_SUCCESS};
+    return {"", help_text(tool), EXIT_SUCCESS};
 }

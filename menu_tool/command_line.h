@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <vector>
-
 class built_menu;
 
 // Writes what a tool makes of a built menu to out; false when a write
@@ -71,6 +69,21 @@ struct command_line {
 // go count even on a line that is refused.
 // more_outputs: the options that name the tool's other outputs.
 command_line parse_command_line(int argc, char** argv, const std::vector<output_option>& more_outputs = {});
+
+// Every spelling of an option that a misspelt word may have meant, the
+// switches of each warning and the tool's output options among them;
+// takes_value for one that a value follows, as "--prefix NAME" or
+// "--prefix=NAME".
+struct option_spelling {
+    std::string text;
+    bool takes_value;
+};
+
+std::vector<option_spelling> option_spellings(const std::vector<output_option>& outputs);
+
+// What --help prints: the usage, then every option and warning, then
+// where the manual is.
+std::string help_text(const tool_usage& tool);
 
 // What the tool answers a command line that asks for no run: for a refused
 // one the complaint, on standard error, then the usage; for --help the

@@ -3,11 +3,16 @@
 // output, standard error and every file in the folder afterwards.
 #include "tool_support.h"
 
+#include "barforge_tool.h"
+#include "barview_tool.h"
 #include "case_names.h"
+#include "command_line.h"
+#include "warnings.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cctype>
 #include <functional>
 #include <map>
 #include <string>
@@ -92,30 +97,6 @@ const char barview_usage[] =
     "Usage: barview infile.txt outfile.svg\n"
     "   draws the menu suggested by\n"
     "   what's in infile.txt\n";
-const std::string options =
-    "Options, before the file names:\n"
-    "   --prefix NAME  start every generated identifier with NAME_\n"
-    "   -WNAME         give the warning NAME, as every warning is unless turned off\n"
-    "   -Wno-NAME      leave out the warning NAME\n"
-    "   -Werror        make every warning an error: the run fails and writes nothing\n"
-    "   -Werror=NAME   make the warning NAME an error\n"
-    "   -Wno-error, -Wno-error=NAME\n"
-    "                  take that back, for every warning or for NAME; the later wins\n"
-    "   -Wall, -Wextra taken as gcc's: every warning is on unless turned off\n"
-    "   -w             leave out every warning, whatever else is said\n"
-    "   --input-charset=NAME\n"
-    "                  read the outline as utf-8 or as cp437, the default\n"
-    "   --diagnostics-format=sarif\n"
-    "                  write warnings and errors to standard error as one SARIF log\n"
-    "   --sarif-output=FILE\n"
-    "                  write that log to FILE, and the lines to standard error still\n"
-    "   --if-changed   leave an output untouched when its bytes would stay the same\n"
-    "   -h, --help     print this text\n"
-    "   --version      print the version\n"
-    "A name of - means standard input or standard output.\n"
-    "Warnings: bar-width, drop-down-height, drop-down-width, wrap, long-text,\n"
-    "   empty-item, nul-byte, empty-outline, utf8-outline.\n";
-
 // The manual that --help names is the one the platform has: the man page,
 // or the text in the Windows archive's doc folder.
 std::string manual_line(const std::string& tool)
@@ -127,17 +108,6 @@ std::string manual_line(const std::string& tool)
 #endif
 }
 
-// barforge's help has one option more than barview's.
-const std::string barforge_options =
-    std::string(options).insert(options.find("   -WNAME "),
-                                "   --header FILE  write to FILE a C header that declares the root\n");
-// barview's, with --serve and --port.
-const std::string barview_options =
-    std::string(options).insert(options.find("   -WNAME "),
-                                "   --serve        name the outline alone: serve its page on 127.0.0.1 and draw\n"
-                                "                  it again at each save, until Ctrl-C\n"
-                                "   --port N       serve on port N, 0 for any free one; without it 8437 or the\n"
-                                "                  next free one\n");
 // What --header writes for the prefix tool: CR LF line ends, as the tables.
 const char tool_header[] =
     "/* generated with barforge */\r\n"
@@ -472,13 +442,13 @@ INSTANTIATE_TEST_SUITE_P(, CommandLines, ::testing::Values(
     command_case{"prefix_last", BARFORGE_PATH, {"--prefix"}, {}, "", "", 1, barforge_usage,
                  "barforge: option '--prefix' needs a NAME\n", {}},
     command_case{"help", BARFORGE_PATH, {"--help"}, {}, "", "", 0,
-                 barforge_usage + barforge_options + manual_line("barforge"), "", {}},
+                 help_text(barforge_tool()), "", {}},
     command_case{"barview_help", BARVIEW_PATH, {"--help"}, {}, "", "", 0,
-                 barview_usage + barview_options + manual_line("barview"), "", {}},
+                 help_text(barview_tool()), "", {}},
     command_case{"short_help", BARFORGE_PATH, {"-h"}, {}, "", "", 0,
-                 barforge_usage + barforge_options + manual_line("barforge"), "", {}},
+                 help_text(barforge_tool()), "", {}},
     command_case{"barview_short_help", BARVIEW_PATH, {"-h"}, {}, "", "", 0,
-                 barview_usage + barview_options + manual_line("barview"), "", {}},
+                 help_text(barview_tool()), "", {}},
     command_case{"version", BARFORGE_PATH, {"--version"}, {}, "", "", 0, "barforge " TOOLS_VERSION "\n", "", {}},
     command_case{"barview_version", BARVIEW_PATH, {"--version"}, {}, "", "", 0, "barview " TOOLS_VERSION "\n", "",
                  {}},
@@ -526,6 +496,108 @@ INSTANTIATE_TEST_SUITE_P(, CommandLines, ::testing::Values(
                  "barview: no file names given, 2 expected\n", {}},
     command_case{"barview_unknown_option", BARVIEW_PATH, {"--fast", "in.txt", "menu.svg"}, {{"in.txt", menu}}, "",
                  "", 1, barview_usage, "barview: unknown option '--fast'\n", {{"in.txt", menu}}}),
+    case_name());
+
+// What the help must say of the tool it is for, beyond the text itself:
+// that it starts with the usage, ends with the platform's manual, and
+// names each option the tool takes.
+struct help_case {
+    const char* name;
+    const tool_usage& (*tool)();
+    const char* usage;
+    const char* named;    // an option of this tool's alone
+    const char* unnamed;  // the other tool's
+};
+
+class Help : public ::testing::TestWithParam<help_case> {};
+
+// Whether word stands in text as a word of its own: after a space, and
+// before nothing that would make it a longer option.
+bool names(const std::string& text, const std::string& word)
+{
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        char after = at + word.size() < text.size() ? text[at + word.size()] : ' ';
+        bool longer = std::isalnum(static_cast<unsigned char>(after)) || after == '-' || after == '_';
+        if (at > 0 && text[at - 1] == ' ' && !longer)
+            return true;
+    }
+    return false;
+}
+
+// The option lines of the help, and its list of warnings.
+std::string option_lines(const std::string& help)
+{
+    std::size_t from = help.find("Options, before the file names:\n");
+    return help.substr(from, help.find("Warnings:") - from);
+}
+
+std::string warnings_list(const std::string& help)
+{
+    std::size_t from = help.find("Warnings:");
+    return help.substr(from, help.find("The manual:") - from);
+}
+
+TEST_P(Help, StartsWithTheUsageAndEndsWithTheManual)
+{
+    const help_case& row = GetParam();
+    const std::string help = help_text(row.tool());
+    EXPECT_EQ(help.substr(0, std::string(row.usage).size()), row.usage);
+    const std::string manual = manual_line(row.tool().name);
+    ASSERT_GE(help.size(), manual.size());
+    EXPECT_EQ(help.substr(help.size() - manual.size()), manual);
+}
+
+TEST_P(Help, NamesEveryOptionTheToolTakes)
+{
+    const help_case& row = GetParam();
+    const tool_usage& tool = row.tool();
+    const std::string help = help_text(tool);
+    const std::string options = option_lines(help);
+    const std::string warnings = warnings_list(help);
+    ASSERT_FALSE(options.empty());
+    ASSERT_FALSE(warnings.empty());
+    for (const option_spelling& option : option_spellings(tool.more_outputs)) {
+        const std::string& text = option.text;
+        // Text output is the default, which the help leaves unsaid.
+        if (text == "--diagnostics-format=text")
+            continue;
+        // barforge takes --serve and --port only to refuse them.
+        if (!tool.serves && (text == "--serve" || text == "--port"))
+            continue;
+        bool warning_switch = false;
+        for (const char* lead : {"-W", "-Wno-", "-Werror=", "-Wno-error="}) {
+            const std::string name = text.substr(std::min(text.size(), std::string(lead).size()));
+            if (text.compare(0, std::string(lead).size(), lead) != 0 || !warning_named(name))
+                continue;
+            warning_switch = true;
+            EXPECT_TRUE(names(options, lead + std::string("NAME"))) << text;
+            EXPECT_TRUE(names(warnings, name)) << text;
+        }
+        if (!warning_switch) {
+            EXPECT_TRUE(names(options, text)) << text << " is in no line of " << tool.name << "'s help";
+        }
+    }
+}
+
+TEST_P(Help, NamesItsOwnOptionsAlone)
+{
+    const help_case& row = GetParam();
+    const std::string options = option_lines(help_text(row.tool()));
+    EXPECT_TRUE(names(options, row.named));
+    EXPECT_FALSE(names(options, row.unnamed));
+}
+
+TEST_P(Help, FitsEightyColumns)
+{
+    const std::string help = help_text(GetParam().tool());
+    std::size_t start = 0;
+    for (std::size_t end = help.find('\n'); end != std::string::npos; end = help.find('\n', start = end + 1))
+        EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+}
+
+INSTANTIATE_TEST_SUITE_P(, Help, ::testing::Values(
+    help_case{"barforge", barforge_tool, barforge_usage, "--header", "--serve"},
+    help_case{"barview", barview_tool, barview_usage, "--serve", "--header"}),
     case_name());
 
 }  // namespace

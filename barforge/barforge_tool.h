@@ -1,0 +1,10 @@
+// barforge's name, usage and outputs, which its driver runs by and its
+// tests check the --help text against.
+#ifndef BARFORGE_BARFORGE_TOOL_H
+#define BARFORGE_BARFORGE_TOOL_H
+
+#include "command_line.h"
+
+const tool_usage& barforge_tool();
+
+#endif
