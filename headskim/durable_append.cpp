@@ -216,14 +216,14 @@ bool durable_append::open(const char* name, const std::string& label, diagnostic
 bool durable_append::open_locked(bool& retry)
 {
     retry = false;
-    file_ = system_.open_appending(name_, made_file_);
+    file_ = system_.open_appending(name_.c_str(), made_file_);
     // A FIFO, a pipe or a device has no bytes to sync nor to cut back: an
     // entry written there could never be known to be on the disk.
     // One this run made is.
     irregular_ = file_ >= 0 && !made_file_ && !system_.regular_file(file_);
     if (file_ < 0 || irregular_ || !system_.lock_whole_file(file_))
         return false;
-    if (!system_.names(name_, file_)) {
+    if (!system_.names(name_.c_str(), file_)) {
         release();
         retry = true;
         return false;

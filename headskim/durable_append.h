@@ -146,7 +146,7 @@ private:
     collection_platform::system& system_;
     const std::size_t held_limit_;
     phase phase_ = phase::closed;
-    const char* name_ = nullptr;
+    std::string name_;  // a copy: the caller's string may go before the commit
     std::string real_name_;
     std::string journal_name_;
     std::string failed_file_;
