@@ -50,6 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     std::string raw(reinterpret_cast<const char*>(data), size);
     std::string source = read_back(raw);
+    // A leading UTF-8 byte order mark, as the reader delivers it, is no
+    // part of the header.
+    if (source.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        source.erase(0, 3);
     for (bool asm_source : {false, true}) {
         const char* source_name = asm_source ? "fuzz.asm" : "fuzz.c";
         input_bytes in(raw);
