@@ -1,5 +1,7 @@
 #include "arguments.h"
 
+#include "file_system.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -35,9 +37,9 @@ headskim_arguments read_name(const std::string& name)
         return refusal("bad source filename\n");
     headskim_arguments line;
     line.source.name = name;
-    if (ends_in_any_case(name, ".c"))
+    if (file_system::ends_in_any_case(name, ".c"))
         return line;
-    if (ends_in_any_case(name, ".asm")) {
+    if (file_system::ends_in_any_case(name, ".asm")) {
         line.source.asm_source = true;
         return line;
     }
@@ -89,15 +91,4 @@ headskim_arguments read_command_line(int argc, char** argv)
     if (!collection.empty())
         line.collection = collection;
     return line;
-}
-
-bool ends_in_any_case(const std::string& name, const char* suffix)
-{
-    std::size_t n = std::strlen(suffix);
-    if (name.size() < n)
-        return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(name[name.size() - n + i])) != suffix[i])
-            return false;
-    return true;
 }

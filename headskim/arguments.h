@@ -29,9 +29,5 @@ struct headskim_arguments {
 
 headskim_arguments read_command_line(int argc, char** argv);
 
-// Whether name ends in suffix (given in lower case) in any case, as a
-// file system that folds case reads it: DOS names its files in capitals
-// (MOUSE.ASM), and Windows takes a name in any case.
-bool ends_in_any_case(const std::string& name, const char* suffix);
 
 #endif

@@ -41,7 +41,7 @@ void open_files(headskim_run& run, diagnostics& found)
     if (*run.interrupted)
         return;
     run.collection.stop_when(run.interrupted);
-    collection_platform::native().stop_waits_when(run.interrupted);
+    append_platform::native().stop_waits_when(run.interrupted);
     run.collection.open(run.collection_name.c_str(), name, found);
 }
 

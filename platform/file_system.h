@@ -4,7 +4,9 @@
 #ifndef PLATFORM_FILE_SYSTEM_H
 #define PLATFORM_FILE_SYSTEM_H
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace file_system {
@@ -22,6 +24,20 @@ std::string written_file(const std::string& name);
 // first read, as on POSIX systems, so that it gives the same message on
 // every platform.
 std::FILE* open_for_reading(const char* name);
+
+// Whether name ends in suffix (given in lower case) in any case, as a
+// file system that folds case reads it: DOS names its files in capitals
+// (MOUSE.ASM), and Windows takes a name in any case.
+inline bool ends_in_any_case(const std::string& name, const char* suffix)
+{
+    std::size_t n = std::strlen(suffix);
+    if (name.size() < n)
+        return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(name[name.size() - n + i])) != suffix[i])
+            return false;
+    return true;
+}
 
 // Whether a backslash separates folders in a name, as on Windows.
 extern const bool backslash_separates_folders;

@@ -88,12 +88,12 @@ const bool created_file_stays = true;
 const bool created_file_stays = false;
 #endif
 
-using collection_platform::native;
+using append_platform::native;
 
 // The platform's own calls, but each append writes at most 4 bytes, and
 // the one numbered failing_append (from 0) first lets someone else append
 // outsider bytes without the lock, then fails.
-class failing_appends final : public collection_platform::system {
+class failing_appends final : public append_platform::system {
 public:
     failing_appends(const std::string& path, int failing, std::string outsider)
         : path_(path), failing_(failing), outsider_(std::move(outsider))

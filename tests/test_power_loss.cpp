@@ -80,7 +80,7 @@ void apply(disk& d, const operation& op, fate how)
 
 // The disk as one process sees it, which logs what it does.  A killed
 // process does nothing more: every call fails and changes nothing.
-class logging_system final : public collection_platform::system {
+class logging_system final : public append_platform::system {
 public:
     explicit logging_system(disk start) : now_(std::move(start)) {}
 
@@ -244,7 +244,7 @@ const std::size_t small_limit = 20;
 
 // One run as the tool makes it: open, the entry in pieces, finish, or
 // take back.
-run_result run_on(collection_platform::system& system, const std::string& source, const std::string& entry,
+run_result run_on(append_platform::system& system, const std::string& source, const std::string& entry,
                   std::size_t whole_entry_limit)
 {
     run_result result;

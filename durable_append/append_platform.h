@@ -1,16 +1,16 @@
 // Every system call the collection is made of, as one small interface:
-// durable_append.cpp puts them together once; collection_posix.cpp or
-// collection_win32.cpp gives the real ones, and a test may give its own
+// durable_append.cpp puts them together once; append_platform_posix.cpp or
+// append_platform_win32.cpp gives the real ones, and a test may give its own
 // (a disk that forgets what was not synced).
-#ifndef HEADSKIM_COLLECTION_PLATFORM_H
-#define HEADSKIM_COLLECTION_PLATFORM_H
+#ifndef DURABLE_APPEND_APPEND_PLATFORM_H
+#define DURABLE_APPEND_APPEND_PLATFORM_H
 
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-namespace collection_platform {
+namespace append_platform {
 
 class system {
 public:
@@ -82,6 +82,6 @@ public:
 // This platform's own system calls.
 system& native() noexcept;
 
-}  // namespace collection_platform
+}  // namespace append_platform
 
 #endif

@@ -1,7 +1,7 @@
 // The durable append: adds one entry's bytes to the end of a file so that
 // the entry is there whole or not at all, whatever kills the run or the
 // power.  It knows nothing of what the bytes mean; the caller makes them.
-// Written once over the system calls of collection_platform.h.
+// Written once over the system calls of append_platform.h.
 //
 // The file's journal is the name of the file its name leads to, plus
 // ".journal": a header line, then at most one record, then the record's
@@ -36,10 +36,10 @@
 //  7. The names a run made (the file, the journal) reach the disk before
 //     the entry's first byte.
 //  8. A run reads at most journal_most bytes of a journal's head.
-#ifndef HEADSKIM_DURABLE_APPEND_H
-#define HEADSKIM_DURABLE_APPEND_H
+#ifndef DURABLE_APPEND_DURABLE_APPEND_H
+#define DURABLE_APPEND_DURABLE_APPEND_H
 
-#include "collection_platform.h"
+#include "append_platform.h"
 #include "diagnostics.h"
 
 #include <csignal>
@@ -94,7 +94,7 @@ public:
     // An entry up to this size is built in memory; a larger one in the journal.
     static const std::size_t held_most = 1 << 20;
 
-    explicit durable_append(collection_platform::system& system = collection_platform::native(),
+    explicit durable_append(append_platform::system& system = append_platform::native(),
                             std::size_t held_limit = held_most)
         : system_(system), held_limit_(held_limit)
     {
@@ -143,7 +143,7 @@ private:
     bool clear_record() noexcept;
     bool refuse();
 
-    collection_platform::system& system_;
+    append_platform::system& system_;
     const std::size_t held_limit_;
     phase phase_ = phase::closed;
     std::string name_;  // a copy: the caller's string may go before the commit

@@ -1,4 +1,4 @@
-#include "collection_platform.h"
+#include "append_platform.h"
 
 #include "file_system.h"
 
@@ -9,7 +9,7 @@
 
 #include <new>
 
-namespace collection_platform {
+namespace append_platform {
 
 namespace {
 
@@ -265,4 +265,4 @@ system& native() noexcept
     return platform;
 }
 
-}  // namespace collection_platform
+}  // namespace append_platform

@@ -1,6 +1,6 @@
 #include "durable_append.h"
 
-#include "arguments.h"
+#include "file_system.h"
 
 #include <algorithm>
 #include <cassert>
@@ -174,7 +174,7 @@ bool durable_append::open(const char* name, const std::string& label, diagnostic
         journal_name_ = real_name_ + journal_suffix;
         // Another collection's run would take it for its journal, even
         // while it is still empty (invariant 6): refused before it is made.
-        if (ends_in_any_case(real_name_, journal_suffix)) {
+        if (file_system::ends_in_any_case(real_name_, journal_suffix)) {
             fail(found, "unable to use " + quoted(name) + " for output: it is named as a collection's journal");
             return false;
         }

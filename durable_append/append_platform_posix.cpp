@@ -1,4 +1,4 @@
-#include "collection_platform.h"
+#include "append_platform.h"
 
 #include "file_system.h"
 #include "signal_policy.h"
@@ -39,7 +39,7 @@ static int watch_closes(int) noexcept
 }
 #endif
 
-namespace collection_platform {
+namespace append_platform {
 
 namespace {
 
@@ -347,4 +347,4 @@ system& native() noexcept
     return platform;
 }
 
-}  // namespace collection_platform
+}  // namespace append_platform
