@@ -73,6 +73,10 @@ public:
     // open to read and write: the writes in place must not land in another
     // file.
     virtual int open_journal(const char* name, int like, bool& created) noexcept = 0;
+    // Opens a file to read and write in place, beside the file name (on its
+    // disk), that has no name or loses it when closed or when the process
+    // dies.  -1 when none can be made.
+    virtual int open_scratch(const char* beside) noexcept = 0;
     // Reads at most n bytes from offset on; how many, 0 at the end, -1 on failure.
     virtual long read_at(int fd, std::uint64_t offset, char* bytes, std::size_t n) noexcept = 0;
     // Writes all n bytes from offset on, in place.

@@ -73,6 +73,18 @@ int open_readable(const char* name, int flags) noexcept
     return ::open(name, flags | O_RDWR, 0666);
 }
 
+// Opens the folder that holds the file name, or a file in it (O_TMPFILE).
+int open_folder_of(const char* name, int flags, mode_t mode = 0) noexcept
+{
+    try {
+        const char* slash = std::strrchr(name, '/');
+        std::string folder = slash ? std::string(name, slash + 1) : ".";
+        return ::open(folder.c_str(), flags | O_CLOEXEC, mode);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+}
+
 enum class attempt { got, busy, refused };
 
 // An open-file-description lock works on NFS and belongs to the open
@@ -264,13 +276,7 @@ public:
     // new name durable too.
     bool sync_folder_of(const char* name) noexcept override
     {
-        const char* slash = std::strrchr(name, '/');
-        int fd = -1;
-        try {
-            std::string folder = slash ? std::string(name, slash + 1) : ".";
-            fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        } catch (const std::bad_alloc&) {
-        }
+        int fd = open_folder_of(name, O_RDONLY | O_DIRECTORY);
         if (fd < 0)
             return false;
         bool synced = again_on_interrupt([&] { return fsync(fd); }) == 0;
@@ -304,6 +310,26 @@ public:
         if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)) {
             close(fd);
             fd = -1;
+        }
+        return fd;
+    }
+
+    // Unnamed where the system can make it so (Linux); elsewhere named
+    // and removed at once.
+    int open_scratch(const char* beside) noexcept override
+    {
+        int fd = -1;
+#ifdef O_TMPFILE
+        if ((fd = open_folder_of(beside, O_TMPFILE | O_RDWR, 0600)) >= 0)
+            return fd;
+#endif
+        try {
+            std::string name = std::string(beside) + ".scratch.XXXXXX";
+            if ((fd = mkstemp(&name[0])) >= 0) {
+                unlink(name.c_str());
+                fcntl(fd, F_SETFD, FD_CLOEXEC);
+            }
+        } catch (const std::bad_alloc&) {
         }
         return fd;
     }

@@ -8,6 +8,7 @@
 #include <io.h>
 
 #include <new>
+#include <string>
 
 namespace append_platform {
 
@@ -229,6 +230,20 @@ public:
             h = INVALID_HANDLE_VALUE;
         }
         return descriptor_of(h, _O_RDWR);
+    }
+
+    // Named after this process, and gone when its last handle closes,
+    // however the process ends.
+    int open_scratch(const char* beside) noexcept override
+    {
+        try {
+            std::string name = std::string(beside) + ".scratch." + std::to_string(GetCurrentProcessId());
+            HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                   FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+            return descriptor_of(h, _O_RDWR);
+        } catch (const std::bad_alloc&) {
+            return -1;
+        }
     }
 
     long read_at(int fd, std::uint64_t offset, char* bytes, std::size_t n) noexcept override

@@ -14,6 +14,9 @@ namespace {
 // unless something removes the file over and over.
 const int most_starts = 1000;
 const std::size_t header_length = sizeof journal_header - 1;
+// What every kind of journal's first line begins with: all but its digit.
+const std::size_t mark_length = header_length - 2;
+const std::size_t unit = unit_sums::unit;
 const std::size_t hex_width = 16;
 const std::size_t compared_block = 1 << 16;
 const char hex_digits[] = "0123456789abcdef";
@@ -62,6 +65,13 @@ bool take_hex(const std::string& text, std::size_t& at, std::uint64_t& n)
     return true;
 }
 
+// Whether text begins with a journal's first line, of this kind or an older.
+bool begins_as_journal(const std::string& text)
+{
+    return text.size() >= header_length && text.compare(0, mark_length, journal_header, mark_length) == 0 &&
+           text[header_length - 1] == '\n';
+}
+
 std::uint64_t sum_of_text(const std::string& text, std::size_t n)
 {
     running_sum sum;
@@ -72,7 +82,7 @@ std::uint64_t sum_of_text(const std::string& text, std::size_t n)
 }  // namespace
 
 // Four lanes of a multiply and rotate each, so that the processor works on
-// them side by side: the checksum costs little beside the copy.
+// them side by side: the checksum costs little beside the write.
 void running_sum::mix(const unsigned char* group)
 {
     for (int i = 0; i < 4; ++i) {
@@ -113,11 +123,57 @@ std::uint64_t running_sum::value() const
     return sum ^ (sum >> 29);
 }
 
+void unit_sums::add(const char* bytes, std::size_t n)
+{
+    while (n > 0) {
+        std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(n, unit - at_ % unit));
+        unit_.add(bytes, take);
+        open_ = true;
+        at_ += take;
+        bytes += take;
+        n -= take;
+        if (at_ % unit == 0)
+            end_unit();
+    }
+}
+
+void unit_sums::finish()
+{
+    if (open_)
+        end_unit();
+}
+
+void unit_sums::end_unit()
+{
+    std::uint64_t sum = unit_.value();
+    char bytes[8];
+    for (char& byte : bytes) {
+        byte = static_cast<char>(sum & 0xff);
+        sum >>= 8;
+    }
+    table_.append(bytes, sizeof bytes);
+    whole_table_.add(bytes, sizeof bytes);
+    unit_ = running_sum();
+    open_ = false;
+}
+
+std::string unit_sums::take()
+{
+    std::string taken;
+    taken.swap(table_);
+    return taken;
+}
+
+std::uint64_t table_bytes(const journal_record& r)
+{
+    return r.size == 0 ? 0 : ((r.length % unit + r.size - 1) / unit + 1) * 8;
+}
+
 std::string journal_text(const journal_record& r)
 {
     const std::string label = r.label.substr(0, most_label_bytes);
     std::string text = journal_header;
-    for (std::uint64_t n : {r.length, r.tail_sum, r.identity, r.size, r.entry_sum, std::uint64_t(label.size())})
+    for (std::uint64_t n : {r.length, r.tail_sum, r.identity, r.size, r.table_sum, std::uint64_t(label.size())})
         put_hex(text, n);
     text.back() = '\n';
     text += label + "\n";
@@ -131,8 +187,8 @@ journal_reading read_journal_text(const std::string& text)
 {
     journal_reading reading;
     // A journal just made, or cleared, whose header a power loss may have
-    // left as NUL bytes.
-    const std::size_t first = text.compare(0, header_length, journal_header) == 0 ? header_length : 0;
+    // left as NUL bytes; an older kind's record is not read.
+    const std::size_t first = begins_as_journal(text) ? header_length : 0;
     if (first > 0 ? text.size() == first || text[first] == '\0'
                   : text.find_first_not_of('\0') >= std::min(text.size(), journal_block))
         return reading;
@@ -141,10 +197,12 @@ journal_reading read_journal_text(const std::string& text)
         return reading;
     }
     reading.found = journal_reading::not_a_record;
+    if (text.compare(0, header_length, journal_header) != 0)
+        return reading;
     journal_record& r = reading.read;
     std::size_t at = first;
     std::uint64_t label_size = 0;
-    for (std::uint64_t* n : {&r.length, &r.tail_sum, &r.identity, &r.size, &r.entry_sum, &label_size})
+    for (std::uint64_t* n : {&r.length, &r.tail_sum, &r.identity, &r.size, &r.table_sum, &label_size})
         if (!take_hex(text, at, *n))
             return reading;
     if (label_size > most_label_bytes || text.size() < at + label_size + 1 || text[at + label_size] != '\n')
@@ -156,7 +214,7 @@ journal_reading read_journal_text(const std::string& text)
     if (take_hex(text, at, sum) && text[at - 1] == '\n' && sum == sum_of_text(text, summed) &&
         r.size <= UINT64_MAX - r.length) {
         reading.found = journal_reading::record;
-        reading.copy_at = (at + journal_block - 1) / journal_block * journal_block;
+        reading.table_at = (at + journal_block - 1) / journal_block * journal_block;
     }
     return reading;
 }
@@ -193,7 +251,7 @@ bool durable_append::open(const char* name, const std::string& label, diagnostic
     // Appended to, a journal would lose its records (invariant 6).
     std::string start(header_length, '\0');
     if (system_.read_at(file_, 0, &start[0], start.size()) == static_cast<long>(start.size()) &&
-        start == journal_header) {
+        begins_as_journal(start)) {
         fail(found, "unable to use " + quoted(name) + " for output: it is a collection's journal");
         return refuse();
     }
@@ -206,7 +264,8 @@ bool durable_append::open(const char* name, const std::string& label, diagnostic
         fail(found, "unable to read " + quoted(name));
         return refuse();
     }
-    copy_at_ = journal_text(record_).size();
+    table_at_ = journal_text(record_).size();
+    sums_ = unit_sums(length);
     phase_ = phase::ready;
     return true;
 }
@@ -277,7 +336,7 @@ bool durable_append::mend(diagnostics& found)
     }
     // Should a power loss bring the record back, it finds the same again,
     // or nothing to cut: its clearing needs no sync.
-    copy_at_ = reading.found == journal_reading::record ? reading.copy_at : journal_most;
+    table_at_ = reading.found == journal_reading::record ? reading.table_at : journal_most;
     if (!clear_record()) {
         fail(found, "unable to write " + journal);
         return false;
@@ -298,28 +357,41 @@ durable_append::verdict durable_append::judge(const journal_reading& reading, st
         return verdict::not_ours;
     if (length == r.length)
         return verdict::nothing_to_cut;
-    if (length - r.length >= r.size) {
-        if (!sum_of(file_, r.length, r.length + r.size, sum))
+    // Each unit the file holds, a block at a time: all of them make the
+    // record's table where the entry is whole, which needs no table in the
+    // journal (the next run's may stand there by now).  Of a torn entry,
+    // each is its checksum's in the table, or NUL bytes.
+    const std::uint64_t end = r.length + r.size, there = std::min(length, end);
+    unit_sums found(r.length);
+    bool prefix = true;
+    std::string block(compared_block, '\0'), table;
+    for (std::uint64_t at = r.length, unit_at = reading.table_at; at < there;) {
+        const std::uint64_t stop = std::min(there, (at / compared_block + 1) * compared_block);
+        const auto n = static_cast<std::size_t>(stop - at);
+        if (system_.read_at(file_, at, &block[0], n) != static_cast<long>(n))
             return verdict::unreadable;
-        if (sum == r.entry_sum)
-            return verdict::nothing_to_cut;
-        if (length - r.length > r.size)
-            return verdict::not_ours;
+        found.add(block.data(), n);
+        if (stop == end)
+            found.finish();
+        const std::string sums = found.take();
+        table.assign(sums.size(), '\0');
+        system_.read_at(journal_, unit_at, &table[0], table.size());
+        // From each unit's start in the block; the last may be cut short.
+        for (std::size_t i = 0, from = 0; from < n; ++i) {
+            const auto to = static_cast<std::size_t>(std::min<std::uint64_t>(n, ((at + from) / unit + 1) * unit - at));
+            const bool matches = 8 * i < sums.size() && sums.compare(8 * i, 8, table, 8 * i, 8) == 0;
+            prefix = prefix && (matches || block.find_first_not_of('\0', from) >= to);
+            from = to;
+        }
+        unit_at += sums.size();
+        at = stop;
     }
-    // Torn, or someone else's: the copy tells which, where it is whole.
-    if (!sum_of(journal_, reading.copy_at, reading.copy_at + r.size, sum) || sum != r.entry_sum)
+    if (length >= end && found.table_sum() == r.table_sum)
+        return verdict::nothing_to_cut;
+    // And the table is the record's, whole.
+    if (length > end || !prefix || !sum_of(journal_, reading.table_at, reading.table_at + table_bytes(r), sum) ||
+        sum != r.table_sum)
         return verdict::not_ours;
-    std::string ours(compared_block, '\0'), there(compared_block, '\0');
-    for (std::uint64_t at = 0; at < length - r.length; at += compared_block) {
-        auto n = static_cast<std::size_t>(std::min<std::uint64_t>(compared_block, length - r.length - at));
-        if (system_.read_at(file_, r.length + at, &there[0], n) != static_cast<long>(n))
-            return verdict::unreadable;
-        if (system_.read_at(journal_, reading.copy_at + at, &ours[0], n) != static_cast<long>(n))
-            return verdict::not_ours;
-        for (std::size_t i = 0; i < n; ++i)
-            if (there[i] != ours[i] && there[i] != '\0')
-                return verdict::not_ours;
-    }
     return verdict::cut;
 }
 
@@ -345,22 +417,38 @@ bool durable_append::add(const char* bytes, std::size_t n)
     phase_ = phase::building;
     if (interrupted_ && *interrupted_)
         return false;
-    sum_.add(bytes, n);
+    sums_.add(bytes, n);
     held_.append(bytes, n);
-    // Past the bound, the entry is built in the journal instead, a block at
-    // a time, where its record will follow it (invariant 1).
-    return held_.size() <= held_limit_ || spool();
+    // Past the bound, the entry waits in the scratch file, and its table in
+    // the journal where it will be synced with its record (invariant 1).
+    return (held_.size() <= held_limit_ || spill()) && (sums_.pending() < compared_block || write_table(false));
 }
 
-bool durable_append::spool()
+bool durable_append::spill()
+{
+    failed_file_ = name_;
+    if (scratch_ < 0 && (scratch_ = system_.open_scratch(real_name_.c_str())) < 0)
+        return false;
+    if (!system_.write_at(scratch_, spilled_, held_.data(), held_.size()))
+        return false;
+    spilled_ += held_.size();
+    held_.clear();
+    return true;
+}
+
+// The table's last part is padded to a whole block: a journal whose
+// tables fit one keeps its length, and its sync then writes no more.
+bool durable_append::write_table(bool last)
 {
     failed_file_ = journal_name_;
-    if (!system_.write_at(journal_, copy_at_ + spooled_, held_.data(), held_.size()))
+    std::string table = sums_.take();
+    if (last)
+        table.resize((table.size() + journal_block) / journal_block * journal_block, '\0');
+    if (!system_.write_at(journal_, table_at_ + table_written_, table.data(), table.size()))
         return false;
     // Its sync before the entry's first byte then waits less.
-    system_.start_writing(journal_, copy_at_ + spooled_, held_.size());
-    spooled_ += held_.size();
-    held_.clear();
+    system_.start_writing(journal_, table_at_ + table_written_, table.size());
+    table_written_ += table.size();
     return true;
 }
 
@@ -378,35 +466,46 @@ bool durable_append::append(const char* bytes, std::size_t n)
     return true;
 }
 
+// Each write ends on a unit's bound in the file, so that a write cut
+// short leaves whole units (invariant 4).
+bool durable_append::append_spilled()
+{
+    if (!held_.empty() && !spill())
+        return false;
+    failed_file_ = name_;
+    std::string block(std::max<std::size_t>(held_limit_, compared_block), '\0');
+    for (std::uint64_t at = 0; at < spilled_;) {
+        const std::uint64_t place = record_.length + at;
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(spilled_ - at, block.size() - place % unit));
+        if (system_.read_at(scratch_, at, &block[0], n) != static_cast<long>(n) || !append(block.data(), n))
+            return false;
+        system_.start_writing(file_, place, n);
+        at += n;
+    }
+    return true;
+}
+
 bool durable_append::commit()
 {
     assert(phase_ == phase::ready || phase_ == phase::building);
-    record_.size = spooled_ + held_.size();
-    record_.entry_sum = sum_.value();
+    sums_.finish();
+    record_.size = spilled_ + held_.size();
+    record_.table_sum = sums_.table_sum();
     const std::string text = journal_text(record_);
-    assert(text.size() == copy_at_);
-    // The copy and its record, then the names this run made, before the
+    assert(text.size() == table_at_);
+    // The table and its record, then the names this run made, before the
     // entry's first byte (invariants 1 and 7).  The record is a write of
     // its own: a disk writes a block whole.
     // No record of a file whose name a power loss may take.
-    failed_file_ = journal_name_;
-    if (((made_file_ || made_journal_) && !system_.sync_folder_of(real_name_.c_str())) ||
-        (spooled_ > 0 && !held_.empty() && !spool()) ||
-        (spooled_ == 0 && !system_.write_at(journal_, copy_at_, held_.data(), held_.size())) ||
+    if (!write_table(true) || ((made_file_ || made_journal_) && !system_.sync_folder_of(real_name_.c_str())) ||
         !system_.write_at(journal_, 0, text.data(), text.size()) || !system_.sync_data(journal_)) {
+        failed_file_ = journal_name_;
         clear_record();
         return false;
     }
     phase_ = phase::recorded;
     failed_file_ = name_;
-    bool written = append(held_.data(), held_.size());
-    held_.resize(spooled_ > 0 ? std::max(held_limit_, compared_block) : 0);
-    for (std::uint64_t at = 0; written && at < spooled_;) {
-        long n = system_.read_at(journal_, copy_at_ + at, &held_[0], std::min<std::uint64_t>(spooled_ - at, held_.size()));
-        written = n > 0 && append(held_.data(), static_cast<std::size_t>(n));
-        system_.start_writing(file_, record_.length + at, static_cast<std::uint64_t>(n));
-        at += static_cast<std::uint64_t>(n);
-    }
+    bool written = spilled_ == 0 ? append(held_.data(), held_.size()) : append_spilled();
     std::string().swap(held_);
     // A signal from here on would take back an entry that may already be
     // whole: the run ends by its own status instead.
@@ -414,11 +513,11 @@ bool durable_append::commit()
     if (!written || !system_.sync_data(file_))
         return false;
     phase_ = phase::kept;
-    // A whole entry is kept by its record too: the clearing, and the copy
-    // let go, need no sync (invariant 3).
+    // A whole entry is kept by its record too: the clearing, and a long
+    // table let go, need no sync (invariant 3).
     clear_record();
-    if (spooled_ > 0)
-        system_.cut_to(journal_, copy_at_);
+    if (table_written_ > journal_block)
+        system_.cut_to(journal_, table_at_ + journal_block);
     return true;
 }
 
@@ -427,7 +526,7 @@ bool durable_append::clear_record() noexcept
 {
     try {
         std::string cleared(journal_header);
-        cleared.resize(copy_at_, '\0');
+        cleared.resize(table_at_, '\0');
         return system_.write_at(journal_, 0, cleared.data(), cleared.size());
     } catch (...) {
         return false;
@@ -488,7 +587,9 @@ void durable_append::release() noexcept
     // journal, and this one no longer writes there.
     if (journal_ >= 0)
         system_.close_descriptor(journal_);
-    file_ = journal_ = -1;
+    if (scratch_ >= 0)
+        system_.close_descriptor(scratch_);
+    file_ = journal_ = scratch_ = -1;
     if (phase_ != phase::kept)
         phase_ = phase::closed;
 }

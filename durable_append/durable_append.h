@@ -5,23 +5,29 @@
 //
 // The file's journal is the name of the file its name leads to, plus
 // ".journal": a header line, then at most one record, then the record's
-// copy of its entry.  Its invariants:
-//  1. A record, and the copy of its entry, reach the disk before any byte
-//     of that entry reaches the file.  The record names the file's length
-//     before the entry, a checksum of the bytes before that length, the
-//     file's identity, the entry's exact length and checksum, and a label
-//     for messages.  The entry is built whole first: in memory up to a
-//     bound, past it straight into the journal.
+// table: the checksum of each unit of its entry.  A unit is the part of
+// the entry between two multiples of unit_sums::unit in the file, so that
+// what a cut-short append leaves is whole units: a disk writes a sector
+// whole, and the system cuts an append short only at a page's bound or
+// at the end of one of its writes, which end on such a multiple.
+// Its invariants:
+//  1. A record and its table reach the disk before any byte of that entry
+//     reaches the file.  The record names the file's length before the
+//     entry, a checksum of the bytes before that length, the file's
+//     identity, the entry's exact length, the checksum of its table, and a
+//     label for messages.  The entry is built whole first: in memory up to
+//     a bound, past it in a scratch file with no name, which needs no sync.
 //  2. A record acts only on its own file: another identity, or other bytes
 //     before its length, and it is dropped and cuts nothing.
-//  3. A whole entry (its length and checksum at its place) is kept whether
-//     or not its record was cleared: the file's sync is the commit, and the
+//  3. A whole entry (each unit's checksum at its place) is kept whether or
+//     not its record was cleared: the file's sync is the commit, and the
 //     clearing needs no sync.
-//  4. A run cuts only what is a prefix of the record's entry, from the
-//     recorded length to the end of the file, each byte the copy's or a NUL
-//     that a power loss left.  Anything else there (lines appended by hand,
-//     the entry of a run through another name) is kept, and the record is
-//     dropped with a note.
+//  4. A run cuts only what is a prefix of the record's entry: from the
+//     recorded length to the end of the file, each unit its checksum's or
+//     NUL bytes that a power loss left, and a unit the file ends within,
+//     NUL.  Anything else there (lines appended by hand, the entry of a run
+//     through another name, a tear within a unit) is kept, and the record
+//     is dropped with a note.
 //  5. A cut reaches the disk before the record that asks for it is
 //     overwritten.
 //  6. The file is a regular file (a FIFO or a device keeps nothing to
@@ -32,10 +38,12 @@
 //     without following links, that begins with the journal's header line
 //     (or holds nothing yet).  A run that cannot lock or cannot keep its
 //     record so writes nothing: no entry goes without its record.  A file
-//     that begins with that line is a journal, and never appended to.
+//     that begins with that line, of this kind or an older one, is a
+//     journal, and never appended to.
 //  7. The names a run made (the file, the journal) reach the disk before
 //     the entry's first byte.
-//  8. A run reads at most journal_most bytes of a journal's head.
+//  8. A run reads at most journal_most bytes of a journal's head, and of
+//     its table what the record's entry needs.
 #ifndef DURABLE_APPEND_DURABLE_APPEND_H
 #define DURABLE_APPEND_DURABLE_APPEND_H
 
@@ -60,18 +68,44 @@ private:
     std::uint64_t total_ = 0;
 };
 
+// The checksums of an entry's units, as the journal's table holds them:
+// eight bytes each, the lowest first.
+class unit_sums {
+public:
+    static const std::size_t unit = 512;
+
+    // For an entry that begins at length in the file.
+    explicit unit_sums(std::uint64_t length) : at_(length) {}
+    void add(const char* bytes, std::size_t n);
+    // Ends the last unit, where it is not whole.
+    void finish();
+    // The checksums of the units ended since the last take.
+    std::string take();
+    std::size_t pending() const { return table_.size(); }
+    // Of every checksum taken or pending.
+    std::uint64_t table_sum() const { return whole_table_.value(); }
+
+private:
+    void end_unit();
+    std::uint64_t at_;  // where the next byte goes in the file
+    bool open_ = false;
+    running_sum unit_;
+    std::string table_;
+    running_sum whole_table_;
+};
+
 struct journal_record {
     std::uint64_t length = 0;     // of the file before the entry
     std::uint64_t tail_sum = 0;   // of the up to tail_span bytes before length
     std::uint64_t identity = 0;   // of the file
     std::uint64_t size = 0;       // of the entry
-    std::uint64_t entry_sum = 0;  // of the entry's bytes
+    std::uint64_t table_sum = 0;  // of the table of the entry's unit sums
     std::string label;            // for messages, cut to most_label_bytes
 };
 
 // The journal's first line, which no text file an entry is appended to
-// begins with.
-const char journal_header[] = "headskim journal 2\n";
+// begins with; an older kind's differs in its last digit.
+const char journal_header[] = "headskim journal 3\n";
 const char journal_suffix[] = ".journal";
 const std::size_t journal_block = 512;
 const std::size_t tail_span = 4096;
@@ -79,19 +113,21 @@ const std::size_t most_label_bytes = 4096;
 const std::size_t journal_most = 10 * journal_block;
 
 // The header line and the record, padded with NUL bytes to whole blocks:
-// the copy of the entry follows.
+// the table follows.
 std::string journal_text(const journal_record& record);
 // What the start of a journal holds (at most journal_most bytes).
 struct journal_reading {
     enum kind { empty, record, not_a_record, not_a_journal } found = empty;
     journal_record read;
-    std::size_t copy_at = 0;  // where the record's copy of its entry begins
+    std::size_t table_at = 0;  // where the record's table begins
 };
 journal_reading read_journal_text(const std::string& text);
+// The bytes of the table of a record's entry.
+std::uint64_t table_bytes(const journal_record& record);
 
 class durable_append {
 public:
-    // An entry up to this size is built in memory; a larger one in the journal.
+    // An entry up to this size is built in memory; a larger one in a scratch file.
     static const std::size_t held_most = 1 << 20;
 
     explicit durable_append(append_platform::system& system = append_platform::native(),
@@ -138,8 +174,10 @@ private:
     bool mend(diagnostics& found);
     verdict judge(const journal_reading& reading, std::uint64_t length) const;
     bool sum_of(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t& sum) const;
-    bool spool();
+    bool spill();
+    bool write_table(bool last);
     bool append(const char* bytes, std::size_t n);
+    bool append_spilled();
     bool clear_record() noexcept;
     bool refuse();
 
@@ -152,14 +190,16 @@ private:
     std::string failed_file_;
     int file_ = -1;
     int journal_ = -1;
+    int scratch_ = -1;
     bool made_file_ = false;
     bool made_journal_ = false;
     bool irregular_ = false;  // the file opened is no regular file
     journal_record record_;  // this run's
-    std::size_t copy_at_ = 0;  // where this run's copy goes in the journal
-    std::string held_;  // the entry while it fits, else what is not yet in the journal
-    std::uint64_t spooled_ = 0;  // bytes of the entry in the journal instead
-    running_sum sum_;
+    std::size_t table_at_ = 0;  // where this run's table goes in the journal
+    std::string held_;  // the entry while it fits, else what is not yet in the scratch file
+    std::uint64_t spilled_ = 0;  // bytes of the entry in the scratch file
+    unit_sums sums_{0};
+    std::uint64_t table_written_ = 0;  // bytes of the table in the journal
     const volatile std::sig_atomic_t* interrupted_ = nullptr;
 };
 

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #ifndef _WIN32
 #include <signal.h>
@@ -126,6 +128,7 @@ public:
     {
         return native().open_journal(name, like, created);
     }
+    int open_scratch(const char* beside) noexcept override { return native().open_scratch(beside); }
     long read_at(int fd, std::uint64_t at, char* bytes, std::size_t n) noexcept override
     {
         return native().read_at(fd, at, bytes, n);
@@ -186,9 +189,9 @@ INSTANTIATE_TEST_SUITE_P(, TakingBack, ::testing::Values(
     take_back_case{"other_bytes_and_none_of_ours", true, 0, "other\r\n", false, true, "earlier\r\nother\r\n"}),
     case_name());
 
-// The record and the copy of a held entry go to the journal together,
-// just before the entry; the record is cleared after.
-TEST_F(CollectionFolder, AHeldEntryGoesWithItsRecordAndCopy)
+// The record and the table of a held entry go to the journal together,
+// just before the entry, in a block each; the record is cleared after.
+TEST_F(CollectionFolder, AHeldEntryGoesWithItsRecordAndTable)
 {
     append(name(), "earlier\r\n");
     durable_append collection;
@@ -198,7 +201,7 @@ TEST_F(CollectionFolder, AHeldEntryGoesWithItsRecordAndCopy)
     EXPECT_EQ(contents(name()), "earlier\r\n") << "held until the commit";
     EXPECT_TRUE(collection.commit());
     EXPECT_EQ(record(), "");
-    EXPECT_EQ(contents(journal()).substr(journal_block), "entry\r\n") << "the copy stays, cleared of its record";
+    EXPECT_EQ(contents(journal()).size(), 2 * journal_block);
     EXPECT_TRUE(collection.kept());
     EXPECT_FALSE(collection.take_back()) << "a whole entry is never taken back";
     collection.release();
@@ -206,23 +209,25 @@ TEST_F(CollectionFolder, AHeldEntryGoesWithItsRecordAndCopy)
     EXPECT_EQ(console(found), "");
 }
 
-// Past the bound, the entry is built in the journal, which lets its copy go
-// after the commit.
-TEST_F(CollectionFolder, ALargeEntryIsBuiltInTheJournal)
+// Past the bound, the entry waits in a scratch file that leaves nothing
+// behind; a table longer than a block is let go after the commit.
+TEST_F(CollectionFolder, ALargeEntryWaitsInAScratchFile)
 {
     append(name(), "earlier\r\n");
+    const std::string entry = std::string(3000, 'x') + "\r\n";
     durable_append collection(native(), 4);
     diagnostics found;
     ASSERT_TRUE(collection.open(name().c_str(), "big.c", found));
-    ASSERT_TRUE(collection.add("ent", 3));
-    ASSERT_TRUE(collection.add("ry\r\n", 4));
+    for (std::size_t at = 0; at < entry.size(); at += 7)
+        ASSERT_TRUE(collection.add(entry.data() + at, std::min<std::size_t>(7, entry.size() - at)));
     EXPECT_EQ(contents(name()), "earlier\r\n");
-    EXPECT_EQ(contents(journal()).substr(journal_block), "entry\r\n");
     EXPECT_TRUE(collection.commit());
+    EXPECT_EQ(contents(journal()).size(), 2 * journal_block);
     collection.release();
-    EXPECT_EQ(contents(name()), "earlier\r\nentry\r\n");
-    EXPECT_EQ(contents(journal()).size(), journal_block);
+    EXPECT_EQ(contents(name()), "earlier\r\n" + entry);
     EXPECT_EQ(record(), "");
+    const std::filesystem::directory_iterator folder(std::filesystem::path(name()).parent_path());
+    EXPECT_EQ(std::distance(folder, std::filesystem::directory_iterator()), 2) << "the collection and its journal";
 }
 
 // The identity of the file at path, as a record holds it.
@@ -248,31 +253,45 @@ std::string entry_of(const std::string& source, const std::string& header)
     return "\r\n---------************* " + source + " *************-------\r\n\r\n" + header;
 }
 
+// A header of many lines, so that the entry spans units.
+std::string lines(int n)
+{
+    std::string all;
+    for (int i = 0; i < n; ++i)
+        all += "/* line " + std::to_string(i) + " of the old header */\r\n";
+    return all;
+}
+
 const std::string earlier = entry_of("first.c", "/* first */\r\n");
-const std::string old_entry = entry_of("old.c", "/* old */\r\n");
-const std::string torn_part = old_entry.substr(0, 30);
-const std::string torn = earlier + torn_part;
 const std::uint64_t at_torn = earlier.size();
-const std::string torn_cut = std::to_string(torn_part.size()) + " bytes cut\n";
+const std::string old_entry = entry_of("old.c", lines(40));
+const std::size_t unit = unit_sums::unit;
+// The entry up to the file's byte at, as a tear on a unit's bound leaves it.
+std::string torn_at(std::size_t at) { return earlier + old_entry.substr(0, at - earlier.size()); }
+const std::string torn = torn_at(2 * unit);
+const std::string torn_cut = std::to_string(torn.size() - earlier.size()) + " bytes cut\n";
 
 struct record_options {
     std::string tail = earlier;  // the bytes before the recorded length
     bool same_file = true;
-    std::uint64_t size = UINT64_MAX;  // the entry's, when not the copy's
-    std::string copy = old_entry;     // in the journal, when not the entry
+    std::uint64_t size = UINT64_MAX;     // the entry's, when not old_entry's
+    std::size_t table_most = SIZE_MAX;  // of the table's bytes in the journal
 };
 
-// A journal whose record of old.c's entry stands at length, with its copy.
+// A journal whose record of old.c's entry stands at length, with its table.
 std::string record_over(const std::string& path, std::uint64_t length, const record_options& o = {})
 {
+    unit_sums sums(length);
+    sums.add(old_entry.data(), old_entry.size());
+    sums.finish();
     journal_record r;
     r.length = length;
     r.tail_sum = sum_of(o.tail);
     r.identity = identity_of(path) + (o.same_file ? 0 : 1);
     r.size = o.size == UINT64_MAX ? old_entry.size() : o.size;
-    r.entry_sum = sum_of(old_entry);
+    r.table_sum = sums.table_sum();
     r.label = "old.c";
-    return journal_text(r) + o.copy;
+    return journal_text(r) + sums.take().substr(0, o.table_most);
 }
 
 struct mend_case {
@@ -312,10 +331,19 @@ const std::string note = "note\n";
 const std::string other_run = entry_of("r1.c", "/* r1 */\r\n");
 std::string record_at_torn(const std::string& p) { return record_over(p, at_torn); }
 
+std::string cut(std::size_t n) { return "took back an unfinished entry of \"old.c\": " + std::to_string(n) + " bytes cut\n"; }
+
 INSTANTIATE_TEST_SUITE_P(, Mending, ::testing::Values(
     mend_case{"torn_entry", record_at_torn, torn, earlier, "took back an unfinished entry of \"old.c\": " + torn_cut},
-    mend_case{"torn_to_nul_bytes", record_at_torn, earlier + std::string(20, '\0') + old_entry.substr(20, 20), earlier,
-              "took back an unfinished entry of \"old.c\": 40 bytes cut\n"},
+    mend_case{"torn_at_the_first_bound", record_at_torn, torn_at(unit), earlier, cut(unit - earlier.size())},
+    mend_case{"torn_to_nul_bytes", record_at_torn,
+              earlier + std::string(unit - earlier.size(), '\0') + old_entry.substr(unit - earlier.size(), unit), earlier,
+              cut(2 * unit - earlier.size())},
+    mend_case{"nul_bytes_within_the_last_unit", record_at_torn, torn + std::string(100, '\0'), earlier,
+              cut(2 * unit + 100 - earlier.size())},
+    // Where the file ends within a unit, nothing tells the entry's bytes
+    // from others: they stay, with the record's note.
+    mend_case{"torn_within_a_unit", record_at_torn, torn_at(unit + 100), torn_at(unit + 100), dropped},
     mend_case{"whole_but_for_nul_bytes", record_at_torn, earlier + std::string(old_entry.size(), '\0'), earlier,
               "took back an unfinished entry of \"old.c\": " + std::to_string(old_entry.size()) + " bytes cut\n"},
     mend_case{"whole_entry_clearing_lost", record_at_torn, earlier + old_entry, earlier + old_entry, ""},
@@ -327,13 +355,12 @@ INSTANTIATE_TEST_SUITE_P(, Mending, ::testing::Values(
     mend_case{"other_name_after_torn", record_at_torn, torn + other_run, torn + other_run, dropped},
     mend_case{"by_hand_after_a_record", record_at_torn, earlier + note, earlier + note, dropped},
     mend_case{"other_name_after_record", record_at_torn, earlier + other_run, earlier + other_run, dropped},
-    // Bytes by hand that are a prefix of the entry cannot be told from it.
-    mend_case{"a_line_end_by_hand", record_at_torn, earlier + "\r\n", earlier,
-              "took back an unfinished entry of \"old.c\": 2 bytes cut\n"},
-    mend_case{"a_copy_that_is_not_whole",
-              [](const std::string& p) { return record_over(p, at_torn, {earlier, true, UINT64_MAX, torn_part}); },
-              torn, torn, dropped},
-    mend_case{"past_the_end", [](const std::string& p) { return record_over(p, 500); }, torn, torn, dropped},
+    // Even bytes by hand that begin as the entry does.
+    mend_case{"a_line_end_by_hand", record_at_torn, earlier + "\r\n", earlier + "\r\n", dropped},
+    mend_case{"a_table_that_is_not_whole",
+              [](const std::string& p) { return record_over(p, at_torn, {earlier, true, UINT64_MAX, 8}); }, torn,
+              torn, dropped},
+    mend_case{"past_the_end", [](const std::string& p) { return record_over(p, 5000); }, torn, torn, dropped},
     mend_case{"at_the_largest_length", [](const std::string& p) { return record_over(p, UINT64_MAX); }, torn, torn,
               no_record},
     mend_case{"of_the_largest_size",
@@ -356,7 +383,17 @@ INSTANTIATE_TEST_SUITE_P(, Mending, ::testing::Values(
     mend_case{"cleared_record", [](const std::string&) { return journal_header + std::string(journal_block, '\0'); },
               torn, torn, ""},
     mend_case{"an_older_cleared_journal", [](const std::string&) { return std::string(journal_block, '\0'); }, torn,
-              torn, ""}),
+              torn, ""},
+    mend_case{"an_older_kind_cleared",
+              [](const std::string&) { return "headskim journal 2\n" + std::string(journal_block, '\0'); }, torn, torn,
+              ""},
+    mend_case{"an_older_kind_of_record",
+              [](const std::string& p) {
+                  std::string r = record_over(p, at_torn);
+                  r[sizeof journal_header - 3] = '2';
+                  return r;
+              },
+              torn, torn, no_record}),
     case_name());
 
 // Read only as far as a record can reach, however large the journal.
@@ -452,20 +489,22 @@ TEST_P(RecordBytes, RoundTrip)
     EXPECT_LE(text.size(), journal_most);
     journal_reading back = read_journal_text(text);
     ASSERT_EQ(back.found, journal_reading::record);
-    EXPECT_EQ(back.copy_at, text.size());
+    EXPECT_EQ(back.table_at, text.size());
     EXPECT_EQ(back.read.length, r.length);
     EXPECT_EQ(back.read.tail_sum, r.tail_sum);
     EXPECT_EQ(back.read.identity, r.identity);
     EXPECT_EQ(back.read.size, r.size);
-    EXPECT_EQ(back.read.entry_sum, r.entry_sum);
+    EXPECT_EQ(back.read.table_sum, r.table_sum);
     EXPECT_EQ(back.read.label, r.label.substr(0, most_label_bytes));
-    // Any byte changed: no record, or within the first line no journal.
+    // Any byte changed: no record, or within the first line no journal,
+    // but for its digit, which makes it an older kind's.
     std::size_t used = text.find_last_not_of('\0') + 1;
+    const std::size_t digit = sizeof journal_header - 3;
     for (std::size_t at = 0; at < used; ++at) {
         std::string changed = text;
         changed[at] = static_cast<char>(changed[at] ^ 0x04);
         journal_reading::kind found = read_journal_text(changed).found;
-        EXPECT_EQ(found, at < sizeof journal_header - 1 ? journal_reading::not_a_journal : journal_reading::not_a_record)
+        EXPECT_EQ(found, at <= digit + 1 && at != digit ? journal_reading::not_a_journal : journal_reading::not_a_record)
             << at;
     }
     EXPECT_EQ(read_journal_text(text.substr(0, used - 1)).found, journal_reading::not_a_record);
@@ -500,6 +539,29 @@ TEST(RunningSum, IsTheSameInAnyPieces)
     EXPECT_NE(sum_of(bytes + '\0'), whole) << "a NUL byte more";
 }
 
+// A unit ends at each multiple of the unit in the file and at the entry's
+// end, however the bytes come.
+TEST(UnitSums, EndOnTheFilesMultiples)
+{
+    const std::string bytes = lines(40);
+    const std::size_t at = 500;
+    std::string expected;
+    for (std::size_t from = 0, to = unit - at; from < bytes.size(); from = to, to = std::min(bytes.size(), to + unit)) {
+        unit_sums one(0);
+        one.add(bytes.data() + from, to - from);
+        one.finish();
+        expected += one.take();
+    }
+    ASSERT_EQ(expected.size(), 8 * ((at + bytes.size() + unit - 1) / unit));
+    for (std::size_t piece : {1, 12, 512, 5000}) {
+        unit_sums sums(at);
+        for (std::size_t from = 0; from < bytes.size(); from += piece)
+            sums.add(bytes.data() + from, std::min(piece, bytes.size() - from));
+        sums.finish();
+        EXPECT_EQ(sums.take(), expected) << piece;
+    }
+}
+
 TEST(JournalRecords, WhatBeginsOtherwiseIsNoJournal)
 {
     const std::pair<std::string, journal_reading::kind> cases[] = {
@@ -512,6 +574,9 @@ TEST(JournalRecords, WhatBeginsOtherwiseIsNoJournal)
         {"19" + std::string(journal_block - 2, '\0'), journal_reading::not_a_journal},
         {std::string(10, '\0') + "x", journal_reading::not_a_journal},
         {journal_header + std::string("0"), journal_reading::not_a_record},
+        {"headskim journal 2\n" + std::string(10, '\0'), journal_reading::empty},
+        {"headskim journal 2\n0", journal_reading::not_a_record},
+        {"headskim journal 2", journal_reading::not_a_journal},
     };
     for (const auto& [text, kind] : cases)
         EXPECT_EQ(read_journal_text(text).found, kind) << terminal_safe(text.substr(0, 20));

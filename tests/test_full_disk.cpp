@@ -156,7 +156,7 @@ TEST(FullDisk, HeadskimTakesItsEntryBack)
     if (!dir.fill())
         GTEST_SKIP() << base << " is not on a small volume";
     run_result run = run_tool({HEADSKIM_PATH, sources.file("big.c")}, dir.path());
-    // The entry's copy in the journal, written first, fills the disk.
+    // The journal's table, written first, finds the disk full.
     EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\"\n");
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(read_file(dir.file("headskim.out")), earlier);

@@ -61,7 +61,7 @@ std::string collection(const scratch_dir& dir)
 // writer's blocks, so that a run cut short may leave part of it; next.c
 // is the run that follows each.
 const std::string journal_name = "headskim.out.journal";
-const std::string journal_header = "headskim journal 2\n";
+const std::string journal_header = "headskim journal 3\n";
 const std::string no_journal = "unable to use \"headskim.out.journal\" as the journal of \"headskim.out\"; nothing written\n";
 
 // The record that the journal holds: its bytes after its first line up to
@@ -302,18 +302,18 @@ TEST(HeadskimFailures, FileSizeLimitTakesTheWholeEntryBack)
             text += "/* line " + std::to_string(i) + " of a long header */\n";
         return text + "#include <dos.h>\n";
     };
-    // Its copy fits in the journal, but not the entry in the collection.
+    // Its table fits in the journal, but not the entry in the collection.
     write_file(dir.file("big.c"), header(11000));
     run_result run = headskim(dir, {"big.c"}, limit_file_size);
     EXPECT_EQ(run.output, "unable to write \"headskim.out\"\n");
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(collection(dir), earlier);
 
-    // A collection that this run created goes: here the copy fails.
+    // A collection that this run created goes.
     ASSERT_EQ(unlink(dir.file("headskim.out").c_str()), 0);
     write_file(dir.file("big.c"), header(20000));
     run = headskim(dir, {"big.c"}, limit_file_size);
-    EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\"\n");
+    EXPECT_EQ(run.output, "unable to write \"headskim.out\"\n");
     EXPECT_EQ(run.status, 255);
     EXPECT_FALSE(file_exists(dir.file("headskim.out")));
 }
@@ -347,8 +347,9 @@ TEST(HeadskimFailures, AFailedWriteDoesNotWaitForAStalledSource)
     close(fifo);
     runner.join();
     EXPECT_TRUE(ended_while_stalled);
-    // Past the bound the entry is built in the journal, which fails first.
-    EXPECT_EQ(run.output, "unable to write \"headskim.out.journal\"\n");
+    // Past the bound the entry waits in a scratch file beside the
+    // collection, whose write fails first.
+    EXPECT_EQ(run.output, "unable to write \"headskim.out\"\n");
     EXPECT_EQ(run.status, 255);
     EXPECT_FALSE(file_exists(dir.file("headskim.out")));
 }
@@ -371,8 +372,8 @@ TEST(HeadskimFailures, AFileSizeLimitBeforeTheEntryLeavesNothing)
 }
 
 // The source is a FIFO that the test feeds, with more than a run holds
-// in memory, and whose writer stays open; once part of the entry is built
-// in the journal, the signal comes.
+// in memory, and whose writer stays open; once part of the entry waits in
+// the scratch file, the signal comes.
 void interrupt_midway(int signal_number, bool with_earlier)
 {
     scratch_dir dir;
@@ -385,12 +386,10 @@ void interrupt_midway(int signal_number, bool with_earlier)
     std::string lines;
     for (int i = 0; lines.size() < 4 * 1024 * 1024; ++i)
         lines += "/* line " + std::to_string(i) + " of a header that comes slowly */\n";
+    // The write ends once the run has read all but what the pipe holds,
+    // a block at a time, each block built into the entry before the next
+    // read: by then it holds more than it keeps in memory.
     ASSERT_EQ(write(fifo, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
-    std::error_code error;
-    auto built = [&] { return std::filesystem::file_size(dir.file(journal_name), error) > 4096 && !error; };
-    for (int wait = 0; wait < 1000 && !built(); ++wait)
-        usleep(10000);
-    ASSERT_TRUE(built()) << "the entry never began";
     kill(pid, signal_number);
     int raw = 0;
     waitpid(pid, &raw, 0);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -42,8 +43,16 @@ struct operation {
     }
 };
 
-// How an operation not yet synced stands after the power loss.
+// How an operation not yet synced stands after the power loss.  A disk
+// writes a sector whole: a write cut short keeps whole sectors.
 enum class fate { lost, kept, zeros, half };
+const std::uint64_t sector = 512;
+
+// Where a write kept in half ends: at the sector's bound before its middle.
+std::uint64_t half_way(const operation& op)
+{
+    return std::max(op.offset, (op.offset + op.bytes.size() / 2) / sector * sector);
+}
 
 void apply(disk& d, const operation& op, fate how)
 {
@@ -65,7 +74,7 @@ void apply(disk& d, const operation& op, fate how)
         if (how == fate::zeros)
             bytes.assign(bytes.size(), '\0');
         if (how == fate::half)
-            bytes.resize(bytes.size() / 2);
+            bytes.resize(half_way(op) - op.offset);
         std::string& file = d.files[op.file];
         if (file.size() < op.offset + bytes.size())
             file.resize(op.offset + bytes.size(), '\0');
@@ -156,6 +165,15 @@ public:
         created = false;
         return journal_usable_ ? open_or_make(name, true, created) : -1;
     }
+    // A file of no name, which no crash state keeps: its writes are not
+    // logged.
+    int open_scratch(const char*) noexcept override
+    {
+        if (dead_)
+            return -1;
+        scratch_.insert(now_.next_file);
+        return open_file(now_.next_file++);
+    }
     long read_at(int fd, std::uint64_t offset, char* bytes, std::size_t n) noexcept override
     {
         if (dead_)
@@ -169,7 +187,11 @@ public:
     }
     bool write_at(int fd, std::uint64_t offset, const char* bytes, std::size_t n) noexcept override
     {
-        return !dead_ && log({operation::write, "", open_[fd].file, offset, std::string(bytes, n)});
+        operation op{operation::write, "", open_[fd].file, offset, std::string(bytes, n)};
+        if (dead_ || !scratch_.count(op.file))
+            return !dead_ && log(op);
+        apply(now_, op, fate::kept);
+        return true;
     }
     void remove_file(const char* name) noexcept
     {
@@ -183,6 +205,7 @@ private:
         std::uint64_t offset;
     };
     std::map<int, open_file_state> open_;
+    std::set<int> scratch_;
     int next_fd_ = 3;
 
     // Opens the file of that name, making it where make is set.
@@ -332,10 +355,9 @@ std::vector<fate> fates_of(const operation& op)
 {
     switch (op.what) {
     case operation::write:
-        // A journal's record is one block, which a disk writes whole.
-        return op.bytes.size() <= 512 && op.offset % 512 == 0
-                   ? std::vector<fate>{fate::lost, fate::kept, fate::zeros}
-                   : std::vector<fate>{fate::lost, fate::kept, fate::zeros, fate::half};
+        // Kept in part only where a sector's bound lies within it.
+        return half_way(op) > op.offset ? std::vector<fate>{fate::lost, fate::kept, fate::zeros, fate::half}
+                                        : std::vector<fate>{fate::lost, fate::kept, fate::zeros};
     case operation::create:
     case operation::remove:
     case operation::cut:
@@ -480,6 +502,18 @@ std::vector<std::string> every_crash_state(const scenario& s, std::size_t& state
 const std::string entry_a = entry_of("a.c", "/* a, a header of some lines */\r\n");
 const std::string entry_b = entry_of("b.asm", "; b\r\n");
 
+// Entries over several sectors, so that the power may cut them short;
+// one that the run writes in two parts.
+std::string long_header(int lines)
+{
+    std::string all;
+    for (int i = 0; i < lines; ++i)
+        all += "/* line " + std::to_string(i) + " of a long header */\r\n";
+    return all;
+}
+const std::string entry_long = entry_of("long.c", long_header(30));
+const std::string entry_huge = entry_of("huge.c", long_header(2000));
+
 class PowerLoss : public ::testing::TestWithParam<scenario> {};
 
 TEST_P(PowerLoss, KeepsEntries)
@@ -510,6 +544,11 @@ std::vector<scenario> scenarios()
         // A run whose record cannot be synced writes nothing.
         {"a_record_that_cannot_be_synced", true, true, held, {{"a.c", entry_a, SIZE_MAX, 0}, {"b.asm", entry_b}}},
         {"a_record_that_cannot_be_synced_large", true, true, small_limit, {{"a.c", entry_a, SIZE_MAX, 0}, {"b.asm", entry_b}}},
+        {"long_entries", true, true, held, {{"long.c", entry_long}, {"a.c", entry_a}}},
+        {"long_entries_too_large_to_hold", true, true, small_limit, {{"long.c", entry_long}, {"long.c", entry_long}}},
+        {"long_entries_making_both_files", false, false, held, {{"long.c", entry_long}}},
+        {"by_hand_after_a_long_entry", true, true, held, {{"long.c", entry_long}, {"a.c", entry_a}}, true},
+        {"an_entry_of_two_writes", true, true, small_limit, {{"huge.c", entry_huge}}},
     };
     // kill -9 at each operation of a run, then a run that mends.
     for (std::size_t kill = 0; kill < 12; ++kill)
