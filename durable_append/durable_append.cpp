@@ -443,11 +443,14 @@ bool durable_append::write_table(bool last)
     failed_file_ = journal_name_;
     std::string table = sums_.take();
     if (last)
-        table.resize((table.size() + journal_block) / journal_block * journal_block, '\0');
+        table.resize(std::max(journal_block, (table.size() + journal_block - 1) / journal_block * journal_block), '\0');
     if (!system_.write_at(journal_, table_at_ + table_written_, table.data(), table.size()))
         return false;
-    // Its sync before the entry's first byte then waits less.
-    system_.start_writing(journal_, table_at_ + table_written_, table.size());
+    // Its sync before the entry's first byte then waits less.  Not the
+    // last part, whose page the record shares: written now, it would be
+    // written again after the record.
+    if (!last)
+        system_.start_writing(journal_, table_at_ + table_written_, table.size());
     table_written_ += table.size();
     return true;
 }
