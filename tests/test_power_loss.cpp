@@ -552,10 +552,13 @@ std::vector<scenario> scenarios()
     };
     // kill -9 at each operation of a run, then a run that mends.
     for (std::size_t kill = 0; kill < 12; ++kill)
-        for (std::size_t limit : {held, small_limit}) {
-            all.push_back({"killed_at_" + std::to_string(kill) + (limit == held ? "" : "_large"), true, true, limit,
-                           {{"a.c", entry_a, kill}, {"b.asm", entry_b}}});
-        }
+        for (std::size_t limit : {held, small_limit})
+            for (bool long_one : {false, true}) {
+                all.push_back({"killed_at_" + std::to_string(kill) + (limit == held ? "" : "_large") +
+                                   (long_one ? "_long" : ""),
+                               true, true, limit,
+                               {{"a.c", long_one ? entry_long : entry_a, kill}, {"b.asm", entry_b}}});
+            }
     return all;
 }
 
