@@ -321,13 +321,13 @@ bool durable_append::mend(diagnostics& found)
                            quoted(name_) + "; nothing cut");
         // The cut, or the whole entry that a killed run left unsynced,
         // reaches the disk before the record goes (invariant 5).
-        const bool cut = v == verdict::cut && system_.cut_to(file_, record.length);
-        if (v == verdict::cut ? !(cut && system_.sync_data(file_)) : v == verdict::nothing_to_cut && !system_.sync_data(file_)) {
-            if (v == verdict::nothing_to_cut)
-                fail(found, "unable to write " + quoted(name_));
-            else
-                fail(found, "unable to take back the partial entry of " + quoted(record.label) + ": " +
-                                std::to_string(length - record.length) + " bytes remain");
+        if (v == verdict::cut && !(system_.cut_to(file_, record.length) && system_.sync_data(file_))) {
+            fail(found, "unable to take back the partial entry of " + quoted(record.label) + ": " +
+                            std::to_string(length - record.length) + " bytes remain");
+            return false;
+        }
+        if (v == verdict::nothing_to_cut && !system_.sync_data(file_)) {
+            fail(found, "unable to write " + quoted(name_));
             return false;
         }
         if (v == verdict::cut)
