@@ -139,9 +139,9 @@ public:
     durable_append(const durable_append&) = delete;
     durable_append& operator=(const durable_append&) = delete;
 
-    // Opens name (which must outlive the object) for appending, creating it
-    // when missing, waits for its lock, and mends what a run that died left.
-    // label names the entry in messages.  False after its message.
+    // Opens name for appending, creating it when missing, waits for its
+    // lock, and mends what a run that died left.  label names the entry
+    // in messages.  False after its message.
     bool open(const char* name, const std::string& label, diagnostics& found);
     // A signal noted there stops the entry's writes.
     void stop_when(const volatile std::sig_atomic_t* interrupted) { interrupted_ = interrupted; }
@@ -149,8 +149,9 @@ public:
 
     // Takes n more bytes of the entry.  False when they could not be kept.
     bool add(const char* bytes, std::size_t n);
-    // Writes the record and syncs it, then appends the entry and syncs it,
-    // all under the lock.  From the final sync on no signal ends the run.
+    // Writes the table and the record and syncs them, then appends the
+    // entry and syncs it, all under the lock.  From the final sync on no
+    // signal ends the run.
     bool commit();
     bool kept() const noexcept { return phase_ == phase::kept; }
     // The file that add() or commit() failed to write.
