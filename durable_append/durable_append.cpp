@@ -65,6 +65,13 @@ bool take_hex(const std::string& text, std::size_t& at, std::uint64_t& n)
     return true;
 }
 
+// The folder that holds the file name, as a message names it.
+std::string folder_of(const std::string& name)
+{
+    std::size_t end = name.find_last_of(file_system::backslash_separates_folders ? "/\\" : "/");
+    return end == std::string::npos ? "." : name.substr(0, std::max<std::size_t>(end, 1));
+}
+
 // Whether text begins with a journal's first line, of this kind or an older.
 bool begins_as_journal(const std::string& text)
 {
@@ -162,11 +169,6 @@ std::string unit_sums::take()
     std::string taken;
     taken.swap(table_);
     return taken;
-}
-
-std::uint64_t table_bytes(const journal_record& r)
-{
-    return r.size == 0 ? 0 : ((r.length % unit + r.size - 1) / unit + 1) * 8;
 }
 
 std::string journal_text(const journal_record& r)
@@ -312,6 +314,8 @@ bool durable_append::mend(diagnostics& found)
         const journal_record& record = reading.read;
         std::uint64_t length = 0;
         verdict v = system_.file_length(file_, length) ? judge(reading, length) : verdict::unreadable;
+        if (v == verdict::stopped)
+            return false;  // the run ends by the signal
         if (v == verdict::unreadable) {
             fail(found, "unable to read " + quoted(name_) + " to check the record in " + journal + "; nothing written");
             return false;
@@ -366,6 +370,8 @@ durable_append::verdict durable_append::judge(const journal_reading& reading, st
     bool prefix = true;
     std::string block(compared_block, '\0'), table;
     for (std::uint64_t at = r.length, unit_at = reading.table_at; at < there;) {
+        if (interrupted_ && *interrupted_)
+            return verdict::stopped;
         const std::uint64_t stop = std::min(there, (at / compared_block + 1) * compared_block);
         const auto n = static_cast<std::size_t>(stop - at);
         if (system_.read_at(file_, at, &block[0], n) != static_cast<long>(n))
@@ -388,11 +394,7 @@ durable_append::verdict durable_append::judge(const journal_reading& reading, st
     }
     if (length >= end && found.table_sum() == r.table_sum)
         return verdict::nothing_to_cut;
-    // And the table is the record's, whole.
-    if (length > end || !prefix || !sum_of(journal_, reading.table_at, reading.table_at + table_bytes(r), sum) ||
-        sum != r.table_sum)
-        return verdict::not_ours;
-    return verdict::cut;
+    return length > end || !prefix ? verdict::not_ours : verdict::cut;
 }
 
 // The checksum of fd's bytes from..to; false where they cannot all be read.
@@ -426,9 +428,11 @@ bool durable_append::add(const char* bytes, std::size_t n)
 
 bool durable_append::spill()
 {
-    failed_file_ = name_;
-    if (scratch_ < 0 && (scratch_ = system_.open_scratch(real_name_.c_str())) < 0)
+    if (scratch_ < 0 && (scratch_ = system_.open_scratch(real_name_.c_str())) < 0) {
+        failed_file_ = folder_of(real_name_);
         return false;
+    }
+    failed_file_ = name_;
     if (!system_.write_at(scratch_, spilled_, held_.data(), held_.size()))
         return false;
     spilled_ += held_.size();
@@ -519,18 +523,21 @@ bool durable_append::commit()
     // A whole entry is kept by its record too: the clearing, and a long
     // table let go, need no sync (invariant 3).
     clear_record();
-    if (table_written_ > journal_block)
-        system_.cut_to(journal_, table_at_ + journal_block);
     return true;
 }
 
-// NUL bytes over the record, the journal's first line kept.
+// NUL bytes over the record, the journal's first line kept; a table of
+// this run's longer than a block goes with it.
 bool durable_append::clear_record() noexcept
 {
     try {
         std::string cleared(journal_header);
         cleared.resize(table_at_, '\0');
-        return system_.write_at(journal_, 0, cleared.data(), cleared.size());
+        if (!system_.write_at(journal_, 0, cleared.data(), cleared.size()))
+            return false;
+        if (table_written_ > journal_block)
+            system_.cut_to(journal_, table_at_ + journal_block);
+        return true;
     } catch (...) {
         return false;
     }

@@ -43,7 +43,7 @@
 //  7. The names a run made (the file, the journal) reach the disk before
 //     the entry's first byte.
 //  8. A run reads at most journal_most bytes of a journal's head, and of
-//     its table what the record's entry needs.
+//     its table no more than the file holds of the entry.
 #ifndef DURABLE_APPEND_DURABLE_APPEND_H
 #define DURABLE_APPEND_DURABLE_APPEND_H
 
@@ -122,8 +122,6 @@ struct journal_reading {
     std::size_t table_at = 0;  // where the record's table begins
 };
 journal_reading read_journal_text(const std::string& text);
-// The bytes of the table of a record's entry.
-std::uint64_t table_bytes(const journal_record& record);
 
 class durable_append {
 public:
@@ -154,7 +152,8 @@ public:
     // signal ends the run.
     bool commit();
     bool kept() const noexcept { return phase_ == phase::kept; }
-    // The file that add() or commit() failed to write.
+    // The file that add() or commit() failed to write (the folder, for the
+    // scratch file).
     const std::string& failed_file() const { return failed_file_; }
 
     // Cuts the file back to its length before the entry, while this run
@@ -169,7 +168,7 @@ private:
     // ready: open, locked, mended; building: bytes taken; recorded: the
     // record is on the disk and the entry on its way; kept: it is durable.
     enum class phase { closed, ready, building, recorded, kept };
-    enum class verdict { nothing_to_cut, cut, not_ours, unreadable };
+    enum class verdict { nothing_to_cut, cut, not_ours, unreadable, stopped };
 
     bool open_locked(bool& retry);
     bool mend(diagnostics& found);

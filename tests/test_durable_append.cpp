@@ -128,7 +128,8 @@ public:
     {
         return native().open_journal(name, like, created);
     }
-    int open_scratch(const char* beside) noexcept override { return native().open_scratch(beside); }
+    int open_scratch(const char* beside) noexcept override { return scratch_fails ? -1 : native().open_scratch(beside); }
+    bool scratch_fails = false;
     long read_at(int fd, std::uint64_t at, char* bytes, std::size_t n) noexcept override
     {
         return native().read_at(fd, at, bytes, n);
@@ -363,9 +364,10 @@ INSTANTIATE_TEST_SUITE_P(, Mending, ::testing::Values(
     mend_case{"past_the_end", [](const std::string& p) { return record_over(p, 5000); }, torn, torn, dropped},
     mend_case{"at_the_largest_length", [](const std::string& p) { return record_over(p, UINT64_MAX); }, torn, torn,
               no_record},
+    // Its units that the file holds are read, and no more of the table.
     mend_case{"of_the_largest_size",
               [](const std::string& p) { return record_over(p, at_torn, {earlier, true, UINT64_MAX - at_torn}); },
-              torn, torn, dropped},
+              torn, earlier, "took back an unfinished entry of \"old.c\": " + torn_cut},
     mend_case{"other_bytes_before_it",
               [](const std::string& p) { return record_over(p, at_torn, {"title\r\n\r\n"}); }, torn, torn, dropped},
     mend_case{"another_file", [](const std::string& p) { return record_over(p, at_torn, {earlier, false}); }, torn,
@@ -395,6 +397,47 @@ INSTANTIATE_TEST_SUITE_P(, Mending, ::testing::Values(
               },
               torn, torn, no_record}),
     case_name());
+
+// A signal noted stops the mend, which says nothing: the record stays for
+// the next run.
+TEST_F(CollectionFolder, ASignalStopsTheMend)
+{
+    append(name(), torn);
+    append(journal(), record_over(name(), at_torn));
+    const volatile std::sig_atomic_t noted = SIGINT;
+    durable_append collection;
+    collection.stop_when(&noted);
+    diagnostics found;
+    EXPECT_FALSE(collection.open(name().c_str(), "next.c", found));
+    EXPECT_EQ(console(found), "");
+    collection.release();
+    EXPECT_EQ(contents(name()), torn);
+    EXPECT_NE(record(), "");
+}
+
+// A run that fails once its table is written lets a long table go with
+// its record; one that cannot make its scratch file names the folder.
+TEST_F(CollectionFolder, AFailedLargeEntryLeavesNoTable)
+{
+    append(name(), "earlier\r\n");
+    const std::string entry(100000, 'x');
+    for (bool scratch_fails : {false, true}) {
+        failing_appends system(name(), 1, "");
+        system.scratch_fails = scratch_fails;
+        durable_append collection(system, 1000);
+        diagnostics found;
+        ASSERT_TRUE(collection.open(name().c_str(), "big.c", found));
+        const bool added = collection.add(entry.data(), entry.size());
+        EXPECT_NE(added, scratch_fails);
+        EXPECT_FALSE(added && collection.commit());
+        EXPECT_EQ(collection.failed_file(), scratch_fails ? std::filesystem::path(name()).parent_path().string() : name());
+        EXPECT_TRUE(collection.take_back());
+        collection.release();
+        EXPECT_EQ(contents(name()), "earlier\r\n");
+        EXPECT_LE(contents(journal()).size(), 2 * journal_block) << scratch_fails;
+        EXPECT_EQ(record(), "");
+    }
+}
 
 // Read only as far as a record can reach, however large the journal.
 TEST_F(CollectionFolder, AHugeJournalIsReadOnlyAsFarAsARecordReaches)
