@@ -20,6 +20,7 @@ const std::size_t unit = unit_sums::unit;
 const std::size_t hex_width = 16;
 const std::size_t compared_block = 1 << 16;
 const char hex_digits[] = "0123456789abcdef";
+const char no_bytes[unit_sums::unit] = {};  // a unit of NUL bytes
 
 std::string quoted(const std::string& name)
 {
@@ -68,8 +69,12 @@ bool take_hex(const std::string& text, std::size_t& at, std::uint64_t& n)
 // The folder that holds the file name, as a message names it.
 std::string folder_of(const std::string& name)
 {
-    std::size_t end = name.find_last_of(file_system::backslash_separates_folders ? "/\\" : "/");
-    return end == std::string::npos ? "." : name.substr(0, std::max<std::size_t>(end, 1));
+    const char* separators = file_system::backslash_separates_folders ? "/\\" : "/";
+    std::size_t end = name.find_last_of(separators);
+    if (end == std::string::npos)
+        return ".";
+    std::size_t last = name.find_last_not_of(separators, end);
+    return name.substr(0, last == std::string::npos ? 1 : last + 1);
 }
 
 // Whether text begins with a journal's first line, of this kind or an older.
@@ -386,7 +391,7 @@ durable_append::verdict durable_append::judge(const journal_reading& reading, st
         for (std::size_t i = 0, from = 0; from < n; ++i) {
             const auto to = static_cast<std::size_t>(std::min<std::uint64_t>(n, ((at + from) / unit + 1) * unit - at));
             const bool matches = 8 * i < sums.size() && sums.compare(8 * i, 8, table, 8 * i, 8) == 0;
-            prefix = prefix && (matches || block.find_first_not_of('\0', from) >= to);
+            prefix = prefix && (matches || std::memcmp(block.data() + from, no_bytes, to - from) == 0);
             from = to;
         }
         unit_at += sums.size();
@@ -526,8 +531,10 @@ bool durable_append::commit()
     return true;
 }
 
-// NUL bytes over the record, the journal's first line kept; a table of
-// this run's longer than a block goes with it.
+// NUL bytes over the record, the journal's first line kept; a table
+// longer than a block goes with it (a record that a power loss brings back
+// needs its table only where its cut is not yet synced, and then the
+// record is still there).
 bool durable_append::clear_record() noexcept
 {
     try {
@@ -535,7 +542,8 @@ bool durable_append::clear_record() noexcept
         cleared.resize(table_at_, '\0');
         if (!system_.write_at(journal_, 0, cleared.data(), cleared.size()))
             return false;
-        if (table_written_ > journal_block)
+        std::uint64_t length = 0;
+        if (system_.file_length(journal_, length) && length > table_at_ + journal_block)
             system_.cut_to(journal_, table_at_ + journal_block);
         return true;
     } catch (...) {

@@ -12,11 +12,14 @@
 
 namespace {
 
-void collect(headskim_run& run, diagnostics& found)
+// Prints what was found so far and forgets it, counting its failures.
+void say_so_far(diagnostics& found, std::size_t& failures)
 {
-    open_files(run, found);
-    if (!found.error_count() && !*run.interrupted)
-        append_entry(run, found);
+    console_report report;
+    add_diagnostics(report, found, false);
+    failures += found.error_count();
+    print_report(report, EXIT_SUCCESS);
+    found = diagnostics();
 }
 
 }  // namespace
@@ -33,8 +36,15 @@ int main(int argc, char** argv)
     // just made, too.
     run.interrupted = &note_interrupts();
     diagnostics found;
+    std::size_t failures = 0;
     try {
-        collect(run, found);
+        open_files(run, found);
+        // What the mend did to the collection is said at once: a signal
+        // from here on ends the run without a word.
+        if (!*run.interrupted)
+            say_so_far(found, failures);
+        if (!failures && !*run.interrupted)
+            append_entry(run, found);
     } catch (const std::bad_alloc&) {
         run.collection.take_back();
         found.add(diagnostic::failure, "out of memory\n");
@@ -48,7 +58,8 @@ int main(int argc, char** argv)
     run.collection.release();
     console_report report;
     add_diagnostics(report, found, false);
-    report.status = found.error_count() ? headskim_failure : EXIT_SUCCESS;
+    failures += found.error_count();
+    report.status = failures ? headskim_failure : EXIT_SUCCESS;
     // The status says what became of the entry, whether or not its
     // messages could be printed.
     return print_report(report, report.status);

@@ -398,6 +398,22 @@ INSTANTIATE_TEST_SUITE_P(, Mending, ::testing::Values(
               torn, torn, no_record}),
     case_name());
 
+// The long table that a killed run left goes with its record, once the
+// mend has cut.
+TEST_F(CollectionFolder, TheMendLetsALongTableGo)
+{
+    append(name(), torn);
+    const std::string journal_head = record_over(name(), at_torn);
+    append(journal(), journal_head + std::string(100000, '\x01'));
+    durable_append collection;
+    diagnostics found;
+    ASSERT_TRUE(collection.open(name().c_str(), "next.c", found));
+    EXPECT_EQ(console(found), "took back an unfinished entry of \"old.c\": " + torn_cut);
+    collection.release();
+    EXPECT_EQ(contents(journal()).size(), read_journal_text(journal_head).table_at + journal_block);
+    EXPECT_EQ(record(), "");
+}
+
 // A signal noted stops the mend, which says nothing: the record stays for
 // the next run.
 TEST_F(CollectionFolder, ASignalStopsTheMend)

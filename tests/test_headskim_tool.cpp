@@ -712,13 +712,14 @@ TEST(HeadskimCutShort, KilledAtRandomMomentsLeavesNoTornEntry)
 #ifndef _WIN32
 // A run of big.c under strace with its options.  The leak check cannot
 // run under a tracer.
-run_result traced(const cut_short_folder& f, const std::vector<std::string>& options)
+run_result traced(const cut_short_folder& f, const std::vector<std::string>& options,
+                  const std::string& source = "big.c")
 {
     std::vector<std::string> argv = {STRACE_PROGRAM, "-qq", "-f"};
     if (sanitized)
         argv.insert(argv.end(), {"-E", traced_sanitizer_options});
     argv.insert(argv.end(), options.begin(), options.end());
-    argv.insert(argv.end(), {HEADSKIM_PATH, "big.c"});
+    argv.insert(argv.end(), {HEADSKIM_PATH, source});
     return run_tool(argv, f.dir.path());
 }
 
@@ -867,17 +868,22 @@ TEST(HeadskimCutShort, ASecondSignalDuringTheTakeBackLeavesNothing)
     EXPECT_EQ(collection(f.dir), earlier + serial().next);
 }
 
+// A run of big.c whose last write of the entry fails, and so does the
+// cut: the entry's part stays, with its record.
+run_result fail_to_take_back(const cut_short_folder& f)
+{
+    int writes = 0;
+    for (const std::string& line : calls_of_a_run(true))
+        writes += call_name(line) == "write";
+    return traced(f, {"-o", "/dev/null", "-e", "inject=write:error=EIO:when=" + std::to_string(writes), "-e",
+                      "inject=ftruncate:error=EPERM"});
+}
+
 TEST(HeadskimCutShort, AFailedTakeBackSaysSoAndTheNextRunMendsIt)
 {
     SKIP_WITHOUT(STRACE_PROGRAM, "strace");
-    std::vector<std::string> calls = calls_of_a_run(true);
-    int writes = 0;
-    for (const std::string& line : calls)
-        writes += call_name(line) == "write";
     cut_short_folder f(true);
-    // The last write of the entry fails, and so does the cut.
-    run_result run = traced(f, {"-o", "/dev/null", "-e", "inject=write:error=EIO:when=" + std::to_string(writes),
-                                "-e", "inject=ftruncate:error=EPERM"});
+    run_result run = fail_to_take_back(f);
     std::size_t left = collection(f.dir).size() - earlier.size();
     EXPECT_GT(left, 0u);
     EXPECT_EQ(run.output, "unable to write \"headskim.out\"\nunable to take back the partial entry of \"big.c\": " +
@@ -888,6 +894,23 @@ TEST(HeadskimCutShort, AFailedTakeBackSaysSoAndTheNextRunMendsIt)
     EXPECT_EQ(next.output, "took back an unfinished entry of \"big.c\": " + std::to_string(left) + " bytes cut\n");
     EXPECT_EQ(next.status, 0);
     EXPECT_EQ(collection(f.dir), earlier + serial().next);
+}
+
+// What a mend cut is said at once, though a signal then ends the run (at
+// the write of its table; the mend's clearing of the record comes first):
+// the run after it finds nothing to say.
+TEST(HeadskimCutShort, ASignalAfterTheMendStillSaysWhatItCut)
+{
+    SKIP_WITHOUT(STRACE_PROGRAM, "strace");
+    cut_short_folder f(true);
+    fail_to_take_back(f);
+    std::size_t left = collection(f.dir).size() - earlier.size();
+    ASSERT_GT(left, 0u);
+    run_result next = traced(f, {"-o", "/dev/null", "-e", "inject=pwrite64:signal=TERM:when=2"}, "next.c");
+    EXPECT_EQ(next.status, -1);
+    EXPECT_EQ(next.output, "took back an unfinished entry of \"big.c\": " + std::to_string(left) + " bytes cut\n");
+    EXPECT_EQ(collection(f.dir), earlier);
+    EXPECT_EQ(journal_record_in(f.dir), "");
 }
 
 TEST(HeadskimCutShort, WithoutALockTheRunWritesNothing)
