@@ -319,8 +319,10 @@ bool durable_append::mend(diagnostics& found)
         const journal_record& record = reading.read;
         std::uint64_t length = 0;
         verdict v = system_.file_length(file_, length) ? judge(reading, length) : verdict::unreadable;
-        if (v == verdict::stopped)
-            return false;  // the run ends by the signal
+        // Nothing is cut once a signal is noted: the record stays, for a
+        // run that can say what it cuts.
+        if (v == verdict::stopped || (interrupted_ && *interrupted_))
+            return false;
         if (v == verdict::unreadable) {
             fail(found, "unable to read " + quoted(name_) + " to check the record in " + journal + "; nothing written");
             return false;

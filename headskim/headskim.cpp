@@ -12,13 +12,16 @@
 
 namespace {
 
-// Prints what was found so far and forgets it, counting its failures.
+// Prints what was found so far, unless a signal ends the run meanwhile,
+// and forgets it, counting its failures.
 void say_so_far(diagnostics& found, std::size_t& failures)
 {
     console_report report;
     add_diagnostics(report, found, false);
     failures += found.error_count();
-    print_report(report, EXIT_SUCCESS);
+    for (const console_report::piece& p : report.pieces)
+        if (!say_unless_noted(p.text.data(), p.text.size(), p.to_errors))
+            break;
     found = diagnostics();
 }
 
@@ -41,8 +44,7 @@ int main(int argc, char** argv)
         open_files(run, found);
         // What the mend did to the collection is said at once: a signal
         // from here on ends the run without a word.
-        if (!*run.interrupted)
-            say_so_far(found, failures);
+        say_so_far(found, failures);
         if (!failures && !*run.interrupted)
             append_entry(run, found);
     } catch (const std::bad_alloc&) {

@@ -2,6 +2,13 @@
 
 #include "signal_policy.h"
 
+#include <algorithm>
+#include <cerrno>
+
+#include <limits.h>
+#include <poll.h>
+#include <unistd.h>
+
 namespace {
 
 // The note the run reads between its writes.
@@ -26,6 +33,25 @@ const volatile std::sig_atomic_t& note_interrupts()
     // again.
     signal_policy::catch_ending_signals(note_signal, signal_policy::handling::notes_again);
     return noted;
+}
+
+// Each write waits first, in the wait that the note ends, and takes no
+// more than poll's readiness promises room for: a pipe's PIPE_BUF bytes.
+bool say_unless_noted(const char* text, std::size_t n, bool to_errors)
+{
+    const int fd = to_errors ? STDERR_FILENO : STDOUT_FILENO;
+    while (n > 0) {
+        if (signal_policy::wait_for(fd, POLLOUT, -1, noted) != signal_policy::waited::ready)
+            return false;
+        ssize_t done = write(fd, text, std::min<std::size_t>(n, PIPE_BUF));
+        if (done < 0 && errno != EINTR && errno != EAGAIN)
+            return false;
+        if (done > 0) {
+            text += done;
+            n -= static_cast<std::size_t>(done);
+        }
+    }
+    return true;
 }
 
 void end_by(int signal_number)

@@ -1,5 +1,7 @@
 #include "interrupt.h"
 
+#include <cstdio>
+
 #include <windows.h>
 
 namespace {
@@ -26,6 +28,14 @@ const volatile std::sig_atomic_t& note_interrupts()
     // Ctrl-C stays ignored where whoever started us ignores it.
     SetConsoleCtrlHandler(note_event, TRUE);
     return noted;
+}
+
+// A console or a file takes the bytes; Ctrl-C comes on a thread of its
+// own, and stops nothing here.
+bool say_unless_noted(const char* text, std::size_t n, bool to_errors)
+{
+    std::FILE* stream = to_errors ? stderr : stdout;
+    return std::fwrite(text, 1, n, stream) == n && std::fflush(stream) == 0;
 }
 
 void end_by(int)
