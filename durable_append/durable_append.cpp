@@ -267,7 +267,7 @@ bool durable_append::open(const char* name, const std::string& label, diagnostic
     record_.identity = system_.identity(file_);
     std::uint64_t& length = record_.length;
     if (!system_.file_length(file_, length) ||
-        !sum_of(file_, length - std::min<std::uint64_t>(length, tail_span), length, record_.tail_sum)) {
+        !tail_sum(length, record_.tail_sum)) {
         fail(found, "unable to read " + quoted(name));
         return refuse();
     }
@@ -362,7 +362,7 @@ durable_append::verdict durable_append::judge(const journal_reading& reading, st
     if (length < r.length || r.identity != system_.identity(file_))
         return verdict::not_ours;
     std::uint64_t sum = 0;
-    if (!sum_of(file_, r.length - std::min<std::uint64_t>(r.length, tail_span), r.length, sum))
+    if (!tail_sum(r.length, sum))
         return verdict::unreadable;
     if (sum != r.tail_sum)
         return verdict::not_ours;
@@ -404,13 +404,14 @@ durable_append::verdict durable_append::judge(const journal_reading& reading, st
     return length > end || !prefix ? verdict::not_ours : verdict::cut;
 }
 
-// The checksum of fd's bytes from..to; false where they cannot all be read.
-bool durable_append::sum_of(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t& sum) const
+// The checksum of the up to tail_span bytes of the file before length;
+// false where they cannot all be read.
+bool durable_append::tail_sum(std::uint64_t length, std::uint64_t& sum) const
 {
     running_sum running;
-    std::string block(compared_block, '\0');
-    while (from < to) {
-        long n = system_.read_at(fd, from, &block[0], std::min<std::uint64_t>(to - from, block.size()));
+    std::string block(tail_span, '\0');
+    for (std::uint64_t from = length - std::min<std::uint64_t>(length, tail_span); from < length;) {
+        long n = system_.read_at(file_, from, &block[0], static_cast<std::size_t>(length - from));
         if (n <= 0)
             return false;
         running.add(block.data(), static_cast<std::size_t>(n));
@@ -487,7 +488,9 @@ bool durable_append::append_spilled()
     if (!held_.empty() && !spill())
         return false;
     failed_file_ = name_;
-    std::string block(std::max<std::size_t>(held_limit_, compared_block), '\0');
+    // The held bytes' room, empty now, carries the entry back.
+    std::string& block = held_;
+    block.resize(std::max<std::size_t>(held_limit_, compared_block));
     for (std::uint64_t at = 0; at < spilled_;) {
         const std::uint64_t place = record_.length + at;
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(spilled_ - at, block.size() - place % unit));

@@ -173,7 +173,7 @@ private:
     bool open_locked(bool& retry);
     bool mend(diagnostics& found);
     verdict judge(const journal_reading& reading, std::uint64_t length) const;
-    bool sum_of(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t& sum) const;
+    bool tail_sum(std::uint64_t length, std::uint64_t& sum) const;
     bool spill();
     bool write_table(bool last);
     bool append(const char* bytes, std::size_t n);
