@@ -13,7 +13,8 @@
 namespace {
 
 // Prints what was found so far, unless a signal ends the run meanwhile,
-// and forgets it, counting its failures.
+// and forgets it, counting its failures: the mend's notes as soon as it
+// is done, the rest at the end.
 void say_so_far(diagnostics& found, std::size_t& failures)
 {
     console_report report;
@@ -58,11 +59,8 @@ int main(int argc, char** argv)
         end_by(signal_number);
     }
     run.collection.release();
-    console_report report;
-    add_diagnostics(report, found, false);
-    failures += found.error_count();
-    report.status = failures ? headskim_failure : EXIT_SUCCESS;
+    say_so_far(found, failures);
     // The status says what became of the entry, whether or not its
     // messages could be printed.
-    return print_report(report, report.status);
+    return failures ? headskim_failure : EXIT_SUCCESS;
 }
