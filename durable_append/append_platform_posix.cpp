@@ -77,9 +77,7 @@ int open_readable(const char* name, int flags) noexcept
 int open_folder_of(const char* name, int flags, mode_t mode = 0) noexcept
 {
     try {
-        const char* slash = std::strrchr(name, '/');
-        std::string folder = slash ? std::string(name, slash + 1) : ".";
-        return ::open(folder.c_str(), flags | O_CLOEXEC, mode);
+        return ::open(file_system::folder_of(name).c_str(), flags | O_CLOEXEC, mode);
     } catch (const std::bad_alloc&) {
         return -1;
     }

@@ -191,10 +191,7 @@ public:
     {
         HANDLE h = INVALID_HANDLE_VALUE;
         try {
-            std::string path = name;
-            std::string::size_type slash = path.find_last_of("/\\");
-            std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-            h = CreateFileA(folder.c_str(), GENERIC_READ | GENERIC_WRITE, share_all, nullptr, OPEN_EXISTING,
+            h = CreateFileA(file_system::folder_of(name).c_str(), GENERIC_READ | GENERIC_WRITE, share_all, nullptr, OPEN_EXISTING,
                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         } catch (const std::bad_alloc&) {
             return false;

@@ -66,17 +66,6 @@ bool take_hex(const std::string& text, std::size_t& at, std::uint64_t& n)
     return true;
 }
 
-// The folder that holds the file name, as a message names it.
-std::string folder_of(const std::string& name)
-{
-    const char* separators = file_system::backslash_separates_folders ? "/\\" : "/";
-    std::size_t end = name.find_last_of(separators);
-    if (end == std::string::npos)
-        return ".";
-    std::size_t last = name.find_last_not_of(separators, end);
-    return name.substr(0, last == std::string::npos ? 1 : last + 1);
-}
-
 // Whether text begins with a journal's first line, of this kind or an older.
 bool begins_as_journal(const std::string& text)
 {
@@ -437,7 +426,7 @@ bool durable_append::add(const char* bytes, std::size_t n)
 bool durable_append::spill()
 {
     if (scratch_ < 0 && (scratch_ = system_.open_scratch(real_name_.c_str())) < 0) {
-        failed_file_ = folder_of(real_name_);
+        failed_file_ = file_system::folder_of(real_name_);
         return false;
     }
     failed_file_ = name_;

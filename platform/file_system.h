@@ -42,6 +42,20 @@ inline bool ends_in_any_case(const std::string& name, const char* suffix)
 // Whether a backslash separates folders in a name, as on Windows.
 extern const bool backslash_separates_folders;
 
+// The folder that holds the file name: "." where the name has none, and
+// without the separators that end it but for a root's ("/", "C:\").
+inline std::string folder_of(const std::string& name)
+{
+    const char* separators = backslash_separates_folders ? "/\\" : "/";
+    std::size_t end = name.find_last_of(separators);
+    if (end == std::string::npos)
+        return ".";
+    std::size_t last = name.find_last_not_of(separators, end);
+    if (last == std::string::npos)
+        return name.substr(0, 1);
+    return name.substr(0, name[last] == ':' ? last + 2 : last + 1);
+}
+
 }  // namespace file_system
 
 #endif

@@ -1,6 +1,7 @@
 #include "durable_append.h"
 
 #include "case_names.h"
+#include "file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -453,6 +454,18 @@ TEST_F(CollectionFolder, AFailedLargeEntryLeavesNoTable)
         EXPECT_LE(contents(journal()).size(), 2 * journal_block) << scratch_fails;
         EXPECT_EQ(record(), "");
     }
+}
+
+// The folder of a name, which the scratch file goes in and a message
+// names.
+TEST(FolderOf, IsTheNameBeforeTheLastSeparators)
+{
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"x.out", "."}, {"d/x.out", "d"}, {"d//x.out", "d"}, {"/x.out", "/"}, {"a/b/x.out", "a/b"}};
+    if (file_system::backslash_separates_folders)
+        cases.insert(cases.end(), {{"d\\x.out", "d"}, {"C:\\x.out", "C:\\"}, {"C:/x.out", "C:/"}});
+    for (const auto& [name, folder] : cases)
+        EXPECT_EQ(file_system::folder_of(name), folder) << name;
 }
 
 // Read only as far as a record can reach, however large the journal.
